@@ -1,0 +1,58 @@
+#include "config/Args.h"
+
+#include <cstring>
+
+#include "platform/Platform.h"
+#include "process/Types.h"
+
+namespace Args {
+namespace {
+
+bool initialised = false;
+
+void Take(std::uint32_t i) {
+  Platform::ArgWord(i, str, kStr);
+  len = static_cast<std::uint32_t>(Types::Length(Types::Of(str)));
+}
+
+}  // namespace
+
+std::uint32_t cnt;
+std::uint32_t idx;
+TSym sym;
+char str[kStr];
+std::uint32_t len;
+
+void Init() {
+  if (initialised) return;
+  initialised = true;
+  Reset();
+}
+
+void Reset() {
+  cnt = Platform::ArgCount();
+  idx = 0;
+  sym = symNull;
+  Take(0);
+}
+
+void Read() {
+  ++idx;
+  if (idx > cnt) {
+    str[0] = '\0';
+    len = 0;
+    sym = symEOA;
+    return;
+  }
+  Take(idx);
+  if ((str[0] == '-' || str[0] == '/') && len > 1) {
+    --len;
+    std::memmove(str, str + 1, len);
+    str[len] = '\0';
+    sym = symOpt;
+  } else {
+    sym = symArg;
+  }
+}
+
+}  // namespace Args

@@ -1,0 +1,7 @@
+#include "config/Cfg.h"
+
+namespace Cfg {
+
+void Init() {}
+
+}  // namespace Cfg

@@ -1,0 +1,223 @@
+#include "config/Config.h"
+
+#include <cstring>
+
+#include "config/Args.h"
+#include "config/Cfg.h"
+#include "logging/Log.h"
+#include "platform/Platform.h"
+#include "process/ConSigs.h"
+#include "process/IO.h"
+#include "process/Lib2.h"
+#include "process/Lib3.h"
+
+namespace Config {
+namespace {
+
+constexpr char kPrg[] = "dicer";
+constexpr std::uint32_t kVer = 4;
+constexpr char kExt[] = "2026-05-22";
+constexpr std::uint32_t kLine = 128;
+
+bool initialised = false;
+
+void InitDir() { Platform::CurrentDirectory(data.dir, sizeof data.dir); }
+
+// Option parsing. Help and Error end the program.
+
+[[noreturn]] void Error(Types::Text t) {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("Error: "));
+  SO::WrStr(b, t);
+  if (Args::len > 0) {
+    SO::WrStr(b, Types::Of(": '"));
+    SO::WrStr(b, Types::Text{Args::str, Args::len});
+    SO::WrChar(b, '\'');
+  }
+  SO::WrLn(b);
+  SO::WrStr(b, Types::Of("Try '"));
+  SO::WrStr(b, Types::Of(kPrg));
+  SO::WrStr(b, Types::Of(" -h' for help."));
+  Lib3::FatalError(Types::Text{a, b.l});
+}
+
+void HelpLine(SO::TBuffer& b) {
+  IO::WrStr(Types::Text{b.s, b.l});
+  IO::WrLn();
+  SO::Clear(b);
+}
+
+[[noreturn]] void Help() {
+  static constexpr const char* kOptions[] = {
+      "option = '-h'      (* show this info and exit *)",
+      "       | '-d'      (* show debug messages *)",
+      "       | '-n'      (* set probe count *)",
+      "       | '-r'      (* set value range *)",
+      "       | '-c'      (* set class count *)",
+      "       | '-v'      (* be verbose *) .",
+  };
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("(* "));
+  WrInfo(b);
+  SO::WrStr(b, Types::Of(" *)"));
+  HelpLine(b);
+  SO::WrStr(b, Types::Of("syntax = '"));
+  SO::WrStr(b, Types::Of(kPrg));
+  SO::WrStr(b, Types::Of("' { option } dbfile ."));
+  HelpLine(b);
+  for (const char* line : kOptions) {
+    SO::WrStr(b, Types::Text{line, std::strlen(line)});
+    HelpLine(b);
+  }
+  Lib3::SetReturnCode(0);
+  RTS::Halt(9);
+}
+
+// An optional '+', then one or more decimal digits, at most 4294967295.
+void GetCard(std::uint32_t& x) {
+  std::uint32_t k = Args::len > 0 && Args::str[0] == '+' ? 1 : 0;
+  if (k == Args::len) Error(Types::Of("Invalid number"));
+  std::uint64_t v = 0;
+  for (; k < Args::len; ++k) {
+    char c = Args::str[k];
+    if (c < '0' || c > '9') Error(Types::Of("Invalid number"));
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v > UINT32_MAX) Error(Types::Of("Invalid number"));
+  }
+  x = static_cast<std::uint32_t>(v);
+}
+
+bool Is(const char* name) { return std::strcmp(Args::str, name) == 0; }
+
+void Value(std::uint32_t& x) {
+  Args::Read();
+  GetCard(x);
+}
+
+void Options() {
+  while (Args::sym == Args::symOpt) {
+    if (Is("?") || Is("h")) {
+      Help();
+    } else if (Is("d")) {
+      data.dbg = true;
+    } else if (Is("v")) {
+      data.vrb = true;
+    } else if (Is("n")) {
+      Value(data.cnt);
+    } else if (Is("r")) {
+      Value(data.rng);
+    } else if (Is("c")) {
+      Value(data.cls);
+    } else {
+      Error(Types::Of("Invalid option"));
+    }
+    Args::Read();
+  }
+}
+
+void ParseArgs() {
+  Args::Reset();
+  Args::Read();
+  Options();
+  if (Args::sym != Args::symEOA) Error(Types::Of("Unexpected argument"));
+}
+
+// The configuration display, one log line each, echoed with -v.
+
+void Out(SO::TBuffer& b) {
+  Log::Write(Cfg::midConfig, Log::lvlMsg, Types::Text{b.s, b.l}, data.vrb);
+}
+
+void ShowHdr(SO::TBuffer& b) {
+  SO::Clear(b);
+  WrInfo(b);
+  Out(b);
+  SO::Clear(b);
+  SO::WrStr(b, Types::Of("data"));
+  Out(b);
+}
+
+void Begin(SO::TBuffer& b, Types::Text n) {
+  SO::Clear(b);
+  SO::WrStr(b, Types::Of("  "));
+  SO::WrStrAdj(b, n, -3);
+  SO::WrChar(b, ' ');
+}
+
+void ShowStr(SO::TBuffer& b, Types::Text n, Types::Text v) {
+  Begin(b, n);
+  SO::WrChar(b, '\'');
+  SO::WrStr(b, v);
+  SO::WrChar(b, '\'');
+  Out(b);
+}
+
+void ShowCard(SO::TBuffer& b, Types::Text n, std::uint32_t v) {
+  Begin(b, n);
+  SO::WrLngCard(b, v, 1);
+  Out(b);
+}
+
+void Show() {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  ShowHdr(b);
+  ShowStr(b, Types::Of("prg"), Types::Of(data.prg));
+  ShowCard(b, Types::Of("ver"), data.ver);
+  ShowStr(b, Types::Of("ext"), Types::Of(data.ext));
+  ShowStr(b, Types::Of("dir"), Types::Of(data.dir));
+  ShowCard(b, Types::Of("dbg"), data.dbg ? 1 : 0);
+  ShowCard(b, Types::Of("vrb"), data.vrb ? 1 : 0);
+  ShowCard(b, Types::Of("cnt"), data.cnt);
+  ShowCard(b, Types::Of("rng"), data.rng);
+  ShowCard(b, Types::Of("cls"), data.cls);
+}
+
+void InitModule() {
+  Log::Register(Cfg::midConfig, Types::Of("Config"));
+  Lib2::Fill(data, 0);
+  std::memcpy(data.prg, kPrg, sizeof kPrg);
+  data.ver = kVer;
+  std::memcpy(data.ext, kExt, sizeof kExt);
+  InitDir();
+  data.cnt = 33554432;
+  data.rng = 65536;
+  data.cls = 17;
+  ParseArgs();
+  Show();
+}
+
+}  // namespace
+
+TDataDesc data;
+
+void Init() {
+  if (initialised) return;
+  initialised = true;
+  Log::Init();
+  Cfg::Init();
+  ConSigs::Init();
+  SO::Init();
+  Args::Init();
+  Lib3::Init();
+  Lib2::Init();
+  IO::Init();
+  Types::Init();
+  InitModule();
+}
+
+void WrInfo(SO::TBuffer& b) {
+  SO::WrStr(b, Types::Of(kPrg));
+  SO::WrStr(b, Types::Of(" v"));
+  SO::WrLngCard(b, kVer, 1);
+  SO::WrStr(b, Types::Of(" ("));
+  SO::WrStr(b, Types::Of(kExt));
+  SO::WrStr(b, Types::Of("): Random Number Generator Test Bed."));
+}
+
+}  // namespace Config

@@ -1,0 +1,319 @@
+#include "logging/Log.h"
+
+#include <cstring>
+
+#include "logging/SO.h"
+#include "platform/Platform.h"
+#include "process/FIOStd.h"
+#include "process/IO.h"
+#include "process/Lib2.h"
+#include "process/Lib3.h"
+#include "process/Mtxs.h"
+#include "process/Tmr.h"
+
+namespace Log {
+namespace {
+
+constexpr std::uint32_t kLine = 512;
+constexpr std::uint64_t kLimit = 0x8000000;  // 128 MiB
+constexpr std::uint8_t kGenerations = 17;     // dicer.log, dicer001.log .. dicer016.log
+constexpr char kLetters[] = "MWEF";
+
+struct TModDesc {
+  char n[16];
+  bool r;
+};
+
+using TFileName = char[12];
+
+bool initialised = false;
+TModDesc mods[Cfg::kModIds];
+Platform::File f;
+Mtxs::Mutex mtx;
+TFileName fnms[kGenerations];
+RTS::Proc oldTerm;
+
+void Enter() { Mtxs::Req(mtx); }
+
+void Leave() { Mtxs::Rel(mtx); }
+
+// Holds the log lock for a scope, also when an error unwinds it.
+struct Locked {
+  Locked() { Enter(); }
+  ~Locked() { Leave(); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+Types::Text FileName(std::uint8_t i) { return Types::Of(fnms[i]); }
+
+// A failed file operation is an unhandled error whose text names the
+// operation and the file.
+void Check(int error, Types::Text operation, Types::Text file) {
+  if (error == 0) return;
+  char a[160];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, operation);
+  SO::WrChar(b, ' ');
+  SO::WrStr(b, file);
+  SO::WrStr(b, Types::Of(": "));
+  char reason[96];
+  Platform::ErrorText(error, reason, sizeof reason);
+  SO::WrStr(b, Types::Of(reason));
+  RTS::Raise(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
+}
+
+bool Exists(std::uint8_t i) {
+  return Platform::FileExists(fnms[i], Types::Length(FileName(i)));
+}
+
+void MkFileName(TFileName& n, std::uint8_t i) {
+  char a[12];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("dicer"));
+  if (i > 0) {
+    b.c.p = '0';
+    SO::WrCard(b, i, 3);
+  }
+  SO::WrStr(b, Types::Of(".log"));
+  std::memcpy(n, a, sizeof n);
+}
+
+void Open() {
+  Platform::File g = FIOStd::inv;
+  std::size_t len = Types::Length(FileName(0));
+  if (Exists(0)) {
+    Check(Platform::FileOpenAppend(fnms[0], len, g), Types::Of("open"), FileName(0));
+  } else {
+    Check(Platform::FileCreate(fnms[0], len, g), Types::Of("create"), FileName(0));
+  }
+  f = g;
+}
+
+void Close() {
+  if (f == FIOStd::inv) return;
+  Platform::File g = f;
+  f = FIOStd::inv;
+  Check(Platform::FileClose(g), Types::Of("close"), FileName(0));
+}
+
+// The true length: a file beyond 4 GiB counts as over the limit.
+std::uint64_t Size() {
+  if (f == FIOStd::inv) return 0;
+  std::uint64_t length = 0;
+  Check(Platform::FileLength(f, length), Types::Of("query the length of"), FileName(0));
+  return length;
+}
+
+void Rotate() {
+  Close();
+  constexpr std::uint8_t oldest = kGenerations - 1;
+  if (Exists(oldest)) {
+    Check(Platform::FileErase(fnms[oldest], Types::Length(FileName(oldest))), Types::Of("erase"),
+          FileName(oldest));
+  }
+  for (int i = oldest - 1; i >= 0; --i) {
+    auto from = static_cast<std::uint8_t>(i);
+    auto to = static_cast<std::uint8_t>(i + 1);
+    if (!Exists(from)) continue;
+    Check(Platform::FileRename(fnms[from], Types::Length(FileName(from)), fnms[to],
+                               Types::Length(FileName(to))),
+          Types::Of("rename"), FileName(from));
+  }
+  Open();
+}
+
+void WrTime(SO::TBuffer& b) {
+  Platform::SystemTime t;
+  Platform::GetSystemTime(t);
+  char p = b.c.p;
+  b.c.p = '0';
+  SO::WrCard(b, t.year, 4);
+  SO::WrCard(b, t.month, 2);
+  SO::WrCard(b, t.day, 2);
+  SO::WrChar(b, ' ');
+  SO::WrCard(b, t.hour, 2);
+  SO::WrCard(b, t.minute, 2);
+  SO::WrCard(b, t.second, 2);
+  SO::WrChar(b, '.');
+  SO::WrCard(b, t.milliseconds, 3);
+  SO::WrChar(b, ' ');
+  b.c.p = p;
+}
+
+void WrTicks(SO::TBuffer& b) {
+  char p = b.c.p;
+  b.c.p = '0';
+  SO::WrLngHex(b, Tmr::Ticks(), 8);
+  SO::WrChar(b, ' ');
+  b.c.p = p;
+}
+
+void WrModName(SO::TBuffer& b, Cfg::TModId m) {
+  char n[8];
+  SO::TBuffer nb;
+  SO::Init(nb, n);
+  SO::WrStr(nb, Types::Of(mods[m].n));
+  SO::WrStrAdj(b, Types::Text{n, nb.l}, -8);
+  SO::WrChar(b, ' ');
+}
+
+// A line keeps room for its line end however long its text is.
+std::uint32_t EndLine(char (&a)[kLine], std::uint32_t l) {
+  a[l] = '\r';
+  a[l + 1] = '\n';
+  return l + 2;
+}
+
+void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a, kLine - 2);
+  WrTime(b);
+  WrTicks(b);
+  WrModName(b, m);
+  SO::WrChar(b, kLetters[l]);
+  SO::WrChar(b, ' ');
+  SO::WrStr(b, x);
+  std::uint32_t n = EndLine(a, b.l);
+  if (Size() + n > kLimit) Rotate();
+  Check(Platform::FileWrite(f, a, n), Types::Of("write"), FileName(0));
+}
+
+void WriteScreen(Cfg::TModId m, TLvl l, Types::Text x) {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrChar(b, kLetters[l]);
+  SO::WrChar(b, ' ');
+  SO::WrStr(b, Types::Of(mods[m].n));
+  SO::WrChar(b, ' ');
+  SO::WrStr(b, x);
+  IO::WrStr(Types::Text{a, b.l});
+  IO::WrLn();
+}
+
+[[noreturn]] void Fatal(Types::Text s) {
+  Write(Cfg::midLog, lvlFat, s, true);
+  Lib3::Halt();
+}
+
+// Starts a registry message: its words, then an id in 2 columns and the
+// name in double quotes.
+void WrIdName(SO::TBuffer& b, Types::Text words, std::uint8_t id, Types::Text name) {
+  SO::WrStr(b, words);
+  SO::WrCard(b, id, 2);
+  SO::WrStr(b, Types::Of(" \""));
+  SO::WrStr(b, name);
+  SO::WrChar(b, '"');
+}
+
+void Show(Cfg::TModId m, Types::Text n) {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  WrIdName(b, Types::Of("Register "), m, n);
+  Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
+}
+
+void Mark() {
+  Write(Cfg::midNull, lvlMsg, Types::Of("========================================"), false);
+}
+
+void Ticks() {
+  char a[16];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("ticks "));
+  SO::WrLngHex(b, Tmr::Ticks(), 8);
+  Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
+}
+
+void DoneModule() {
+  char a[64];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("DoneModule rc "));
+  SO::WrCard(b, Lib3::ReturnCode(), 1);
+  {
+    Locked lock;
+    Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
+    Close();
+  }
+  oldTerm();
+}
+
+void InitModule() {
+  f = FIOStd::inv;
+  Lib2::Fill(mods, 0);
+  Lib2::Fill(fnms, 0);
+  mtx = Mtxs::New();
+  for (std::uint8_t id = 0; id < Cfg::kModIds; ++id) {
+    SO::TBuffer b;
+    SO::Init(b, mods[id].n);
+    b.c.p = '0';
+    SO::WrHex(b, id, 8);
+  }
+  for (std::uint8_t i = 0; i < kGenerations; ++i) MkFileName(fnms[i], i);
+  Open();
+  Mark();
+  Register(Cfg::midLog, Types::Of("Log"));
+  Ticks();
+  Lib3::Terminate(DoneModule, oldTerm);
+}
+
+}  // namespace
+
+void Init() {
+  if (initialised) return;
+  initialised = true;
+  Mtxs::Init();
+  Tmr::Init();
+  Lib3::Init();
+  Lib2::Init();
+  SO::Init();
+  FIOStd::Init();
+  IO::Init();
+  Cfg::Init();
+  InitModule();
+}
+
+void Register(Cfg::TModId m, Types::Text t) {
+  Locked lock;
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  std::size_t len = Types::Length(t);
+  if (len == 0 || len > sizeof(TModDesc::n)) {
+    SO::WrStr(b, Types::Of("Register Invalid name \""));
+    SO::WrStr(b, t);
+    SO::WrChar(b, '"');
+    Fatal(Types::Text{a, b.l});
+  }
+  char n[sizeof(TModDesc::n)];
+  Lib2::Fill(n, 0);
+  std::memcpy(n, t.s, len);
+  if (mods[m].r) {
+    WrIdName(b, Types::Of("Register Id known "), m, Types::Of(mods[m].n));
+    Fatal(Types::Text{a, b.l});
+  }
+  for (std::uint8_t i = 0; i < Cfg::kModIds; ++i) {
+    if (mods[i].r && std::memcmp(mods[i].n, n, sizeof n) == 0) {
+      WrIdName(b, Types::Of("Register Name known "), i, Types::Of(n));
+      Fatal(Types::Text{a, b.l});
+    }
+  }
+  std::memcpy(mods[m].n, n, sizeof n);
+  mods[m].r = true;
+  Show(m, Types::Of(n));
+}
+
+void Write(Cfg::TModId m, TLvl l, Types::Text x, bool screen) {
+  Locked lock;
+  if (f != FIOStd::inv) WriteFile(m, l, x);
+  if (screen) WriteScreen(m, l, x);
+}
+
+}  // namespace Log

@@ -1,0 +1,73 @@
+// The operating-system services the program uses, and nothing more.
+// One implementation per platform; the tests link a double instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Platform {
+
+// Process start and end.
+void Start(int argc, char** argv);
+[[noreturn]] void ExitProcess(std::uint8_t status);
+
+// Files and the standard streams. A failing file operation returns the
+// system's error number (0 means success).
+using File = int;
+File StdIn();
+File StdOut();
+File StdErr();
+File InvalidFile();
+void WriteConsole(File stream, const char* s, std::size_t n);
+bool FileExists(const char* name, std::size_t len);
+int FileCreate(const char* name, std::size_t len, File& f);
+int FileOpenAppend(const char* name, std::size_t len, File& f);
+int FileWrite(File f, const char* s, std::size_t n);
+int FileLength(File f, std::uint64_t& length);
+int FileClose(File f);
+int FileErase(const char* name, std::size_t len);
+int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen);
+void ErrorText(int error, char* s, std::size_t cap);
+
+// Multimedia timer: a millisecond counter modulo 2^32 and its period.
+std::uint32_t TimeGetTime();
+std::uint32_t TimeBeginPeriod(std::uint32_t ms);
+std::uint32_t TimeEndPeriod(std::uint32_t ms);
+
+struct SystemTime {
+  std::uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+};
+void GetSystemTime(SystemTime& t);  // UTC
+
+// Recursive mutexes in caller-provided storage, and the general allocator.
+struct CriticalSection {
+  alignas(std::max_align_t) unsigned char opaque[64];
+};
+void InitializeCriticalSection(CriticalSection& cs);
+void EnterCriticalSection(CriticalSection& cs);
+void LeaveCriticalSection(CriticalSection& cs);
+void* Allocate(std::size_t size);
+
+// Console control events, delivered on a thread of their own. The handler
+// returns false to pass an event on to the system's default handling.
+enum CtrlType : std::uint32_t {
+  CTRL_C_EVENT = 0,
+  CTRL_BREAK_EVENT = 1,
+  CTRL_CLOSE_EVENT = 2,
+  CTRL_LOGOFF_EVENT = 5,
+  CTRL_SHUTDOWN_EVENT = 6,
+};
+using CtrlHandler = bool (*)(std::uint32_t ct);
+bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);
+
+// Command-line words: 0 is the program file's full path, 1 to ArgCount()
+// are the arguments; any other number gives an empty text. A word is cut
+// to cap characters and carries a NUL only when it is shorter.
+std::uint32_t ArgCount();
+void ArgWord(std::uint32_t i, char* s, std::size_t cap);
+
+// The absolute path of the current directory, cut to cap - 1 characters,
+// always NUL-terminated.
+void CurrentDirectory(char* s, std::size_t cap);
+
+}  // namespace Platform

@@ -1,0 +1,29 @@
+// Console output. Every operation writes through at once, so no complete
+// line is lost when the process ends. A line end is CR LF.
+#pragma once
+
+#include <cstdint>
+
+#include "process/Types.h"
+
+namespace IO {
+
+void Init();
+
+void WrStr(Types::Text s);
+void WrChar(char c);
+void WrLn();
+// Decimal (or upper-case hexadecimal) numbers right-aligned in w columns;
+// a wider number is written in full.
+void WrCard(std::uint32_t x, std::uint32_t w);
+void WrLngCard(std::uint32_t x, std::uint32_t w);
+void WrLngHex(std::uint32_t x, std::uint32_t w);
+// Fixed-point with exactly p decimals, rounded to nearest from the exact
+// binary value (exact ties to even), "-" when x < 0, right-aligned in w.
+void WrFixLngReal(double x, std::uint32_t p, std::uint32_t w);
+
+// Standard error, for fatal messages.
+void ErrStr(Types::Text s);
+void ErrLn();
+
+}  // namespace IO

@@ -1,0 +1,83 @@
+#include "process/RTS.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "logging/SO.h"
+#include "platform/Platform.h"
+#include "process/IO.h"
+
+namespace RTS {
+namespace {
+
+constexpr int kMaxFinals = 8;
+Proc finals[kMaxFinals];
+int finalCount = 0;
+
+std::atomic<bool> exiting{false};
+thread_local bool runsExitSequence = false;
+
+[[noreturn]] void HoldForever() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+void Report(const Error& e) {
+  char a[256];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrLn(b);
+  SO::WrStr(b, Types::Of("#RTS: unhandled exception #"));
+  SO::WrLngCard(b, e.number, 1);
+  if (e.text[0] != '\0') {
+    SO::WrStr(b, Types::Of(": "));
+    SO::WrStr(b, Types::Of(e.text));
+  }
+  IO::WrStr(Types::Text{a, b.l});
+  IO::WrLn();
+}
+
+}  // namespace
+
+void AddFinal(Proc p) {
+  if (finalCount < kMaxFinals) finals[finalCount++] = p;
+}
+
+void Halt(std::uint8_t n) {
+  if (exiting.exchange(true)) {
+    if (runsExitSequence) Platform::ExitProcess(n);
+    HoldForever();
+  }
+  runsExitSequence = true;
+  while (finalCount > 0) {
+    Proc p = finals[--finalCount];
+    try {
+      p();
+    } catch (const Error&) {
+      // An error that escapes a final procedure ends it without a report.
+    }
+  }
+  Platform::ExitProcess(n);
+}
+
+void Raise(std::uint32_t number, Types::Text text) {
+  Error e;
+  e.number = number;
+  SO::TBuffer b;
+  SO::Init(b, e.text);
+  SO::WrStr(b, text);
+  e.text[sizeof e.text - 1] = '\0';
+  throw e;
+}
+
+void Run(Proc body) {
+  try {
+    body();
+  } catch (const Error& e) {
+    Report(e);
+    Halt(9);
+  }
+  Halt(0);
+}
+
+}  // namespace RTS

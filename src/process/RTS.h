@@ -1,0 +1,38 @@
+// The run-time frame of the process: the list of final procedures, the
+// once-only exit sequence that every way of ending goes through, and errors
+// that nothing in the program handles.
+#pragma once
+
+#include <cstdint>
+
+#include "process/Types.h"
+
+namespace RTS {
+
+using Proc = void (*)();
+
+// The error that a failed system service raises. The run's frame reports it
+// and stops; inside a final procedure it ends that procedure silently.
+struct Error {
+  std::uint32_t number;
+  char text[160];
+};
+
+// Adds a final procedure; the exit sequence runs them newest first.
+void AddFinal(Proc p);
+
+// HALT(n): starts the exit sequence with status n. A stop requested while
+// the sequence runs ends the process at once with n when it comes from the
+// thread that runs the sequence; any other thread is held until the
+// sequence has ended the process.
+[[noreturn]] void Halt(std::uint8_t n);
+
+// Raises an unhandled error with its number and text.
+[[noreturn]] void Raise(std::uint32_t number, Types::Text text);
+
+// Runs the program's body inside the frame: an error that escapes it is
+// reported on standard output and stops as HALT(9) does; a body that
+// returns enters the exit sequence with status 0.
+[[noreturn]] void Run(Proc body);
+
+}  // namespace RTS
