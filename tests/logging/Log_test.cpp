@@ -1,0 +1,187 @@
+#include "logging/Log.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FakePlatform.h"
+#include "process/Lib3.h"
+#include "process/Tmr.h"
+#include "support/Child.h"
+
+namespace {
+
+class Log : public Child::InTempDir {
+ protected:
+  std::string LogFile() const { return Child::ReadFile(Path("dicer.log")); }
+};
+
+// The log's file lines without their 40-character prefix.
+std::string Texts(const std::string& log) {
+  std::string texts;
+  for (std::size_t at = 0; at < log.size();) {
+    std::size_t end = log.find("\r\n", at);
+    texts += log.substr(at + 40, end - at - 40) + "|";
+    at = end + 2;
+  }
+  return texts;
+}
+
+TEST_F(Log, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetTime(Platform::SystemTime{2024, 3, 5, 15, 14, 23, 5, 7});
+        Fake::SetClock(1000);
+        Tmr::Init();
+        Fake::SetClock(1000 + 0x1A2F3);
+        ::Log::Init();
+      },
+      dir);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(LogFile(),
+            "20240315 142305.007 0001A2F3 00000000 M ========================================\r\n"
+            "20240315 142305.007 0001A2F3 Log      M Register  1 \"Log\"\r\n"
+            "20240315 142305.007 0001A2F3 Log      M ticks    1A2F3\r\n");
+}
+
+TEST_F(Log, NamesAreCutInTheFileAndWholeOnTheScreen) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ::Log::Register(Cfg::midDICER, Types::Of("0123456789ABCDEF"));
+        ::Log::Write(Cfg::midDICER, ::Log::lvlErr, Types::Of("shown"), true);
+        ::Log::Write(Cfg::midConfig, ::Log::lvlWrn, Types::Of("unregistered"), false);
+        Lib3::SetReturnCode(0);
+      },
+      dir);
+  EXPECT_EQ(r.out, "E 0123456789ABCDEF shown\r\n");
+  std::string log = LogFile();
+  EXPECT_NE(log.find(" Log      M Register  3 \"0123456789ABCDEF\"\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" 01234567 E shown\r\n"), std::string::npos);
+  EXPECT_NE(log.find(" 00000002 W unregistered\r\n"), std::string::npos);
+}
+
+TEST_F(Log, RegistrationIsCaseSensitive) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ::Log::Register(Cfg::midDICER, Types::Of("log"));
+      },
+      dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(LogFile().find(" Log      M Register  3 \"log\"\r\n"), std::string::npos);
+}
+
+TEST_F(Log, OverlongTextKeepsItsLineEnd) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        std::string text(600, 't');
+        ::Log::Write(Cfg::midLog, ::Log::lvlMsg, Types::Text{text.c_str(), text.size()}, false);
+      },
+      dir);
+  std::string log = LogFile();
+  std::size_t at = log.find("ttt");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(log.substr(at - 40 + 510, 2), "\r\n");
+  EXPECT_EQ(log.find('t', at + 470), std::string::npos);
+}
+
+struct BadRegistration {
+  const char* name;
+  Cfg::TModId id;
+  const char* registered;  // registered under midConfig before, or empty
+  const char* message;
+};
+
+class LogRegistration : public Log, public ::testing::WithParamInterface<BadRegistration> {};
+
+TEST_P(LogRegistration, StopsWithAFatalLine) {
+  const BadRegistration& c = GetParam();
+  Child::Outcome r = Child::Run(
+      [&c] {
+        ::Log::Init();
+        if (c.registered[0] != '\0') {
+          ::Log::Register(Cfg::midConfig, Types::Text{c.registered, std::strlen(c.registered)});
+        }
+        std::string name = c.name;
+        ::Log::Register(c.id, Types::Text{name.c_str(), name.size()});
+        Fake::Out() += "went on";
+      },
+      dir);
+  EXPECT_EQ(r.out, std::string("F Log ") + c.message + "\r\n");
+  EXPECT_EQ(r.status, 255);
+  std::string texts = Texts(LogFile());
+  EXPECT_TRUE(texts.ends_with(std::string(c.message) + "|DoneModule rc 255|")) << texts;
+  EXPECT_NE(LogFile().find(std::string(" Log      F ") + c.message), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogRegistration,
+    ::testing::Values(
+        BadRegistration{"", Cfg::midDICER, "", "Register Invalid name \"\""},
+        BadRegistration{"12345678901234567", Cfg::midDICER, "",
+                        "Register Invalid name \"12345678901234567\""},
+        BadRegistration{"Other", Cfg::midConfig, "Config", "Register Id known  2 \"Config\""},
+        BadRegistration{"Log", Cfg::midDICER, "", "Register Name known  1 \"Log\""},
+        BadRegistration{"Config", Cfg::midDICER, "Config", "Register Name known  2 \"Config\""}));
+
+struct FileFault {
+  Fake::Call call;
+  bool late;            // the fault starts once the log is up
+  std::uint64_t size;   // of dicer.log before the run, or none
+  bool oldest;          // dicer016.log exists
+  const char* report;   // the report line, or empty
+  int status;
+};
+
+const FileFault* fault = nullptr;  // the case at hand, for the run's body
+
+class LogFileFaults : public Log, public ::testing::WithParamInterface<FileFault> {};
+
+constexpr std::uint64_t kNoFile = ~0ull;
+constexpr std::uint64_t kFull = 134217728;
+
+TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
+  const FileFault& c = GetParam();
+  fault = &c;
+  if (c.size != kNoFile) {
+    { std::ofstream(Path("dicer.log")); }
+    std::filesystem::resize_file(Path("dicer.log"), c.size);
+  }
+  if (c.oldest) std::ofstream(Path("dicer016.log")) << "oldest";
+  Child::Outcome r = Child::Run(
+      [&c] {
+        if (!c.late) Fake::Fail(c.call);
+        RTS::Run([] {
+          ::Log::Init();
+          if (fault->late) Fake::Fail(fault->call);
+          ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
+          Lib3::SetReturnCode(0);
+        });
+      },
+      dir);
+  std::string report = c.report[0] == '\0' ? "" : std::string("\r\n#RTS: unhandled exception #5: ") + c.report + ": error 5\r\n";
+  EXPECT_EQ(r.out, report);
+  EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogFileFaults,
+    ::testing::Values(
+        // During start-up, before the log's closing step is installed.
+        FileFault{Fake::Call::FileCreate, false, kNoFile, false, "create dicer.log", 255},
+        FileFault{Fake::Call::FileOpenAppend, false, 10, false, "open dicer.log", 255},
+        FileFault{Fake::Call::FileRename, false, kFull, false, "rename dicer.log", 255},
+        FileFault{Fake::Call::FileErase, false, kFull, true, "erase dicer016.log", 255},
+        FileFault{Fake::Call::FileClose, false, kFull, false, "close dicer.log", 255},
+        // Later the closing step meets the same fault again: it ends
+        // without a report and skips the rest of the chain.
+        FileFault{Fake::Call::FileWrite, true, kNoFile, false, "write dicer.log", 9},
+        FileFault{Fake::Call::FileLength, true, kNoFile, false, "query the length of dicer.log", 9},
+        FileFault{Fake::Call::FileClose, true, kNoFile, false, "", 0}));
+
+}  // namespace

@@ -1,0 +1,47 @@
+// A test double of the platform layer. Console output is captured in
+// memory (and written to the real streams when the process ends), the
+// clock, the UTC time, the command line and the current directory are set
+// by the test, the console control handler is called on request, and any
+// call can be made to fail. Files are real files in the current directory.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace Fake {
+
+enum class Call {
+  FileCreate,
+  FileOpenAppend,
+  FileWrite,
+  FileLength,
+  FileClose,
+  FileErase,
+  FileRename,
+  TimeBeginPeriod,
+  TimeEndPeriod,
+  SetConsoleCtrlHandler,
+  Allocate,
+};
+
+// From now on every call of c fails (with the error number where it has one).
+void Fail(Call c, int error = EIO);
+
+// Word 0 is the program path, then the arguments.
+void SetArgs(const std::vector<std::string>& words);
+void SetCurrentDirectory(const std::string& dir);
+void SetClock(std::uint32_t ms);
+std::uint32_t Clock();
+void SetTime(const Platform::SystemTime& t);
+
+std::string& Out();
+std::string& Err();
+
+// Calls the installed console control handler on the calling thread.
+bool SendCtrlEvent(std::uint32_t ct);
+
+}  // namespace Fake

@@ -1,0 +1,76 @@
+#include "process/ConSigs.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "logging/Log.h"
+#include "platform/FakePlatform.h"
+#include "process/Lib3.h"
+#include "support/Child.h"
+
+namespace {
+
+class ConSigsEvents : public Child::InTempDir, public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  Child::Outcome Send(std::uint32_t code) {
+    return Child::Run(
+        [code] {
+          Lib3::Init();
+          ConSigs::Init();
+          bool handled = Fake::SendCtrlEvent(code);
+          Fake::Out() += handled ? "returned true" : "passed on";
+        },
+        dir);
+  }
+};
+
+class ConSigsHandled : public ConSigsEvents {};
+class ConSigsPassedOn : public ConSigsEvents {};
+
+TEST_P(ConSigsHandled, StopsTheRunInOrder) {
+  Child::Outcome r = Send(GetParam());
+  EXPECT_EQ(r.out, "ConSigs: Signal received, terminating.\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ConSigsHandled, ::testing::Values(0u, 1u, 2u, 3u, 4u, 6u));
+
+TEST_P(ConSigsPassedOn, LeavesTheEventToTheSystem) {
+  Child::Outcome r = Send(GetParam());
+  EXPECT_EQ(r.out, "passed on");
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ConSigsPassedOn, ::testing::Values(5u, 7u, 0xFFFFFFFFu));
+
+class ConSigs : public Child::InTempDir {};
+
+TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Lib3::Init();
+        ::ConSigs::Init();
+        Lib3::SetReturnCode(0);
+        Fake::SendCtrlEvent(Platform::CTRL_C_EVENT);
+      },
+      dir);
+  EXPECT_EQ(r.out, "ConSigs: Signal received, terminating.\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(ConSigs, FailedInstallationStopsWith255AndClosesTheLog) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::Fail(Fake::Call::SetConsoleCtrlHandler);
+        Log::Init();
+        ::ConSigs::Init();
+        Fake::Out() += "went on";
+      },
+      dir);
+  EXPECT_EQ(r.out, "ConSigs: Installation failed.\r\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(Child::ReadFile(Path("dicer.log")).ends_with("M DoneModule rc 255\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include "process/Lib3.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/FakePlatform.h"
+#include "process/Mtxs.h"
+#include "support/Child.h"
+
+namespace {
+
+class Lib3 : public Child::InTempDir {};
+
+RTS::Proc oldA, oldB;
+
+void Say(const char* s) { Fake::Out() += s; }
+
+void StepA() {
+  Say("A ");
+  oldA();
+}
+
+void StepB() {
+  Say("B ");
+  oldB();
+}
+
+void FatalStep() {
+  ::Lib3::FatalError(Types::Of("step failed"));
+}
+
+void HaltStep() { RTS::Halt(42); }
+
+void RaisingStep() { RTS::Raise(5, Types::Of("in a step")); }
+
+void StopFromAnotherThread() {
+  std::thread([] {
+    RTS::Halt(77);
+    Say("released ");
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Say("B ");
+  oldB();
+}
+
+void InstallAB(RTS::Proc b) {
+  ::Lib3::Init();
+  ::Lib3::Terminate(StepA, oldA);
+  ::Lib3::Terminate(b, oldB);
+}
+
+TEST_F(Lib3, ChainRunsNewestFirstAndEndsWithTheReturnCode) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(StepB);
+        ::Lib3::SetReturnCode(7);
+        RTS::Halt(9);
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 7);
+}
+
+TEST_F(Lib3, ReturnCodeStartsAt255WhateverTheStopCarries) {
+  Child::Outcome r = Child::Run([] { RTS::Run([] { InstallAB(StepB); }); }, dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 255);
+  r = Child::Run(
+      [] {
+        RTS::Run([] {
+          ::Lib3::Init();
+          ::Lib3::SetReturnCode(0);
+        });
+      },
+      dir);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Lib3, StopInsideTheChainEndsAtOnceWithItsOwnStatus) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(FatalStep);
+        RTS::Halt(9);
+      },
+      dir);
+  EXPECT_EQ(r.err, "step failed\r\n");
+  EXPECT_EQ(r.out, "") << "the older step does not run";
+  EXPECT_EQ(r.status, 9);
+  r = Child::Run(
+      [] {
+        InstallAB(HaltStep);
+        ::Lib3::SetReturnCode(0);
+        RTS::Halt(0);
+      },
+      dir);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 42);
+}
+
+TEST_F(Lib3, FatalErrorWritesItsTextAndEndsWithTheReturnCode) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Lib3::Init();
+        const char text[] = "Error: x\r\nTry it.";
+        ::Lib3::FatalError(Types::Of(text));
+      },
+      dir);
+  EXPECT_EQ(r.err, "Error: x\r\nTry it.\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(Lib3, UnhandledErrorIsReportedAndStops) {
+  Child::Outcome r = Child::Run(
+      [] {
+        RTS::Run([] {
+          InstallAB(StepB);
+          RTS::Raise(13, Types::Of("open x.log: denied"));
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out, "\r\n#RTS: unhandled exception #13: open x.log: denied\r\nB A ");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(Lib3, ErrorEscapingAStepSkipsTheRestWithoutReport) {
+  Child::Outcome r = Child::Run(
+      [] {
+        RTS::Run([] {
+          InstallAB(RaisingStep);
+          ::Lib3::SetReturnCode(3);
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0) << "the status of the stop that began the sequence";
+}
+
+TEST_F(Lib3, StopFromAnotherThreadWaitsForTheSequenceToEnd) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(StopFromAnotherThread);
+        ::Lib3::SetReturnCode(5);
+        RTS::Halt(0);
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Lib3::Init();
+        Fake::Fail(Fake::Call::Allocate);
+        RTS::Run([] { Mtxs::Init(), Mtxs::New(); });
+      },
+      dir);
+  EXPECT_EQ(r.out, "\r\n#RTS: unhandled exception #12: allocate mutex: out of memory\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#include "process/Tmr.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FakePlatform.h"
+#include "support/Child.h"
+
+namespace {
+
+class Tmr : public Child::InTempDir {};
+
+void Show(std::uint32_t clock) {
+  Fake::SetClock(clock);
+  Fake::Out() += std::to_string(::Tmr::Ticks()) + " ";
+}
+
+TEST_F(Tmr, CountsElapsedMillisecondsAcrossTheCounterWrap) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetClock(0xFFFFFFF0u);
+        ::Tmr::Init();
+        Show(0xFFFFFFF0u);
+        Show(0xFFFFFFF0u);  // the same millisecond
+        Show(0xFFFFFFFFu);
+        Show(16);  // the system counter wrapped
+        Show(0x80000010u);
+        Show(0x00000010u);  // the count itself wrapped after 2^32 ms
+        Show(0x00000013u);
+      },
+      dir);
+  EXPECT_EQ(r.out, "0 0 15 32 2147483680 32 35 ");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Running code or the built program in a child process, in a directory of
+// its own, with standard output and standard error captured and a bound on
+// how long it may take.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+namespace Child {
+
+struct Outcome {
+  int status;  // exit status, or 128 + the signal that ended the process
+  std::string out;
+  std::string err;
+};
+
+constexpr int kTimeoutMs = 120000;
+
+// Runs body in a forked child; a body that returns ends the child through
+// the platform's process end with status 0.
+Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs = kTimeoutMs);
+
+// Runs the built dicer with the given arguments.
+Outcome Program(const std::vector<std::string>& args, const std::string& dir,
+                int timeoutMs = kTimeoutMs);
+
+struct Running {
+  pid_t pid;
+  int out;
+  int err;
+  std::string outText;
+  std::string errText;
+};
+
+Running Start(const std::vector<std::string>& args, const std::string& dir);
+// Reads standard output until it holds text; false past the bound.
+bool WaitForOutput(Running& r, const std::string& text, int timeoutMs = kTimeoutMs);
+Outcome Finish(Running& r, int timeoutMs = kTimeoutMs);
+
+std::string ReadFile(const std::string& path);
+
+// A fresh temporary directory for each test, removed afterwards.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Path(const std::string& name) const { return dir + "/" + name; }
+  std::string dir;
+};
+
+}  // namespace Child
