@@ -1,12 +1,15 @@
 #include "process/Lib3.h"
 
+#include <atomic>
+
 #include "process/IO.h"
 
 namespace Lib3 {
 namespace {
 
 bool initialised = false;
-std::uint8_t rc;
+// Set by the main thread, read by whichever thread runs the exit sequence.
+std::atomic<std::uint8_t> rc;
 RTS::Proc term;
 
 void DoneModule() { term(); }
@@ -14,7 +17,7 @@ void DoneModule() { term(); }
 void FINALLY() { DoneModule(); }
 
 void InitModule() {
-  rc = 255;
+  SetReturnCode(255);
   term = Halt;
 }
 
@@ -28,16 +31,16 @@ void Init() {
   InitModule();
 }
 
-void SetReturnCode(std::uint8_t x) { rc = x; }
+void SetReturnCode(std::uint8_t x) { rc.store(x, std::memory_order_relaxed); }
 
-std::uint8_t ReturnCode() { return rc; }
+std::uint8_t ReturnCode() { return rc.load(std::memory_order_relaxed); }
 
 void Terminate(RTS::Proc p, RTS::Proc& old) {
   old = term;
   term = p;
 }
 
-void Halt() { RTS::Halt(rc); }
+void Halt() { RTS::Halt(ReturnCode()); }
 
 void FatalError(Types::Text s) {
   IO::ErrStr(s);

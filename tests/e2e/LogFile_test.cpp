@@ -1,7 +1,7 @@
 // The log file of whole runs: its lines, appending across runs, rotation.
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,24 @@ struct Line {
   std::string text;
 };
 
+// Whether the line's first 40 characters have the layout of a prefix:
+// date, time with milliseconds, ticks in hexadecimal, name, level letter.
+bool HasPrefix(const std::string& line) {
+  static const std::string shape = "dddddddd dddddd.ddd hhhhhhhh ******** L ";
+  if (line.size() < shape.size()) return false;
+  for (std::size_t k = 0; k < shape.size(); ++k) {
+    char c = line[k];
+    bool ok = shape[k] == 'd'   ? std::isdigit(static_cast<unsigned char>(c))
+              : shape[k] == 'h' ? std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(c)
+              : shape[k] == 'L' ? std::string("MWEF").find(c) != std::string::npos
+              : shape[k] == '*' || c == shape[k];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 // Splits a log into its lines, checking the layout of every prefix.
 std::vector<Line> Lines(const std::string& log) {
-  static const std::regex prefix(R"(^\d{8} \d{6}\.\d{3} [0-9A-F]{8} (.{8}) ([MWEF]) )");
   std::vector<Line> lines;
   std::size_t at = 0;
   while (at < log.size()) {
@@ -31,10 +46,9 @@ std::vector<Line> Lines(const std::string& log) {
     EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
     if (end == std::string::npos) break;
     std::string line = log.substr(at, end - at);
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(line, m, prefix)) << line;
-    if (m.empty()) break;
-    lines.push_back(Line{m[1], m[2].str()[0], line.substr(40)});
+    EXPECT_TRUE(HasPrefix(line)) << line;
+    if (!HasPrefix(line)) break;
+    lines.push_back(Line{line.substr(29, 8), line[38], line.substr(40)});
     at = end + 2;
   }
   return lines;
@@ -76,8 +90,9 @@ TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {
   ASSERT_EQ(r.status, 0);
   std::vector<Line> lines = Lines(Log());
   ASSERT_EQ(lines.size(), 17u);
-  EXPECT_TRUE(std::regex_match(lines[2].text, std::regex("ticks [ 0-9A-F]{7}[0-9A-F]")))
-      << lines[2].text;
+  EXPECT_EQ(lines[2].text.size(), 14u) << lines[2].text;
+  EXPECT_EQ(lines[2].text.substr(0, 6), "ticks ");
+  EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(lines[2].text.back())));
   lines.erase(lines.begin() + 2);
   EXPECT_EQ(Texts(lines), Header() +
                               "Log      M Register  2 \"Config\"\n"

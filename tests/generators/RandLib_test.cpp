@@ -62,13 +62,12 @@ TEST_F(RandLib, RangeOneGivesZeroAndAdvances) {
   Child::Outcome r = Child::Run(
       [] {
         ::RandLib::Init();
-        std::string s = std::to_string(::RandLib::RANDOM(1)) + " ";
-        s += std::to_string(::RandLib::RANDOM(1)) + " ";
-        s += std::to_string(::RandLib::RANDOM(0)) + " " + std::to_string(::RandLib::RANDOM(10));
+        std::string s;
+        for (std::uint16_t range : {1, 1, 0, 10}) s += std::to_string(::RandLib::RANDOM(range)) + " ";
         Fake::Out() = s;
       },
       dir);
-  EXPECT_EQ(r.out, "0 0 5458 5") << "draws 3 and 4 of the sequence";
+  EXPECT_EQ(r.out, "0 0 5458 5 ") << "draws 3 and 4 of the sequence";
 }
 
 }  // namespace

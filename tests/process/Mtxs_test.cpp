@@ -14,11 +14,11 @@ namespace {
 
 TEST(Mtxs, HolderMayRequestAgainAndOthersWaitForTheLastRelease) {
   Mtxs::Init();
-  Mtxs::Mutex m = Mtxs::New();
+  static Mtxs::Mutex m = Mtxs::New();  // mutexes live until the process ends
   Mtxs::Req(m);
   Mtxs::Req(m);
   std::atomic<bool> got{false};
-  std::thread other([&] {
+  std::thread other([&got] {
     Mtxs::Req(m);
     got = true;
     Mtxs::Rel(m);
