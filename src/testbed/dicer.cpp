@@ -64,8 +64,11 @@ std::uint32_t Layout(Table& t, std::uint32_t rng, std::uint32_t w) {
   return k + 1;
 }
 
+// x div w as (x * (2^32 div w + 1)) div 2^32, which is exact for every x
+// below 2^16 and every w up to 2^16, and cheaper than a division per probe.
 void Sample(Table& t, std::uint32_t cnt, std::uint16_t r, std::uint32_t w) {
-  for (std::uint32_t n = 0; n < cnt; ++n) ++t.prbs[RNG::Card(r) / w];
+  const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / w + 1;
+  for (std::uint32_t n = 0; n < cnt; ++n) ++t.prbs[(RNG::Card(r) * reciprocal) >> 32];
 }
 
 void WrRow(const Table& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cnt) {
