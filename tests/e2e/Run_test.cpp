@@ -1,5 +1,7 @@
 // Whole runs of the test bed: self-tests, the class table, the check's
 // parameter validation.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "e2e/Expected.h"
@@ -125,6 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{{"-c", "0"}, "Invalid class count"},
                       InvalidCase{{"-c", "256"}, "Invalid class count"},
                       InvalidCase{{"-r", "5", "-c", "6"}, "Class count too large for value range"}));
+
+TEST_F(Run, ClosedOutputDoesNotEndTheRun) {
+  Child::Running run = Child::Start({"-n", "1000"}, dir);
+  close(run.out);
+  run.out = -1;
+  Child::Outcome r = Child::Finish(run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(Child::ReadFile(dir + "/dicer.log").ends_with("M DoneModule rc 0\r\n"));
+}
 
 TEST_F(Run, RangeEqualToTheClassCountIsAccepted) {
   Child::Outcome r = Child::Program({"-n", "0", "-r", "5", "-c", "5"}, dir);

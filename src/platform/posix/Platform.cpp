@@ -113,6 +113,9 @@ void WaitForCtrlEvents() {
 }  // namespace
 
 void Start(int argc, char** argv) {
+  // A console stream whose reader has gone fails its writes, which are
+  // ignored, instead of ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
   argCount = argc;
   argWords = argv;
   ssize_t n = ::readlink("/proc/self/exe", programPath, PATH_MAX);
