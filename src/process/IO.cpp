@@ -17,13 +17,17 @@ void Write(Platform::File stream, const char* s, std::size_t n) {
   Platform::WriteConsole(stream, s, n);
 }
 
-void WrAligned(Types::Text digits, std::uint32_t w) {
+// Formats into a line-sized buffer, then writes it at once.
+template <typename Append>
+void WrFormatted(Append append) {
   char a[512];
   SO::TBuffer b;
   SO::Init(b, a);
-  SO::WrStrAdj(b, digits, static_cast<std::int32_t>(w));
+  append(b);
   Write(out, a, b.l);
 }
+
+std::int32_t Width(std::uint32_t w) { return static_cast<std::int32_t>(w); }
 
 }  // namespace
 
@@ -44,19 +48,11 @@ void WrLn() { Write(out, "\r\n", 2); }
 void WrCard(std::uint32_t x, std::uint32_t w) { WrLngCard(x, w); }
 
 void WrLngCard(std::uint32_t x, std::uint32_t w) {
-  char a[64];
-  SO::TBuffer b;
-  SO::Init(b, a);
-  SO::WrLngCard(b, x, static_cast<std::int32_t>(w));
-  Write(out, a, b.l);
+  WrFormatted([x, w](SO::TBuffer& b) { SO::WrLngCard(b, x, Width(w)); });
 }
 
 void WrLngHex(std::uint32_t x, std::uint32_t w) {
-  char a[64];
-  SO::TBuffer b;
-  SO::Init(b, a);
-  SO::WrLngHex(b, x, static_cast<std::int32_t>(w));
-  Write(out, a, b.l);
+  WrFormatted([x, w](SO::TBuffer& b) { SO::WrLngHex(b, x, Width(w)); });
 }
 
 void WrFixLngReal(double x, std::uint32_t p, std::uint32_t w) {
@@ -67,7 +63,7 @@ void WrFixLngReal(double x, std::uint32_t p, std::uint32_t w) {
                          static_cast<int>(p));
   end = r.ec == std::errc() ? r.ptr : end;
   *end = '\0';
-  WrAligned(Types::Of(digits), w);
+  WrFormatted([&digits, w](SO::TBuffer& b) { SO::WrStrAdj(b, Types::Of(digits), Width(w)); });
 }
 
 void ErrStr(Types::Text s) { Write(err, s.s, Types::Length(s)); }
