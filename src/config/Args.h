@@ -18,11 +18,11 @@ enum TSym : std::uint8_t {
 constexpr std::uint32_t kStr = 256;
 
 // Read by the option parser; written only by this module.
-extern std::uint32_t cnt;   // argument words after the program's own name
-extern std::uint32_t idx;   // position of the current word
-extern TSym sym;            // class of the current word
-extern char str[kStr];      // the word, an option without its prefix
-extern std::uint32_t len;   // characters in str
+extern std::uint32_t cnt;  // argument words after the program's own name
+extern std::uint32_t idx;  // position of the current word
+extern TSym sym;           // class of the current word
+extern char str[kStr];     // the word, an option without its prefix
+extern std::uint32_t len;  // characters in str
 
 void Reset();
 void Read();

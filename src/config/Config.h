@@ -12,12 +12,12 @@ namespace Config {
 void Init();
 
 struct TDataDesc {
-  char prg[16];   // program name
+  char prg[16];  // program name
   std::uint32_t ver;
-  char ext[32];   // version date
-  char dir[128];  // working directory at start-up
-  bool dbg;       // debug flag
-  bool vrb;       // the configuration display also goes to standard output
+  char ext[32];       // version date
+  char dir[128];      // working directory at start-up
+  bool dbg;           // debug flag
+  bool vrb;           // the configuration display also goes to standard output
   std::uint32_t cnt;  // probe count
   std::uint32_t rng;  // value range
   std::uint32_t cls;  // class count

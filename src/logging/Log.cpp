@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::uint32_t kLine = 512;
 constexpr std::uint64_t kLimit = 0x8000000;  // 128 MiB
-constexpr std::uint8_t kGenerations = 17;     // dicer.log, dicer001.log .. dicer016.log
+constexpr std::uint8_t kGenerations = 17;    // dicer.log, dicer001.log .. dicer016.log
 constexpr char kLetters[] = "MWEF";
 
 struct TModDesc {
@@ -49,7 +49,7 @@ Types::Text FileName(std::uint8_t i) { return Types::Of(fnms[i]); }
 
 // A failed file operation is an unhandled error whose text names the
 // operation and the file.
-void Check(int error, Types::Text operation, Types::Text file) {
+void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
   if (error == 0) return;
   char a[160];
   SO::TBuffer b;
@@ -64,9 +64,7 @@ void Check(int error, Types::Text operation, Types::Text file) {
   RTS::Raise(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
 }
 
-bool Exists(std::uint8_t i) {
-  return Platform::FileExists(fnms[i], Types::Length(FileName(i)));
-}
+bool Exists(std::uint8_t i) { return Platform::FileExists(fnms[i], Types::Length(FileName(i))); }
 
 void MkFileName(TFileName& n, std::uint8_t i) {
   char a[12];
@@ -85,9 +83,9 @@ void Open() {
   Platform::File g = FIOStd::inv;
   std::size_t len = Types::Length(FileName(0));
   if (Exists(0)) {
-    Check(Platform::FileOpenAppend(fnms[0], len, g), Types::Of("open"), FileName(0));
+    RaiseOnFailure(Platform::FileOpenAppend(fnms[0], len, g), Types::Of("open"), FileName(0));
   } else {
-    Check(Platform::FileCreate(fnms[0], len, g), Types::Of("create"), FileName(0));
+    RaiseOnFailure(Platform::FileCreate(fnms[0], len, g), Types::Of("create"), FileName(0));
   }
   f = g;
 }
@@ -96,14 +94,14 @@ void Close() {
   if (f == FIOStd::inv) return;
   Platform::File g = f;
   f = FIOStd::inv;
-  Check(Platform::FileClose(g), Types::Of("close"), FileName(0));
+  RaiseOnFailure(Platform::FileClose(g), Types::Of("close"), FileName(0));
 }
 
 // The true length: a file beyond 4 GiB counts as over the limit.
 std::uint64_t Size() {
   if (f == FIOStd::inv) return 0;
   std::uint64_t length = 0;
-  Check(Platform::FileLength(f, length), Types::Of("query the length of"), FileName(0));
+  RaiseOnFailure(Platform::FileLength(f, length), Types::Of("query the length of"), FileName(0));
   return length;
 }
 
@@ -111,16 +109,16 @@ void Rotate() {
   Close();
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
-    Check(Platform::FileErase(fnms[oldest], Types::Length(FileName(oldest))), Types::Of("erase"),
-          FileName(oldest));
+    RaiseOnFailure(Platform::FileErase(fnms[oldest], Types::Length(FileName(oldest))),
+                   Types::Of("erase"), FileName(oldest));
   }
   for (int i = oldest - 1; i >= 0; --i) {
     auto from = static_cast<std::uint8_t>(i);
     auto to = static_cast<std::uint8_t>(i + 1);
     if (!Exists(from)) continue;
-    Check(Platform::FileRename(fnms[from], Types::Length(FileName(from)), fnms[to],
-                               Types::Length(FileName(to))),
-          Types::Of("rename"), FileName(from));
+    RaiseOnFailure(Platform::FileRename(fnms[from], Types::Length(FileName(from)), fnms[to],
+                                        Types::Length(FileName(to))),
+                   Types::Of("rename"), FileName(from));
   }
   Open();
 }
@@ -179,7 +177,7 @@ void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
   SO::WrStr(b, x);
   std::uint32_t n = EndLine(a, b.l);
   if (Size() + n > kLimit) Rotate();
-  Check(Platform::FileWrite(f, a, n), Types::Of("write"), FileName(0));
+  RaiseOnFailure(Platform::FileWrite(f, a, n), Types::Of("write"), FileName(0));
 }
 
 void WriteScreen(Cfg::TModId m, TLvl l, Types::Text x) {

@@ -3,9 +3,7 @@
 namespace SO {
 namespace {
 
-char Char(std::uint32_t d) {
-  return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10));
-}
+char Char(std::uint32_t d) { return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10)); }
 
 // The digits of x in base b, most significant first; a NUL follows when
 // there is room.

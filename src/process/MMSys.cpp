@@ -20,7 +20,8 @@ void Init() {
   if (initialised) return;
   initialised = true;
   Lib3::Init();
-  if (Platform::TimeBeginPeriod(1) != 0) Lib3::FatalError(Types::Of("MMSys: timeBeginPeriod failed"));
+  if (Platform::TimeBeginPeriod(1) != 0)
+    Lib3::FatalError(Types::Of("MMSys: timeBeginPeriod failed"));
   Lib3::Terminate(DoneModule, oldTerm);
 }
 

@@ -1,9 +1,9 @@
 #include "config/Args.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/FakePlatform.h"
 

@@ -1,8 +1,8 @@
 #include "config/Config.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "support/Child.h"
@@ -26,18 +26,20 @@ TEST_P(ConfigValue, IsReadAsAnUnsigned32BitNumber) {
   EXPECT_EQ(shown.substr(0, shown.find("\r\n")), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, ConfigValue,
-    ::testing::Values(std::pair{"1000", "1000"}, std::pair{"+1000", "1000"},
-                      std::pair{"001000", "1000"}, std::pair{"4294967295", "4294967295"},
-                      std::pair{"0", "0"}, std::pair{"-5", "5"}, std::pair{"/5", "5"}));
+INSTANTIATE_TEST_SUITE_P(Accepted, ConfigValue,
+                         ::testing::Values(std::pair{"1000", "1000"}, std::pair{"+1000", "1000"},
+                                           std::pair{"001000", "1000"},
+                                           std::pair{"4294967295", "4294967295"},
+                                           std::pair{"0", "0"}, std::pair{"-5", "5"},
+                                           std::pair{"/5", "5"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ConfigValue,
     ::testing::Values(std::pair{"1000x", "Error: Invalid number: '1000x'"},
                       std::pair{"0x10", "Error: Invalid number: '0x10'"},
                       std::pair{"4294967296", "Error: Invalid number: '4294967296'"},
-                      std::pair{"99999999999999999999", "Error: Invalid number: '99999999999999999999'"},
+                      std::pair{"99999999999999999999",
+                                "Error: Invalid number: '99999999999999999999'"},
                       std::pair{"10 0", "Error: Invalid number: '10 0'"},
                       std::pair{" 10", "Error: Invalid number: ' 10'"},
                       std::pair{"+", "Error: Invalid number: '+'"},

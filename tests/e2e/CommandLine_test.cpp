@@ -29,41 +29,45 @@ Case Fails(std::vector<std::string> args, const std::string& first) {
   return Case{std::move(args), "", Expected::Error(first), 255};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Help, CommandLine,
-    ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}), Help({"-h", "foo"}),
-                      Help({"-h", "-x"}), Help({"-v", "-n", "7", "-h"})));
+INSTANTIATE_TEST_SUITE_P(Help, CommandLine,
+                         ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}),
+                                           Help({"-h", "foo"}), Help({"-h", "-x"}),
+                                           Help({"-v", "-n", "7", "-h"})));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLine,
-    ::testing::Values(
-        Fails({"-x"}, "Error: Invalid option: 'x'"), Fails({"-x", "-h"}, "Error: Invalid option: 'x'"),
-        Fails({"-H"}, "Error: Invalid option: 'H'"), Fails({"-V"}, "Error: Invalid option: 'V'"),
-        Fails({"-dv"}, "Error: Invalid option: 'dv'"), Fails({"-n5"}, "Error: Invalid option: 'n5'"),
-        Fails({"--n"}, "Error: Invalid option: '-n'"),
-        Fails({"-n"}, "Error: Invalid number"), Fails({"-n", "abc"}, "Error: Invalid number: 'abc'"),
-        Fails({"-r", "-h"}, "Error: Invalid number: 'h'"),
-        Fails({"-c", "--5"}, "Error: Invalid number: '-5'"),
-        Fails({"-n", "1 2"}, "Error: Invalid number: '1 2'"),
-        Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
-        Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
-        Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
-        Fails({"-"}, "Error: Unexpected argument: '-'"),
-        Fails({""}, "Error: Unexpected argument")));
+    ::testing::Values(Fails({"-x"}, "Error: Invalid option: 'x'"),
+                      Fails({"-x", "-h"}, "Error: Invalid option: 'x'"),
+                      Fails({"-H"}, "Error: Invalid option: 'H'"),
+                      Fails({"-V"}, "Error: Invalid option: 'V'"),
+                      Fails({"-dv"}, "Error: Invalid option: 'dv'"),
+                      Fails({"-n5"}, "Error: Invalid option: 'n5'"),
+                      Fails({"--n"}, "Error: Invalid option: '-n'"),
+                      Fails({"-n"}, "Error: Invalid number"),
+                      Fails({"-n", "abc"}, "Error: Invalid number: 'abc'"),
+                      Fails({"-r", "-h"}, "Error: Invalid number: 'h'"),
+                      Fails({"-c", "--5"}, "Error: Invalid number: '-5'"),
+                      Fails({"-n", "1 2"}, "Error: Invalid number: '1 2'"),
+                      Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
+                      Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
+                      Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
+                      Fails({"-"}, "Error: Unexpected argument: '-'"),
+                      Fails({""}, "Error: Unexpected argument")));
 
 // The message is assembled in 128 characters: 29 before the word, the
 // closing quote, the line break and the 24 characters of the second line.
 INSTANTIATE_TEST_SUITE_P(
     LongWords, CommandLine,
-    ::testing::Values(
-        Fails({std::string(72, 'a')}, "Error: Unexpected argument: '" + std::string(72, 'a') + "'"),
-        Case{{std::string(73, 'a')},
-             "",
-             "Error: Unexpected argument: '" + std::string(73, 'a') + "'\r\nTry 'dicer -h' for help\r\n",
-             255},
-        Case{{std::string(300, 'a')},
-             "",
-             "Error: Unexpected argument: '" + std::string(99, 'a') + "\r\n",
-             255}));
+    ::testing::Values(Fails({std::string(72, 'a')},
+                            "Error: Unexpected argument: '" + std::string(72, 'a') + "'"),
+                      Case{{std::string(73, 'a')},
+                           "",
+                           "Error: Unexpected argument: '" + std::string(73, 'a') +
+                               "'\r\nTry 'dicer -h' for help\r\n",
+                           255},
+                      Case{{std::string(300, 'a')},
+                           "",
+                           "Error: Unexpected argument: '" + std::string(99, 'a') + "\r\n",
+                           255}));
 
 }  // namespace

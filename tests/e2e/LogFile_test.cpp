@@ -1,9 +1,9 @@
 // The log file of whole runs: its lines, appending across runs, rotation.
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
-
-#include <gtest/gtest.h>
 
 #include "e2e/Expected.h"
 #include "support/Child.h"
@@ -31,7 +31,7 @@ bool HasPrefix(const std::string& line) {
     bool ok = shape[k] == 'd'   ? std::isdigit(static_cast<unsigned char>(c))
               : shape[k] == 'h' ? std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(c)
               : shape[k] == 'L' ? std::string("MWEF").find(c) != std::string::npos
-              : shape[k] == '*' || c == shape[k];
+                                : shape[k] == '*' || c == shape[k];
     if (!ok) return false;
   }
   return true;
@@ -62,7 +62,9 @@ std::string Texts(const std::vector<Line>& lines) {
 
 class LogFile : public Child::InTempDir {
  protected:
-  std::string Log(const std::string& name = "dicer.log") const { return Child::ReadFile(Path(name)); }
+  std::string Log(const std::string& name = "dicer.log") const {
+    return Child::ReadFile(Path(name));
+  }
   void Sparse(const std::string& name, std::uint64_t size) const {
     { std::ofstream(Path(name)); }
     fs::resize_file(Path(name), size);
@@ -94,21 +96,24 @@ TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {
   EXPECT_EQ(lines[2].text.substr(0, 6), "ticks ");
   EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(lines[2].text.back())));
   lines.erase(lines.begin() + 2);
-  EXPECT_EQ(Texts(lines), Header() +
-                              "Log      M Register  2 \"Config\"\n"
-                              "Config   M dicer v4 (2026-05-22): Random Number Generator Test Bed.\n"
-                              "Config   M data\n"
-                              "Config   M   prg 'dicer'\n"
-                              "Config   M   ver 4\n"
-                              "Config   M   ext '2026-05-22'\n"
-                              "Config   M   dir '" + dir + "'\n"
-                              "Config   M   dbg 0\n"
-                              "Config   M   vrb 0\n"
-                              "Config   M   cnt 10\n"
-                              "Config   M   rng 65536\n"
-                              "Config   M   cls 17\n"
-                              "Log      M Register  3 \"dicer\"\n"
-                              "Log      M DoneModule rc 0\n");
+  EXPECT_EQ(Texts(lines),
+            Header() +
+                "Log      M Register  2 \"Config\"\n"
+                "Config   M dicer v4 (2026-05-22): Random Number Generator Test Bed.\n"
+                "Config   M data\n"
+                "Config   M   prg 'dicer'\n"
+                "Config   M   ver 4\n"
+                "Config   M   ext '2026-05-22'\n"
+                "Config   M   dir '" +
+                dir +
+                "'\n"
+                "Config   M   dbg 0\n"
+                "Config   M   vrb 0\n"
+                "Config   M   cnt 10\n"
+                "Config   M   rng 65536\n"
+                "Config   M   cls 17\n"
+                "Log      M Register  3 \"dicer\"\n"
+                "Log      M DoneModule rc 0\n");
 }
 
 TEST_F(LogFile, RunsAppendAndEndWithTheirReturnCode) {
@@ -118,10 +123,12 @@ TEST_F(LogFile, RunsAppendAndEndWithTheirReturnCode) {
   ASSERT_EQ(lines.size(), 10u);
   lines.erase(lines.begin() + 7);
   lines.erase(lines.begin() + 2);
-  EXPECT_EQ(Texts(lines), Header() + "Log      M Register  2 \"Config\"\n"
-                                     "Log      M DoneModule rc 0\n" +
-                              Header() + "Log      M Register  2 \"Config\"\n"
-                                         "Log      M DoneModule rc 255\n");
+  EXPECT_EQ(Texts(lines), Header() +
+                              "Log      M Register  2 \"Config\"\n"
+                              "Log      M DoneModule rc 0\n" +
+                              Header() +
+                              "Log      M Register  2 \"Config\"\n"
+                              "Log      M DoneModule rc 255\n");
 }
 
 TEST_F(LogFile, LineThatReachesTheLimitExactlyStaysInTheFile) {

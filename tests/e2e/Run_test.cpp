@@ -1,8 +1,7 @@
 // Whole runs of the test bed: self-tests, the class table, the check's
 // parameter validation.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "e2e/Expected.h"
 #include "support/Child.h"
@@ -21,14 +20,17 @@ TEST_F(Run, DefaultRunPrintsTheSelfTestsAndTheTable) {
 }
 
 TEST_F(Run, VerboseRunShowsTheConfigurationFirst) {
-  Child::Outcome r = Child::Program({"-v", "-d", "-n", "5", "-n", "1000", "-r", "65535", "-c", "2"}, dir);
+  Child::Outcome r =
+      Child::Program({"-v", "-d", "-n", "5", "-n", "1000", "-r", "65535", "-c", "2"}, dir);
   std::string display =
       "M Config dicer v4 (2026-05-22): Random Number Generator Test Bed.\r\n"
       "M Config data\r\n"
       "M Config   prg 'dicer'\r\n"
       "M Config   ver 4\r\n"
       "M Config   ext '2026-05-22'\r\n"
-      "M Config   dir '" + dir + "'\r\n"
+      "M Config   dir '" +
+      dir +
+      "'\r\n"
       "M Config   dbg 1\r\n"
       "M Config   vrb 1\r\n"
       "M Config   cnt 1000\r\n"
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Row(0, 1, 1, "0.3", "2.000000") + Row(1, 0, 1, "0.3", "-1.000000") +
                       Row(2, 0, 1, "0.3", "-1.000000")},
         TableCase{{"-n", "100", "-r", "1", "-c", "1"}, Row(0, 100, 1, "100.0", "0.000000")},
-        TableCase{{"-n", "1000", "-r", "65536", "-c", "1"}, Row(0, 1000, 65536, "1000.0", "0.000000")},
+        TableCase{{"-n", "1000", "-r", "65536", "-c", "1"},
+                  Row(0, 1000, 65536, "1000.0", "0.000000")},
         // No probes: nothing observed, nothing expected, no error.
         TableCase{{"-n", "0", "-r", "4", "-c", "2"},
                   Row(0, 0, 2, "0.0", "0.000000") + Row(1, 0, 2, "0.0", "0.000000")}));
@@ -120,13 +123,14 @@ TEST_P(RunInvalid, StopsAfterTheSelfTestsWithoutATable) {
   EXPECT_EQ(r.status, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunInvalid,
-    ::testing::Values(InvalidCase{{"-r", "0"}, "Invalid value range"},
-                      InvalidCase{{"-r", "65537", "-c", "0"}, "Invalid value range"},
-                      InvalidCase{{"-c", "0"}, "Invalid class count"},
-                      InvalidCase{{"-c", "256"}, "Invalid class count"},
-                      InvalidCase{{"-r", "5", "-c", "6"}, "Class count too large for value range"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RunInvalid,
+                         ::testing::Values(InvalidCase{{"-r", "0"}, "Invalid value range"},
+                                           InvalidCase{{"-r", "65537", "-c", "0"},
+                                                       "Invalid value range"},
+                                           InvalidCase{{"-c", "0"}, "Invalid class count"},
+                                           InvalidCase{{"-c", "256"}, "Invalid class count"},
+                                           InvalidCase{{"-r", "5", "-c", "6"},
+                                                       "Class count too large for value range"}));
 
 TEST_F(Run, ClosedOutputDoesNotEndTheRun) {
   Child::Running run = Child::Start({"-n", "1000"}, dir);

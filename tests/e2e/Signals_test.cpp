@@ -1,7 +1,7 @@
 // Console control events, sent as signals to a running dicer.
-#include <csignal>
-
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "support/Child.h"
 

@@ -1,8 +1,8 @@
 #include "generators/RNG.h"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "generators/Seed.h"
 
@@ -27,8 +27,8 @@ TEST(Seed, TableFromTheSeeds) {
 
 TEST(RNG, SequenceAfterSeed12345) {
   RNG::SetSeed(12345);
-  EXPECT_EQ(Draw(10, 0), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223, 22801, 60485,
-                                                9101, 14255, 29590}));
+  EXPECT_EQ(Draw(10, 0), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223, 22801, 60485, 9101,
+                                                14255, 29590}));
   for (int k = 11; k < 33554432; ++k) RNG::Card(0);
   EXPECT_EQ(RNG::Card(0), 16051u) << "draw number 33554432";
   EXPECT_EQ(Draw(10, 0), (std::vector<unsigned>{48423, 21051, 36145, 7650, 1246, 34851, 45444,

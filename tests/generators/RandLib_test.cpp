@@ -1,9 +1,9 @@
 #include "generators/RandLib.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "generators/RNG.h"
 #include "platform/FakePlatform.h"
@@ -49,7 +49,8 @@ TEST_F(RandLib, ExplicitSeedStepsFirst) {
         ::RandLib::SEED(12345);
         std::string verdict;
         for (int k = 0; k < 23; ++k) {
-          if (::RandLib::RANDOM(0) != lazy[k + 1]) verdict += "differs at " + std::to_string(k) + " ";
+          if (::RandLib::RANDOM(0) != lazy[k + 1])
+            verdict += "differs at " + std::to_string(k) + " ";
         }
         verdict += std::to_string(::RandLib::RANDOM(0)) + " " + std::to_string(lazy[24]);
         Fake::Out() = verdict;
@@ -63,7 +64,8 @@ TEST_F(RandLib, RangeOneGivesZeroAndAdvances) {
       [] {
         ::RandLib::Init();
         std::string s;
-        for (std::uint16_t range : {1, 1, 0, 10}) s += std::to_string(::RandLib::RANDOM(range)) + " ";
+        for (std::uint16_t range : {1, 1, 0, 10})
+          s += std::to_string(::RandLib::RANDOM(range)) + " ";
         Fake::Out() = s;
       },
       dir);

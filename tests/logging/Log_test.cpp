@@ -1,11 +1,11 @@
 #include "logging/Log.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/FakePlatform.h"
 #include "process/Lib3.h"
@@ -131,10 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FileFault {
   Fake::Call call;
-  bool late;            // the fault starts once the log is up
-  std::uint64_t size;   // of dicer.log before the run, or none
-  bool oldest;          // dicer016.log exists
-  const char* report;   // the report line, or empty
+  bool late;           // the fault starts once the log is up
+  std::uint64_t size;  // of dicer.log before the run, or none
+  bool oldest;         // dicer016.log exists
+  const char* report;  // the report line, or empty
   int status;
 };
 
@@ -164,7 +164,9 @@ TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
         });
       },
       dir);
-  std::string report = c.report[0] == '\0' ? "" : std::string("\r\n#RTS: unhandled exception #5: ") + c.report + ": error 5\r\n";
+  std::string report = c.report[0] == '\0' ? ""
+                                           : std::string("\r\n#RTS: unhandled exception #5: ") +
+                                                 c.report + ": error 5\r\n";
   EXPECT_EQ(r.out, report);
   EXPECT_EQ(r.status, c.status);
 }

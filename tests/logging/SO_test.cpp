@@ -1,8 +1,8 @@
 #include "logging/SO.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -50,16 +50,17 @@ TEST_P(SONumbers, AreAlignedAndPadded) {
   EXPECT_EQ(a[b.l], '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SONumbers,
-    ::testing::Values(NumberCase{0, 0, ' ', false, "0"}, NumberCase{42, 5, ' ', false, "   42"},
-                      NumberCase{42, -5, ' ', false, "42   "},
-                      NumberCase{4294967295u, 3, ' ', false, "4294967295"},
-                      NumberCase{7, 4, '0', false, "0007"},
-                      NumberCase{0xABCDEF, 8, '0', true, "00ABCDEF"},
-                      NumberCase{0xABCDEF, 8, ' ', true, "  ABCDEF"},
-                      NumberCase{0xFFFFFFFF, 8, '0', true, "FFFFFFFF"},
-                      NumberCase{0, 1, ' ', true, "0"}, NumberCase{0x1A2F3, 8, ' ', true, "   1A2F3"}));
+INSTANTIATE_TEST_SUITE_P(Table, SONumbers,
+                         ::testing::Values(NumberCase{0, 0, ' ', false, "0"},
+                                           NumberCase{42, 5, ' ', false, "   42"},
+                                           NumberCase{42, -5, ' ', false, "42   "},
+                                           NumberCase{4294967295u, 3, ' ', false, "4294967295"},
+                                           NumberCase{7, 4, '0', false, "0007"},
+                                           NumberCase{0xABCDEF, 8, '0', true, "00ABCDEF"},
+                                           NumberCase{0xABCDEF, 8, ' ', true, "  ABCDEF"},
+                                           NumberCase{0xFFFFFFFF, 8, '0', true, "FFFFFFFF"},
+                                           NumberCase{0, 1, ' ', true, "0"},
+                                           NumberCase{0x1A2F3, 8, ' ', true, "   1A2F3"}));
 
 TEST(SO, StringsAlignLeftAndRightWithTheirPads) {
   char a[32];

@@ -1,13 +1,13 @@
 #include "platform/FakePlatform.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
-
-#include <unistd.h>
 
 namespace Fake {
 namespace {
@@ -35,7 +35,9 @@ std::string Name(const char* name, std::size_t len) { return std::string(name, l
 
 constexpr Platform::File kFirstFile = 10;
 
-std::FILE* Handle(Platform::File f) { return S().files.at(static_cast<std::size_t>(f - kFirstFile)); }
+std::FILE* Handle(Platform::File f) {
+  return S().files.at(static_cast<std::size_t>(f - kFirstFile));
+}
 
 int Open(const std::string& name, const char* mode, Platform::File& f) {
   std::FILE* h = std::fopen(name.c_str(), mode);
@@ -137,9 +139,7 @@ int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_
                                                                                             : errno;
 }
 
-void ErrorText(int error, char* s, std::size_t cap) {
-  std::snprintf(s, cap, "error %d", error);
-}
+void ErrorText(int error, char* s, std::size_t cap) { std::snprintf(s, cap, "error %d", error); }
 
 std::uint32_t TimeGetTime() { return S().clock; }
 std::uint32_t TimeBeginPeriod(std::uint32_t) { return Failure(Call::TimeBeginPeriod) ? 97 : 0; }
@@ -174,8 +174,6 @@ void ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   if (n < cap) s[n] = '\0';
 }
 
-void CurrentDirectory(char* s, std::size_t cap) {
-  std::snprintf(s, cap, "%s", S().cwd.c_str());
-}
+void CurrentDirectory(char* s, std::size_t cap) { std::snprintf(s, cap, "%s", S().cwd.c_str()); }
 
 }  // namespace Platform

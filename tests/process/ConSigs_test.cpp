@@ -1,8 +1,8 @@
 #include "process/ConSigs.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "logging/Log.h"
 #include "platform/FakePlatform.h"

@@ -1,9 +1,9 @@
 #include "process/IO.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/FakePlatform.h"
 
@@ -60,11 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{(1971604 - 1973760.0) / 1973760.0, 6, 10, " -0.001092"},
                       RealCase{1.0 / 3.0, 1, 10, "       0.3"},
                       RealCase{-1e-9, 6, 10, " -0.000000"}, RealCase{0.0, 6, 10, "  0.000000"},
-                      RealCase{-0.0, 6, 10, "  0.000000"},
-                      RealCase{1.75, 1, 1, "1.8"}, RealCase{1.25, 1, 1, "1.2"},
-                      RealCase{0.0078125, 6, 1, "0.007812"},
-                      RealCase{12345678901.5, 1, 10, "12345678901.5"},
-                      RealCase{0.5, 0, 3, "  0"}));
+                      RealCase{-0.0, 6, 10, "  0.000000"}, RealCase{1.75, 1, 1, "1.8"},
+                      RealCase{1.25, 1, 1, "1.2"}, RealCase{0.0078125, 6, 1, "0.007812"},
+                      RealCase{12345678901.5, 1, 10, "12345678901.5"}, RealCase{0.5, 0, 3, "  0"}));
 
 TEST_F(IOTest, LineEndIsCarriageReturnLineFeed) {
   IO::WrStr(Types::Of("ab"));

@@ -1,10 +1,10 @@
 #include "process/Lib3.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/FakePlatform.h"
 #include "process/Mtxs.h"
@@ -28,9 +28,7 @@ void StepB() {
   oldB();
 }
 
-void FatalStep() {
-  ::Lib3::FatalError(Types::Of("step failed"));
-}
+void FatalStep() { ::Lib3::FatalError(Types::Of("step failed")); }
 
 void HaltStep() { RTS::Halt(42); }
 
@@ -149,10 +147,6 @@ TEST_F(Lib3, StopFromAnotherThreadWaitsForTheSequenceToEnd) {
   EXPECT_EQ(r.out, "B A ");
   EXPECT_EQ(r.status, 5);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
   Child::Outcome r = Child::Run(

@@ -1,11 +1,11 @@
 #include "process/Mtxs.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "process/Heap.h"
 #include "process/Lib2.h"

@@ -1,8 +1,8 @@
 #include "process/Tmr.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/FakePlatform.h"
 #include "support/Child.h"

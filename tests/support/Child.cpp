@@ -1,15 +1,15 @@
 #include "support/Child.h"
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Platform.h"
 

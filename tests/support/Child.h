@@ -3,13 +3,12 @@
 // how long it may take.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
-
-#include <gtest/gtest.h>
 
 namespace Child {
 

@@ -25,4 +25,18 @@ TEST_F(dicerTest, DisagreementOfTheGeneratorsStopsWithItsDrawNumber) {
   EXPECT_EQ(r.status, 255);
 }
 
+TEST_F(dicerTest, ExplicitlySeededReferenceDiffersAtOnce) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Lib3::Init();
+        RandLib::Init();
+        RandLib::SEED(12345);
+        RNG::SetSeed(12345);
+        dicer::Test();
+      },
+      dir);
+  EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, 1\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
 }  // namespace

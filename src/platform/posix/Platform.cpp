@@ -1,6 +1,11 @@
 // The platform layer on POSIX systems.
 #include "platform/Platform.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -9,11 +14,6 @@
 #include <new>
 #include <system_error>
 #include <thread>
-
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Platform {
 namespace {
@@ -70,10 +70,14 @@ void CopyCut(const char* from, char* s, std::size_t cap) {
 // The console control events that the signals stand for.
 std::uint32_t CtrlTypeOf(int sig) {
   switch (sig) {
-    case SIGINT: return CTRL_C_EVENT;
-    case SIGQUIT: return CTRL_BREAK_EVENT;
-    case SIGHUP: return CTRL_CLOSE_EVENT;
-    default: return CTRL_SHUTDOWN_EVENT;
+    case SIGINT:
+      return CTRL_C_EVENT;
+    case SIGQUIT:
+      return CTRL_BREAK_EVENT;
+    case SIGHUP:
+      return CTRL_CLOSE_EVENT;
+    default:
+      return CTRL_SHUTDOWN_EVENT;
   }
 }
 
