@@ -12,8 +12,8 @@ namespace {
 
 bool initialised = false;
 
-// The whole line goes out in one write, so that it never lands amid a
-// line of the main thread.
+// The whole line goes out in one write, so that output of the main thread,
+// which goes on meanwhile, never splits it.
 void Message(Types::Text s) {
   char a[64];
   SO::TBuffer b;
