@@ -47,6 +47,8 @@ struct Locked {
 
 Types::Text FileName(std::uint8_t i) { return Types::Of(fnms[i]); }
 
+std::size_t NameLength(std::uint8_t i) { return Types::Length(FileName(i)); }
+
 // A failed file operation is an unhandled error whose text names the
 // operation and the file.
 void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
@@ -64,7 +66,7 @@ void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
   RTS::Raise(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
 }
 
-bool Exists(std::uint8_t i) { return Platform::FileExists(fnms[i], Types::Length(FileName(i))); }
+bool Exists(std::uint8_t i) { return Platform::FileExists(fnms[i], NameLength(i)); }
 
 void MkFileName(TFileName& n, std::uint8_t i) {
   char a[12];
@@ -81,11 +83,12 @@ void MkFileName(TFileName& n, std::uint8_t i) {
 
 void Open() {
   Platform::File g = FIOStd::inv;
-  std::size_t len = Types::Length(FileName(0));
   if (Exists(0)) {
-    RaiseOnFailure(Platform::FileOpenAppend(fnms[0], len, g), Types::Of("open"), FileName(0));
+    RaiseOnFailure(Platform::FileOpenAppend(fnms[0], NameLength(0), g), Types::Of("open"),
+                   FileName(0));
   } else {
-    RaiseOnFailure(Platform::FileCreate(fnms[0], len, g), Types::Of("create"), FileName(0));
+    RaiseOnFailure(Platform::FileCreate(fnms[0], NameLength(0), g), Types::Of("create"),
+                   FileName(0));
   }
   f = g;
 }
@@ -109,15 +112,14 @@ void Rotate() {
   Close();
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
-    RaiseOnFailure(Platform::FileErase(fnms[oldest], Types::Length(FileName(oldest))),
-                   Types::Of("erase"), FileName(oldest));
+    RaiseOnFailure(Platform::FileErase(fnms[oldest], NameLength(oldest)), Types::Of("erase"),
+                   FileName(oldest));
   }
   for (int i = oldest - 1; i >= 0; --i) {
     auto from = static_cast<std::uint8_t>(i);
     auto to = static_cast<std::uint8_t>(i + 1);
     if (!Exists(from)) continue;
-    RaiseOnFailure(Platform::FileRename(fnms[from], Types::Length(FileName(from)), fnms[to],
-                                        Types::Length(FileName(to))),
+    RaiseOnFailure(Platform::FileRename(fnms[from], NameLength(from), fnms[to], NameLength(to)),
                    Types::Of("rename"), FileName(from));
   }
   Open();
