@@ -11,7 +11,7 @@ namespace {
 bool initialised = false;
 
 void Take(std::uint32_t i) {
-  Platform::ArgWord(i, str, kStr);
+  cut = Platform::ArgWord(i, str, kStr) > kStr;
   len = static_cast<std::uint32_t>(Types::Length(Types::Of(str)));
 }
 
@@ -22,6 +22,7 @@ std::uint32_t idx;
 TSym sym;
 char str[kStr];
 std::uint32_t len;
+bool cut;
 
 void Init() {
   if (initialised) return;
@@ -41,6 +42,7 @@ void Read() {
   if (idx > cnt) {
     str[0] = '\0';
     len = 0;
+    cut = false;
     sym = symEOA;
     return;
   }

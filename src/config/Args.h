@@ -23,6 +23,7 @@ extern std::uint32_t idx;  // position of the current word
 extern TSym sym;           // class of the current word
 extern char str[kStr];     // the word, an option without its prefix
 extern std::uint32_t len;  // characters in str
+extern bool cut;           // the word was longer than str holds
 
 void Reset();
 void Read();

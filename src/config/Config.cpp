@@ -77,10 +77,11 @@ void HelpLine(SO::TBuffer& b) {
   RTS::Halt(9);
 }
 
-// An optional '+', then one or more decimal digits, at most 4294967295.
+// An optional '+', then one or more decimal digits, at most 4294967295. A
+// word too long for the scanner is never read as the number it was cut to.
 void GetCard(std::uint32_t& x) {
   std::uint32_t k = Args::len > 0 && Args::str[0] == '+' ? 1 : 0;
-  if (k == Args::len) Error(Types::Of("Invalid number"));
+  if (k == Args::len || Args::cut) Error(Types::Of("Invalid number"));
   std::uint64_t v = 0;
   for (; k < Args::len; ++k) {
     char c = Args::str[k];

@@ -81,14 +81,13 @@ void MkFileName(TFileName& n, std::uint8_t i) {
   std::memcpy(n, a, sizeof n);
 }
 
+// One call opens or creates the file, so that no run can empty what
+// another has just written.
 void Open() {
   Platform::File g = FIOStd::inv;
-  if (Exists(0)) {
-    RaiseOnFailure(Platform::FileOpenAppend(fnms[0], NameLength(0), g), Types::Of("open"),
-                   FileName(0));
-  } else {
-    RaiseOnFailure(Platform::FileCreate(fnms[0], NameLength(0), g), Types::Of("create"),
-                   FileName(0));
+  int error = Platform::FileOpenAppend(fnms[0], NameLength(0), g);
+  if (error != 0) {
+    RaiseOnFailure(error, Exists(0) ? Types::Of("open") : Types::Of("create"), FileName(0));
   }
   f = g;
 }
@@ -108,8 +107,33 @@ std::uint64_t Size() {
   return length;
 }
 
+// Takes the lock that runs sharing the directory honour, on the file that
+// is dicer.log now: when another run has rotated the file held, the new
+// dicer.log is opened and locked instead.
+void Hold() {
+  for (;;) {
+    RaiseOnFailure(Platform::FileLock(f), Types::Of("lock"), FileName(0));
+    if (Platform::FileIsNamed(f, fnms[0], NameLength(0))) return;
+    Close();
+    Open();
+  }
+}
+
+// Releases the file's lock when the line is written, also when an error
+// unwinds the write.
+struct Held {
+  Held() { Hold(); }
+  ~Held() {
+    if (f != FIOStd::inv) Platform::FileUnlock(f);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+};
+
+// The generations move up while the full file is still held and locked, so
+// that no other run can decide on the same crossing; then a fresh dicer.log
+// is opened and locked.
 void Rotate() {
-  Close();
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
     RaiseOnFailure(Platform::FileErase(fnms[oldest], NameLength(oldest)), Types::Of("erase"),
@@ -122,7 +146,23 @@ void Rotate() {
     RaiseOnFailure(Platform::FileRename(fnms[from], NameLength(from), fnms[to], NameLength(to)),
                    Types::Of("rename"), FileName(from));
   }
+  Close();
   Open();
+  Hold();
+}
+
+// A write that failed half-way may have left a fragment at the end of the
+// file: the next line then starts with a line end of its own, so that it
+// is never glued onto the fragment.
+std::uint32_t Lead(std::uint64_t size) {
+  if (size == 0) return 0;
+  char end[2] = {};
+  std::size_t got = 0;
+  std::uint64_t at = size < 2 ? 0 : size - 2;
+  RaiseOnFailure(Platform::FileReadAt(f, at, end, sizeof end, got), Types::Of("read"),
+                 FileName(0));
+  bool ended = got == 2 && end[0] == '\r' && end[1] == '\n';
+  return ended ? 0 : 2;
 }
 
 void WrTime(SO::TBuffer& b) {
@@ -161,25 +201,36 @@ void WrModName(SO::TBuffer& b, Cfg::TModId m) {
 }
 
 // A line keeps room for its line end however long its text is.
-std::uint32_t EndLine(char (&a)[kLine], std::uint32_t l) {
+std::uint32_t EndLine(char* a, std::uint32_t l) {
   a[l] = '\r';
   a[l + 1] = '\n';
   return l + 2;
 }
 
+// The check, the rotation and the write are one step under the file's
+// lock, so runs sharing the log never tear each other's lines and rotate
+// once per crossing.
 void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
-  char a[kLine];
+  char a[2 + kLine] = {'\r', '\n'};
+  char* line = a + 2;
   SO::TBuffer b;
-  SO::Init(b, a, kLine - 2);
+  SO::Init(b, line, kLine - 2);
   WrTime(b);
   WrTicks(b);
   WrModName(b, m);
   SO::WrChar(b, kLetters[l]);
   SO::WrChar(b, ' ');
   SO::WrStr(b, x);
-  std::uint32_t n = EndLine(a, b.l);
-  if (Size() + n > kLimit) Rotate();
-  RaiseOnFailure(Platform::FileWrite(f, a, n), Types::Of("write"), FileName(0));
+  std::uint32_t n = EndLine(line, b.l);
+  Held held;
+  std::uint64_t size = Size();
+  std::uint32_t lead = Lead(size);
+  if (size + lead + n > kLimit) {
+    Rotate();
+    size = Size();
+    lead = Lead(size);
+  }
+  RaiseOnFailure(Platform::FileWrite(f, line - lead, n + lead), Types::Of("write"), FileName(0));
 }
 
 void WriteScreen(Cfg::TModId m, TLvl l, Types::Text x) {
@@ -193,11 +244,6 @@ void WriteScreen(Cfg::TModId m, TLvl l, Types::Text x) {
   SO::WrStr(b, x);
   IO::WrStr(Types::Text{a, b.l});
   IO::WrLn();
-}
-
-[[noreturn]] void Fatal(Types::Text s) {
-  Write(Cfg::midLog, lvlFat, s, true);
-  Lib3::Halt();
 }
 
 // Starts a registry message: its words, then an id in 2 columns and the
@@ -216,6 +262,35 @@ void Show(Cfg::TModId m, Types::Text n) {
   SO::Init(b, a);
   WrIdName(b, Types::Of("Register "), m, n);
   Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
+}
+
+// Stores the name for the id and writes the registration line, or builds
+// the message that refuses it in b.
+bool Accepted(Cfg::TModId m, Types::Text t, SO::TBuffer& b) {
+  std::size_t len = Types::Length(t);
+  if (len == 0 || len > sizeof(TModDesc::n)) {
+    SO::WrStr(b, Types::Of("Register Invalid name \""));
+    SO::WrStr(b, t);
+    SO::WrChar(b, '"');
+    return false;
+  }
+  char n[sizeof(TModDesc::n)];
+  Lib2::Fill(n, 0);
+  std::memcpy(n, t.s, len);
+  if (mods[m].r) {
+    WrIdName(b, Types::Of("Register Id known "), m, Types::Of(mods[m].n));
+    return false;
+  }
+  for (std::uint8_t i = 0; i < Cfg::kModIds; ++i) {
+    if (mods[i].r && std::memcmp(mods[i].n, n, sizeof n) == 0) {
+      WrIdName(b, Types::Of("Register Name known "), i, Types::Of(n));
+      return false;
+    }
+  }
+  std::memcpy(mods[m].n, n, sizeof n);
+  mods[m].r = true;
+  Show(m, Types::Of(n));
+  return true;
 }
 
 void Mark() {
@@ -281,33 +356,17 @@ void Init() {
 }
 
 void Register(Cfg::TModId m, Types::Text t) {
-  Locked lock;
   char a[kLine];
   SO::TBuffer b;
   SO::Init(b, a);
-  std::size_t len = Types::Length(t);
-  if (len == 0 || len > sizeof(TModDesc::n)) {
-    SO::WrStr(b, Types::Of("Register Invalid name \""));
-    SO::WrStr(b, t);
-    SO::WrChar(b, '"');
-    Fatal(Types::Text{a, b.l});
+  {
+    Locked lock;
+    if (Accepted(m, t, b)) return;
+    Write(Cfg::midLog, lvlFat, Types::Text{a, b.l}, true);
   }
-  char n[sizeof(TModDesc::n)];
-  Lib2::Fill(n, 0);
-  std::memcpy(n, t.s, len);
-  if (mods[m].r) {
-    WrIdName(b, Types::Of("Register Id known "), m, Types::Of(mods[m].n));
-    Fatal(Types::Text{a, b.l});
-  }
-  for (std::uint8_t i = 0; i < Cfg::kModIds; ++i) {
-    if (mods[i].r && std::memcmp(mods[i].n, n, sizeof n) == 0) {
-      WrIdName(b, Types::Of("Register Name known "), i, Types::Of(n));
-      Fatal(Types::Text{a, b.l});
-    }
-  }
-  std::memcpy(mods[m].n, n, sizeof n);
-  mods[m].r = true;
-  Show(m, Types::Of(n));
+  // The lock is free before the stop, so that an exit sequence already
+  // running on another thread can still write the log's closing line.
+  Lib3::Halt();
 }
 
 void Write(Cfg::TModId m, TLvl l, Types::Text x, bool screen) {

@@ -12,7 +12,7 @@ void Start(int argc, char** argv);
 [[noreturn]] void ExitProcess(std::uint8_t status);
 
 // Files and the standard streams. A failing file operation returns the
-// system's error number (0 means success).
+// platform's error number (0 means success), which ErrorText describes.
 using File = int;
 File StdIn();
 File StdOut();
@@ -20,14 +20,23 @@ File StdErr();
 File InvalidFile();
 void WriteConsole(File stream, const char* s, std::size_t n);
 bool FileExists(const char* name, std::size_t len);
-int FileCreate(const char* name, std::size_t len, File& f);
+// Opens a file for appending in one step: created empty when missing,
+// never emptied. Anything but a regular file (or a link to one) is refused.
 int FileOpenAppend(const char* name, std::size_t len, File& f);
+// An advisory lock on the whole file that every process opening it honours;
+// FileLock waits until it is free.
+int FileLock(File f);
+int FileUnlock(File f);
+// Whether f is still the file that the name stands for.
+bool FileIsNamed(File f, const char* name, std::size_t len);
+int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got);
 int FileWrite(File f, const char* s, std::size_t n);
 int FileLength(File f, std::uint64_t& length);
 int FileClose(File f);
 int FileErase(const char* name, std::size_t len);
 int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen);
 void ErrorText(int error, char* s, std::size_t cap);
+int OutOfMemoryError();
 
 // Multimedia timer: a millisecond counter modulo 2^32 and its period.
 std::uint32_t TimeGetTime();
@@ -62,9 +71,10 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);
 
 // Command-line words: 0 is the program file's full path, 1 to ArgCount()
 // are the arguments; any other number gives an empty text. A word is cut
-// to cap characters and carries a NUL only when it is shorter.
+// to cap characters and carries a NUL only when it is shorter; the result
+// is the word's whole length, so a caller can tell that it was cut.
 std::uint32_t ArgCount();
-void ArgWord(std::uint32_t i, char* s, std::size_t cap);
+std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap);
 
 // The absolute path of the current directory, cut to cap - 1 characters,
 // always NUL-terminated.

@@ -9,25 +9,61 @@
 namespace IO {
 namespace {
 
+constexpr std::size_t kLine = 512;
+// A double's exact value has at most this many decimals; any further one
+// is 0.
+constexpr std::uint32_t kExactDecimals = 1074;
+
+// The line a thread is writing to a stream. It goes out in one write at its
+// line end, so that lines of two threads never interleave; a line longer
+// than the buffer goes out in pieces, never cut.
+struct Line {
+  char s[kLine];
+  std::size_t n;
+};
+
 bool initialised = false;
 Platform::File out;
 Platform::File err;
+thread_local Line outLine;
+thread_local Line errLine;
 
-void Write(Platform::File stream, const char* s, std::size_t n) {
-  Platform::WriteConsole(stream, s, n);
+void Flush(Platform::File stream, Line& line) {
+  Platform::WriteConsole(stream, line.s, line.n);
+  line.n = 0;
 }
 
-// Formats into a line-sized buffer, then writes it at once.
-template <typename Append>
-void WrFormatted(Append append) {
-  char a[512];
+void Put(Platform::File stream, Line& line, char c) {
+  line.s[line.n++] = c;
+  if (c == '\n' || line.n == kLine) Flush(stream, line);
+}
+
+void PutText(Platform::File stream, Line& line, const char* s, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) Put(stream, line, s[k]);
+}
+
+void PutOut(const char* s, std::size_t n) { PutText(out, outLine, s, n); }
+
+void Repeat(char c, std::uint64_t n) {
+  for (; n > 0; --n) Put(out, outLine, c);
+}
+
+// digits followed by zeros, right-aligned in w columns.
+void WrAligned(const char* digits, std::size_t len, std::uint64_t zeros, std::uint32_t w) {
+  std::uint64_t total = len + zeros;
+  if (w > total) Repeat(' ', w - total);
+  PutOut(digits, len);
+  Repeat('0', zeros);
+}
+
+template <typename Format>
+void WrNumber(Format format, std::uint32_t w) {
+  char a[16];
   SO::TBuffer b;
   SO::Init(b, a);
-  append(b);
-  Write(out, a, b.l);
+  format(b);
+  WrAligned(a, b.l, 0, w);
 }
-
-std::int32_t Width(std::uint32_t w) { return static_cast<std::int32_t>(w); }
 
 }  // namespace
 
@@ -39,35 +75,36 @@ void Init() {
   err = Platform::StdErr();
 }
 
-void WrStr(Types::Text s) { Write(out, s.s, Types::Length(s)); }
+void WrStr(Types::Text s) { PutOut(s.s, Types::Length(s)); }
 
-void WrChar(char c) { Write(out, &c, 1); }
+void WrChar(char c) { PutOut(&c, 1); }
 
-void WrLn() { Write(out, "\r\n", 2); }
+void WrLn() { PutOut("\r\n", 2); }
 
 void WrCard(std::uint32_t x, std::uint32_t w) { WrLngCard(x, w); }
 
 void WrLngCard(std::uint32_t x, std::uint32_t w) {
-  WrFormatted([x, w](SO::TBuffer& b) { SO::WrLngCard(b, x, Width(w)); });
+  WrNumber([x](SO::TBuffer& b) { SO::WrLngCard(b, x, 1); }, w);
 }
 
 void WrLngHex(std::uint32_t x, std::uint32_t w) {
-  WrFormatted([x, w](SO::TBuffer& b) { SO::WrLngHex(b, x, Width(w)); });
+  WrNumber([x](SO::TBuffer& b) { SO::WrLngHex(b, x, 1); }, w);
 }
 
 void WrFixLngReal(double x, std::uint32_t p, std::uint32_t w) {
-  char digits[400];
+  // A sign, 309 integer digits, the point and the exact decimals.
+  char digits[1 + 309 + 1 + kExactDecimals + 1];
   char* end = digits;
   if (x < 0) *end++ = '-';
-  auto r = std::to_chars(end, digits + sizeof digits - 1, std::fabs(x), std::chars_format::fixed,
-                         static_cast<int>(p));
+  std::uint32_t exact = p < kExactDecimals ? p : kExactDecimals;
+  auto r = std::to_chars(end, digits + sizeof digits, std::fabs(x), std::chars_format::fixed,
+                         static_cast<int>(exact));
   end = r.ec == std::errc() ? r.ptr : end;
-  *end = '\0';
-  WrFormatted([&digits, w](SO::TBuffer& b) { SO::WrStrAdj(b, Types::Of(digits), Width(w)); });
+  WrAligned(digits, static_cast<std::size_t>(end - digits), p - exact, w);
 }
 
-void ErrStr(Types::Text s) { Write(err, s.s, Types::Length(s)); }
+void ErrStr(Types::Text s) { PutText(err, errLine, s.s, Types::Length(s)); }
 
-void ErrLn() { Write(err, "\r\n", 2); }
+void ErrLn() { PutText(err, errLine, "\r\n", 2); }
 
 }  // namespace IO

@@ -1,5 +1,6 @@
-// Console output. Every operation writes through at once, so no complete
-// line is lost when the process ends. A line end is CR LF.
+// Console output. Each thread's line goes out in one write at its line end
+// (CR LF), so no complete line is lost when the process ends and lines of
+// two threads never interleave.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ void WrStr(Types::Text s);
 void WrChar(char c);
 void WrLn();
 // Decimal (or upper-case hexadecimal) numbers right-aligned in w columns;
-// a wider number is written in full.
+// a wider number is written in full, and no width is too wide.
 void WrCard(std::uint32_t x, std::uint32_t w);
 void WrLngCard(std::uint32_t x, std::uint32_t w);
 void WrLngHex(std::uint32_t x, std::uint32_t w);

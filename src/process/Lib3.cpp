@@ -7,12 +7,19 @@
 namespace Lib3 {
 namespace {
 
+// Marks the return code as settled: the chain has begun, and the code that
+// its steps record is the one the process exits with.
+constexpr std::uint16_t kSettled = 0x100;
+
 bool initialised = false;
 // Set by the main thread, read by whichever thread runs the exit sequence.
-std::atomic<std::uint8_t> rc;
+std::atomic<std::uint16_t> rc;
 RTS::Proc term;
 
-void DoneModule() { term(); }
+void DoneModule() {
+  rc.fetch_or(kSettled);
+  term();
+}
 
 void FINALLY() { DoneModule(); }
 
@@ -31,9 +38,14 @@ void Init() {
   InitModule();
 }
 
-void SetReturnCode(std::uint8_t x) { rc.store(x, std::memory_order_relaxed); }
+// A code set once the chain has begun comes too late and is dropped.
+void SetReturnCode(std::uint8_t x) {
+  std::uint16_t v = rc.load();
+  while ((v & kSettled) == 0 && !rc.compare_exchange_weak(v, x)) {
+  }
+}
 
-std::uint8_t ReturnCode() { return rc.load(std::memory_order_relaxed); }
+std::uint8_t ReturnCode() { return static_cast<std::uint8_t>(rc.load() & 0xFF); }
 
 void Terminate(RTS::Proc p, RTS::Proc& old) {
   old = term;

@@ -1,7 +1,5 @@
 #include "process/Mtxs.h"
 
-#include <cerrno>
-
 #include "process/Heap.h"
 #include "process/RTS.h"
 
@@ -21,7 +19,7 @@ void Init() {
 Mutex New() {
   void* a;
   Heap::ALLOCATE(a, sizeof(Platform::CriticalSection));
-  if (a == nullptr) RTS::Raise(ENOMEM, Types::Of("allocate mutex: out of memory"));
+  if (a == nullptr) RTS::Raise(static_cast<std::uint32_t>(Platform::OutOfMemoryError()), Types::Of("allocate mutex: out of memory"));
   Mutex m = static_cast<Mutex>(a);
   Platform::InitializeCriticalSection(*m);
   return m;

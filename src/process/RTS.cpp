@@ -49,15 +49,18 @@ void Halt(std::uint8_t n) {
     HoldForever();
   }
   runsExitSequence = true;
+  std::uint8_t status = n;
   while (finalCount > 0) {
     Proc p = finals[--finalCount];
     try {
       p();
-    } catch (const Error&) {
-      // An error that escapes a final procedure ends it without a report.
+    } catch (const Error& e) {
+      // A failure while ending is never silent and never a success.
+      Report(e);
+      status = 9;
     }
   }
-  Platform::ExitProcess(n);
+  Platform::ExitProcess(status);
 }
 
 void Raise(std::uint32_t number, Types::Text text) {

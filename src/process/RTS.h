@@ -12,7 +12,8 @@ namespace RTS {
 using Proc = void (*)();
 
 // The error that a failed system service raises. The run's frame reports it
-// and stops; inside a final procedure it ends that procedure silently.
+// and stops; inside a final procedure it ends that procedure, is reported
+// the same way and makes the exit status 9.
 struct Error {
   std::uint32_t number;
   char text[160];

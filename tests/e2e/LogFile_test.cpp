@@ -65,9 +65,11 @@ class LogFile : public Child::InTempDir {
   std::string Log(const std::string& name = "dicer.log") const {
     return Child::ReadFile(Path(name));
   }
+  // A file of the size whose last line has ended.
   void Sparse(const std::string& name, std::uint64_t size) const {
     { std::ofstream(Path(name)); }
-    fs::resize_file(Path(name), size);
+    fs::resize_file(Path(name), size - 2);
+    std::ofstream(Path(name), std::ios::binary | std::ios::app) << "\r\n";
   }
   void Small(const std::string& name, const std::string& content) const {
     std::ofstream(Path(name), std::ios::binary) << content;

@@ -129,12 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadRegistration{"Log", Cfg::midDICER, "", "Register Name known  1 \"Log\""},
         BadRegistration{"Config", Cfg::midDICER, "Config", "Register Name known  2 \"Config\""}));
 
+std::string Report(const std::string& text) {
+  return "\r\n#RTS: unhandled exception #5: " + text + ": error 5\r\n";
+}
+
 struct FileFault {
   Fake::Call call;
-  bool late;           // the fault starts once the log is up
+  int nth;             // the failing call, counted from when the fault is set; 0: all
+  bool late;           // the fault is set once the log is up
   std::uint64_t size;  // of dicer.log before the run, or none
-  bool oldest;         // dicer016.log exists
-  const char* report;  // the report line, or empty
+  int generations;     // dicer001.log .. this one exist
+  std::string out;
   int status;
 };
 
@@ -145,6 +150,14 @@ class LogFileFaults : public Log, public ::testing::WithParamInterface<FileFault
 constexpr std::uint64_t kNoFile = ~0ull;
 constexpr std::uint64_t kFull = 134217728;
 
+void SetFault(const FileFault& c) {
+  if (c.nth == 0) {
+    Fake::Fail(c.call);
+  } else {
+    Fake::FailNth(c.call, c.nth);
+  }
+}
+
 TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
   const FileFault& c = GetParam();
   fault = &c;
@@ -152,22 +165,23 @@ TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
     { std::ofstream(Path("dicer.log")); }
     std::filesystem::resize_file(Path("dicer.log"), c.size);
   }
-  if (c.oldest) std::ofstream(Path("dicer016.log")) << "oldest";
+  for (int i = 1; i <= c.generations; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dicer%03d.log", i);
+    std::ofstream(Path(name)) << name;
+  }
   Child::Outcome r = Child::Run(
       [&c] {
-        if (!c.late) Fake::Fail(c.call);
+        if (!c.late) SetFault(c);
         RTS::Run([] {
           ::Log::Init();
-          if (fault->late) Fake::Fail(fault->call);
+          if (fault->late) SetFault(*fault);
           ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
           Lib3::SetReturnCode(0);
         });
       },
       dir);
-  std::string report = c.report[0] == '\0' ? ""
-                                           : std::string("\r\n#RTS: unhandled exception #5: ") +
-                                                 c.report + ": error 5\r\n";
-  EXPECT_EQ(r.out, report);
+  EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.status, c.status);
 }
 
@@ -175,15 +189,27 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LogFileFaults,
     ::testing::Values(
         // During start-up, before the log's closing step is installed.
-        FileFault{Fake::Call::FileCreate, false, kNoFile, false, "create dicer.log", 255},
-        FileFault{Fake::Call::FileOpenAppend, false, 10, false, "open dicer.log", 255},
-        FileFault{Fake::Call::FileRename, false, kFull, false, "rename dicer.log", 255},
-        FileFault{Fake::Call::FileErase, false, kFull, true, "erase dicer016.log", 255},
-        FileFault{Fake::Call::FileClose, false, kFull, false, "close dicer.log", 255},
-        // Later the closing step meets the same fault again: it ends
-        // without a report and skips the rest of the chain.
-        FileFault{Fake::Call::FileWrite, true, kNoFile, false, "write dicer.log", 9},
-        FileFault{Fake::Call::FileLength, true, kNoFile, false, "query the length of dicer.log", 9},
-        FileFault{Fake::Call::FileClose, true, kNoFile, false, "", 0}));
+        FileFault{Fake::Call::FileOpenAppend, 0, false, kNoFile, 0, Report("create dicer.log"),
+                  255},
+        FileFault{Fake::Call::FileOpenAppend, 0, false, 10, 0, Report("open dicer.log"), 255},
+        FileFault{Fake::Call::FileLock, 0, false, 10, 0, Report("lock dicer.log"), 255},
+        FileFault{Fake::Call::FileReadAt, 0, false, 10, 0, Report("read dicer.log"), 255},
+        FileFault{Fake::Call::FileRename, 0, false, kFull, 0, Report("rename dicer.log"), 255},
+        FileFault{Fake::Call::FileErase, 0, false, kFull, 16, Report("erase dicer016.log"), 255},
+        // A rotation that fails half-way names the generation it stopped at.
+        FileFault{Fake::Call::FileRename, 3, false, kFull, 15, Report("rename dicer013.log"), 255},
+        // The fresh file cannot be opened after the generations moved up.
+        FileFault{Fake::Call::FileOpenAppend, 2, false, kFull, 0, Report("create dicer.log"),
+                  255},
+        // Later the closing step meets the same fault again: it is reported
+        // too, skips the rest of the chain and ends with 9.
+        FileFault{Fake::Call::FileWrite, 0, true, kNoFile, 0,
+                  Report("write dicer.log") + Report("write dicer.log"), 9},
+        FileFault{Fake::Call::FileLength, 0, true, kNoFile, 0,
+                  Report("query the length of dicer.log") +
+                      Report("query the length of dicer.log"),
+                  9},
+        // A run that completed and cannot end in order is no success.
+        FileFault{Fake::Call::FileClose, 0, true, kNoFile, 0, Report("close dicer.log"), 9}));
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/FakePlatform.h"
 
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,8 +14,19 @@
 namespace Fake {
 namespace {
 
+struct Rule {
+  int error = 0;
+  int nth = 0;  // 0: every call fails
+  int seen = 0;
+  std::function<void()> action;
+  int actionNth = 0;
+};
+
 struct State {
-  int failure[16] = {};
+  std::mutex m;
+  Rule rules[32];
+  std::uint64_t lengthBias = 0;
+  std::vector<std::string> fileWrites, consoleWrites;
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
   std::uint32_t clock = 0;
@@ -21,7 +34,6 @@ struct State {
   std::string out, err;
   Platform::CtrlHandler handler = nullptr;
   std::vector<std::FILE*> files;
-  std::vector<std::string> names;
 };
 
 State& S() {
@@ -29,7 +41,26 @@ State& S() {
   return s;
 }
 
-int Failure(Call c) { return S().failure[static_cast<int>(c)]; }
+// Counts the call, runs its action when one is due, and tells whether it
+// fails and with which error.
+int Failure(Call c) {
+  std::function<void()> action;
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> lock(S().m);
+    Rule& r = S().rules[static_cast<int>(c)];
+    ++r.seen;
+    if (r.actionNth == r.seen) action = r.action;
+    if (r.nth == 0 || r.nth == r.seen) error = r.error;
+  }
+  if (action) action();
+  return error;
+}
+
+void Record(std::vector<std::string>& writes, const char* s, std::size_t n) {
+  std::lock_guard<std::mutex> lock(S().m);
+  writes.emplace_back(s, n);
+}
 
 std::string Name(const char* name, std::size_t len) { return std::string(name, len); }
 
@@ -43,7 +74,6 @@ int Open(const std::string& name, const char* mode, Platform::File& f) {
   std::FILE* h = std::fopen(name.c_str(), mode);
   if (h == nullptr) return errno;
   S().files.push_back(h);
-  S().names.push_back(name);
   f = static_cast<Platform::File>(S().files.size() - 1) + kFirstFile;
   return 0;
 }
@@ -59,7 +89,35 @@ void Flush(const std::string& s, int fd) {
 
 }  // namespace
 
-void Fail(Call c, int error) { S().failure[static_cast<int>(c)] = error; }
+void Fail(Call c, int error) {
+  Rule& r = S().rules[static_cast<int>(c)];
+  r.error = error;
+  r.nth = 0;
+}
+
+void FailNth(Call c, int nth, int error) {
+  Rule& r = S().rules[static_cast<int>(c)];
+  r.error = error;
+  r.nth = r.seen + nth;
+}
+
+void AtCall(Call c, int nth, std::function<void()> action) {
+  Rule& r = S().rules[static_cast<int>(c)];
+  r.action = std::move(action);
+  r.actionNth = r.seen + nth;
+}
+
+void SetLengthBias(std::uint64_t bias) { S().lengthBias = bias; }
+
+std::vector<std::string> FileWrites() {
+  std::lock_guard<std::mutex> lock(S().m);
+  return S().fileWrites;
+}
+
+std::vector<std::string> ConsoleWrites() {
+  std::lock_guard<std::mutex> lock(S().m);
+  return S().consoleWrites;
+}
 void SetArgs(const std::vector<std::string>& words) { S().args = words; }
 void SetCurrentDirectory(const std::string& dir) { S().cwd = dir; }
 void SetClock(std::uint32_t ms) { S().clock = ms; }
@@ -92,8 +150,9 @@ File StdErr() { return 2; }
 File InvalidFile() { return -1; }
 
 void WriteConsole(File stream, const char* s, std::size_t n) {
-  static std::mutex m;
-  std::lock_guard<std::mutex> lock(m);
+  Failure(Call::WriteConsole);
+  Fake::Record(S().consoleWrites, s, n);
+  std::lock_guard<std::mutex> lock(S().m);
   (stream == StdErr() ? S().err : S().out).append(s, n);
 }
 
@@ -101,25 +160,44 @@ bool FileExists(const char* name, std::size_t len) {
   return std::filesystem::exists(Fake::Name(name, len));
 }
 
-int FileCreate(const char* name, std::size_t len, File& f) {
-  if (int e = Failure(Call::FileCreate)) return e;
-  return Fake::Open(Fake::Name(name, len), "w+b", f);
-}
-
 int FileOpenAppend(const char* name, std::size_t len, File& f) {
   if (int e = Failure(Call::FileOpenAppend)) return e;
   return Fake::Open(Fake::Name(name, len), "a+b", f);
 }
 
+int FileLock(File f) {
+  if (int e = Failure(Call::FileLock)) return e;
+  return ::flock(fileno(Fake::Handle(f)), LOCK_EX) == 0 ? 0 : errno;
+}
+
+int FileUnlock(File f) { return ::flock(fileno(Fake::Handle(f)), LOCK_UN) == 0 ? 0 : errno; }
+
+bool FileIsNamed(File f, const char* name, std::size_t len) {
+  struct stat held, named;
+  return ::fstat(fileno(Fake::Handle(f)), &held) == 0 &&
+         ::stat(Fake::Name(name, len).c_str(), &named) == 0 && held.st_ino == named.st_ino;
+}
+
+int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
+  if (int e = Failure(Call::FileReadAt)) return e;
+  ssize_t r = ::pread(fileno(Fake::Handle(f)), s, n, static_cast<off_t>(pos));
+  if (r < 0) return errno;
+  got = static_cast<std::size_t>(r);
+  return 0;
+}
+
 int FileWrite(File f, const char* s, std::size_t n) {
   if (int e = Failure(Call::FileWrite)) return e;
+  Fake::Record(S().fileWrites, s, n);
   std::FILE* h = Fake::Handle(f);
   return std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0 ? 0 : EIO;
 }
 
 int FileLength(File f, std::uint64_t& length) {
   if (int e = Failure(Call::FileLength)) return e;
-  length = std::filesystem::file_size(S().names.at(static_cast<std::size_t>(f - Fake::kFirstFile)));
+  struct stat st;
+  if (::fstat(fileno(Fake::Handle(f)), &st) != 0) return errno;
+  length = static_cast<std::uint64_t>(st.st_size) + S().lengthBias;
   return 0;
 }
 
@@ -140,6 +218,8 @@ int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_
 }
 
 void ErrorText(int error, char* s, std::size_t cap) { std::snprintf(s, cap, "error %d", error); }
+
+int OutOfMemoryError() { return 12; }
 
 std::uint32_t TimeGetTime() { return S().clock; }
 std::uint32_t TimeBeginPeriod(std::uint32_t) { return Failure(Call::TimeBeginPeriod) ? 97 : 0; }
@@ -167,11 +247,12 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
 
 std::uint32_t ArgCount() { return static_cast<std::uint32_t>(S().args.size() - 1); }
 
-void ArgWord(std::uint32_t i, char* s, std::size_t cap) {
+std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   std::string word = i < S().args.size() ? S().args[i] : "";
   std::size_t n = std::min(word.size(), cap);
   std::memcpy(s, word.data(), n);
   if (n < cap) s[n] = '\0';
+  return word.size();
 }
 
 void CurrentDirectory(char* s, std::size_t cap) { std::snprintf(s, cap, "%s", S().cwd.c_str()); }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@
 namespace Fake {
 
 enum class Call {
-  FileCreate,
   FileOpenAppend,
+  FileLock,
+  FileReadAt,
   FileWrite,
   FileLength,
   FileClose,
@@ -26,10 +28,22 @@ enum class Call {
   TimeEndPeriod,
   SetConsoleCtrlHandler,
   Allocate,
+  WriteConsole,
 };
 
 // From now on every call of c fails (with the error number where it has one).
 void Fail(Call c, int error = EIO);
+// Only the nth call of c from now on fails (1 is the next one).
+void FailNth(Call c, int nth, int error = EIO);
+// Runs action at the start of the nth call of c from now on.
+void AtCall(Call c, int nth, std::function<void()> action);
+
+// Every file length appears this much larger, so that the rotation limit is
+// reached with small files.
+void SetLengthBias(std::uint64_t bias);
+// Each FileWrite and each WriteConsole call's bytes, in order.
+std::vector<std::string> FileWrites();
+std::vector<std::string> ConsoleWrites();
 
 // Word 0 is the program path, then the arguments.
 void SetArgs(const std::vector<std::string>& words);

@@ -16,14 +16,14 @@ namespace {
 
 class Platform : public Child::InTempDir {};
 
-int Create(const char* name, ::Platform::File& f) {
-  return ::Platform::FileCreate(name, std::strlen(name), f);
+int Open(const char* name, ::Platform::File& f) {
+  return ::Platform::FileOpenAppend(name, std::strlen(name), f);
 }
 
 TEST_F(Platform, FilesAreWrittenByteForByteAndAppended) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
-  ASSERT_EQ(Create("a.log", f), 0);
+  ASSERT_EQ(Open("a.log", f), 0);
   EXPECT_EQ(::Platform::FileWrite(f, "x\r\n", 3), 0);
   EXPECT_EQ(::Platform::FileClose(f), 0);
   ASSERT_EQ(::Platform::FileOpenAppend("a.log", 5, f), 0);
@@ -43,10 +43,9 @@ TEST_F(Platform, FilesAreWrittenByteForByteAndAppended) {
 TEST_F(Platform, FailuresGiveTheSystemErrorNumber) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
-  EXPECT_EQ(::Platform::FileOpenAppend("none", 4, f), ENOENT);
   EXPECT_EQ(::Platform::FileErase("none", 4), ENOENT);
   EXPECT_EQ(::Platform::FileRename("none", 4, "x", 1), ENOENT);
-  EXPECT_EQ(Create("no/such/dir.log", f), ENOENT);
+  EXPECT_EQ(Open("no/such/dir.log", f), ENOENT);
   char text[64];
   ::Platform::ErrorText(ENOENT, text, sizeof text);
   EXPECT_STREQ(text, std::strerror(ENOENT));

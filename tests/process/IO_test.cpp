@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/FakePlatform.h"
 
@@ -19,10 +21,12 @@ class IOTest : public ::testing::Test {
     Fake::Out().clear();
     Fake::Err().clear();
   }
+  // What was written since the last line end, ended and taken.
   static std::string Taken() {
+    IO::WrLn();
     std::string s = Fake::Out();
     Fake::Out().clear();
-    return s;
+    return s.substr(0, s.size() - 2);
   }
 };
 
@@ -42,7 +46,7 @@ TEST_F(IOTest, NumbersAreRightAlignedAndNeverCut) {
 struct RealCase {
   double x;
   std::uint32_t p, w;
-  const char* expected;
+  std::string expected;
 };
 
 class IOReals : public IOTest, public ::testing::WithParamInterface<RealCase> {};
@@ -62,7 +66,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{-1e-9, 6, 10, " -0.000000"}, RealCase{0.0, 6, 10, "  0.000000"},
                       RealCase{-0.0, 6, 10, "  0.000000"}, RealCase{1.75, 1, 1, "1.8"},
                       RealCase{1.25, 1, 1, "1.2"}, RealCase{0.0078125, 6, 1, "0.007812"},
-                      RealCase{12345678901.5, 1, 10, "12345678901.5"}, RealCase{0.5, 0, 3, "  0"}));
+                      RealCase{12345678901.5, 1, 10, "12345678901.5"}, RealCase{0.5, 0, 3, "  0"},
+                      RealCase{0.25, 1100, 1, "0.25" + std::string(1098, '0')}));
+
+TEST_F(IOTest, NoNumberIsCutHoweverWideOrLong) {
+  IO::WrLngCard(7, 600);
+  EXPECT_EQ(Taken(), std::string(599, ' ') + "7");
+  IO::WrLngHex(0xAB, 513);
+  EXPECT_EQ(Taken(), std::string(511, ' ') + "AB");
+  IO::WrFixLngReal(-1e300, 2, 1);
+  std::string huge = Taken();
+  EXPECT_EQ(huge.size(), 1 + 301 + 3u);
+  EXPECT_TRUE(huge.starts_with("-10000000000000000525047602552044202487044685811081591549158541"))
+      << huge;
+  EXPECT_TRUE(huge.ends_with(".00"));
+}
+
+TEST_F(IOTest, EachLineGoesOutInOneWriteAtItsEnd) {
+  std::size_t before = Fake::ConsoleWrites().size();
+  IO::WrCard(3, 3);
+  IO::WrChar(' ');
+  IO::WrStr(Types::Of("row"));
+  EXPECT_EQ(Fake::ConsoleWrites().size(), before) << "nothing goes out before the line end";
+  IO::WrLn();
+  IO::ErrStr(Types::Of("Error: x\r\nTry it."));
+  IO::ErrLn();
+  std::vector<std::string> writes = Fake::ConsoleWrites();
+  ASSERT_EQ(writes.size(), before + 3);
+  EXPECT_EQ(writes[before], "  3 row\r\n");
+  EXPECT_EQ(writes[before + 1], "Error: x\r\n");
+  EXPECT_EQ(writes[before + 2], "Try it.\r\n");
+}
+
+TEST_F(IOTest, LinesOfTwoThreadsNeverInterleave) {
+  auto rows = [](char c) {
+    for (int i = 0; i < 2000; ++i) {
+      IO::WrChar(c);
+      IO::WrLngCard(static_cast<std::uint32_t>(i), 6);
+      IO::WrChar(c);
+      IO::WrLn();
+    }
+  };
+  std::thread other(rows, 'b');
+  rows('a');
+  other.join();
+  std::string out = Taken();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < out.size(); at += 10, ++lines) {
+    std::string line = out.substr(at, 10);
+    ASSERT_EQ(line.size(), 10u);
+    EXPECT_EQ(line[0], line[7]) << line;
+    EXPECT_EQ(line.substr(8), "\r\n") << line;
+  }
+  EXPECT_EQ(lines, 4000u);
+}
 
 TEST_F(IOTest, LineEndIsCarriageReturnLineFeed) {
   IO::WrStr(Types::Of("ab"));

@@ -123,17 +123,34 @@ TEST_F(Lib3, UnhandledErrorIsReportedAndStops) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(Lib3, ErrorEscapingAStepSkipsTheRestWithoutReport) {
+TEST_F(Lib3, ErrorEscapingAStepIsReportedSkipsTheRestAndEndsWith9) {
   Child::Outcome r = Child::Run(
       [] {
         RTS::Run([] {
           InstallAB(RaisingStep);
-          ::Lib3::SetReturnCode(3);
+          ::Lib3::SetReturnCode(0);
         });
       },
       dir);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.status, 0) << "the status of the stop that began the sequence";
+  EXPECT_EQ(r.out, "\r\n#RTS: unhandled exception #5: in a step\r\n");
+  EXPECT_EQ(r.status, 9) << "a completed run that cannot end in order is no success";
+}
+
+void RecordReturnCode() {
+  ::Lib3::SetReturnCode(0);  // the main thread finishing meanwhile
+  Say(::Lib3::ReturnCode() == 255 ? "recorded 255 " : "recorded 0 ");
+  oldB();
+}
+
+TEST_F(Lib3, ReturnCodeSetWhileTheChainRunsChangesNeitherItsStepsNorTheStatus) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(RecordReturnCode);
+        RTS::Halt(9);
+      },
+      dir);
+  EXPECT_EQ(r.out, "recorded 255 A ");
+  EXPECT_EQ(r.status, 255);
 }
 
 TEST_F(Lib3, StopFromAnotherThreadWaitsForTheSequenceToEnd) {

@@ -1,22 +1,29 @@
 // The platform layer on POSIX systems.
 #include "platform/Platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace Platform {
 namespace {
+
+// The platform's own error number for a log name that is not a regular
+// file; above every errno value.
+constexpr int kNotRegularFile = 4096;
+// The signal-waiting thread runs the exit sequence, which needs little.
+constexpr std::size_t kCtrlThreadStack = 256 * 1024;
 
 int argCount = 0;
 char** argWords = nullptr;
@@ -38,11 +45,23 @@ Name Terminated(const char* name, std::size_t len) {
 
 int Result(int r) { return r < 0 ? errno : 0; }
 
-int Open(const char* name, std::size_t len, int flags, File& f) {
-  do {
-    f = ::open(Terminated(name, len).s, flags | O_RDWR | O_CLOEXEC, 0666);
-  } while (f < 0 && errno == EINTR);
-  return Result(f);
+// A stream that the process was started without is opened on the null
+// device, so that no file the program opens later takes its number.
+void OpenMissingStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
+int RefuseIrregular(File f) {
+  struct stat st;
+  if (::fstat(f, &st) != 0) return errno;
+  return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
 }
 
 int WriteAll(int fd, const char* s, std::size_t n) {
@@ -101,12 +120,81 @@ void DefaultAction(int sig) {
   std::raise(sig);
 }
 
-void WaitForCtrlEvents() {
+void* WaitForCtrlEvents(void*) {
   sigset_t set = CtrlSignals();
   for (;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
     if (!ctrlHandler(CtrlTypeOf(sig))) DefaultAction(sig);
+  }
+}
+
+bool StartCtrlThread() {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  pthread_t thread;
+  bool started = pthread_attr_setstacksize(&attr, kCtrlThreadStack) == 0 &&
+                 pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
+                 pthread_create(&thread, &attr, WaitForCtrlEvents, nullptr) == 0;
+  pthread_attr_destroy(&attr);
+  return started;
+}
+
+// Prepends "/" and name to the path's text in s, keeping its first cap - 1
+// characters.
+void Prepend(char* s, std::size_t cap, const char* name) {
+  std::size_t have = std::strlen(s);
+  std::size_t add = std::min(1 + std::strlen(name), cap - 1);
+  std::size_t keep = std::min(have, cap - 1 - add);
+  std::memmove(s + add, s, keep);
+  s[0] = '/';
+  std::memcpy(s + 1, name, add - 1);
+  s[add + keep] = '\0';
+}
+
+// The entry of the directory parent that is the directory `of`.
+bool FindEntry(int parent, const struct stat& of, char* name, std::size_t cap) {
+  int fd = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (d == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    struct stat st;
+    if (::fstatat(parent, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == of.st_dev &&
+        st.st_ino == of.st_ino && std::strcmp(e->d_name, "..") != 0 &&
+        std::strcmp(e->d_name, ".") != 0) {
+      CopyCut(e->d_name, name, cap - 1);
+      name[cap - 1] = '\0';
+      found = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+// The path of a directory too deep for getcwd, found by walking up to the
+// root; only its first cap - 1 characters are kept.
+void WalkUpToRoot(char* s, std::size_t cap) {
+  s[0] = '\0';
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (dir >= 0) {
+    struct stat here, up;
+    int parent = ::openat(dir, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    char name[NAME_MAX + 1];
+    bool ok = parent >= 0 && ::fstat(dir, &here) == 0 && ::fstat(parent, &up) == 0;
+    bool root = ok && here.st_dev == up.st_dev && here.st_ino == up.st_ino;
+    ::close(dir);
+    if (!ok || root || !FindEntry(parent, here, name, sizeof name)) {
+      if (parent >= 0) ::close(parent);
+      if (root && s[0] == '\0') Prepend(s, cap, "");
+      return;
+    }
+    Prepend(s, cap, name);
+    dir = parent;
   }
 }
 
@@ -117,9 +205,11 @@ void WaitForCtrlEvents() {
 }  // namespace
 
 void Start(int argc, char** argv) {
-  // A console stream whose reader has gone fails its writes, which are
-  // ignored, instead of ending the process.
+  OpenMissingStandardStreams();
+  // A console stream whose reader has gone, or a file past the size limit,
+  // fails its writes instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   argCount = argc;
   argWords = argv;
   ssize_t n = ::readlink("/proc/self/exe", programPath, PATH_MAX);
@@ -145,12 +235,46 @@ bool FileExists(const char* name, std::size_t len) {
   return ::stat(Terminated(name, len).s, &st) == 0;
 }
 
-int FileCreate(const char* name, std::size_t len, File& f) {
-  return Open(name, len, O_CREAT | O_TRUNC, f);
+// Non-blocking, so that a FIFO or a device under the name cannot hold the
+// open; it is refused right after.
+int FileOpenAppend(const char* name, std::size_t len, File& f) {
+  int flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+  do {
+    f = ::open(Terminated(name, len).s, flags, 0666);
+  } while (f < 0 && errno == EINTR);
+  if (f < 0) return errno;
+  int refused = RefuseIrregular(f);
+  if (refused != 0) {
+    ::close(f);
+    f = InvalidFile();
+  }
+  return refused;
 }
 
-int FileOpenAppend(const char* name, std::size_t len, File& f) {
-  return Open(name, len, O_APPEND, f);
+int FileLock(File f) {
+  int r;
+  do {
+    r = ::flock(f, LOCK_EX);
+  } while (r < 0 && errno == EINTR);
+  return Result(r);
+}
+
+int FileUnlock(File f) { return Result(::flock(f, LOCK_UN)); }
+
+bool FileIsNamed(File f, const char* name, std::size_t len) {
+  struct stat held, named;
+  return ::fstat(f, &held) == 0 && ::stat(Terminated(name, len).s, &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
+  ssize_t r;
+  do {
+    r = ::pread(f, s, n, static_cast<off_t>(pos));
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return errno;
+  got = static_cast<std::size_t>(r);
+  return 0;
 }
 
 int FileWrite(File f, const char* s, std::size_t n) { return WriteAll(f, s, n); }
@@ -173,6 +297,11 @@ int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_
 }
 
 void ErrorText(int error, char* s, std::size_t cap) {
+  if (error == kNotRegularFile) {
+    CopyCut("not a regular file", s, cap);
+    if (cap > 0) s[cap - 1] = '\0';
+    return;
+  }
   char text[256];
   CopyCut(Chosen(strerror_r(error, text, sizeof text), text), s, cap);
   if (cap > 0) s[cap - 1] = '\0';
@@ -218,6 +347,8 @@ void LeaveCriticalSection(CriticalSection& cs) {
   std::launder(reinterpret_cast<std::recursive_mutex*>(cs.opaque))->unlock();
 }
 
+int OutOfMemoryError() { return ENOMEM; }
+
 void* Allocate(std::size_t size) { return std::malloc(size); }
 
 // The signals are blocked in the calling thread before the waiting thread
@@ -228,19 +359,15 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
   sigset_t old;
   if (pthread_sigmask(SIG_BLOCK, &set, &old) != 0) return false;
   ctrlHandler = handler;
-  try {
-    std::thread(WaitForCtrlEvents).detach();
-  } catch (const std::system_error&) {
-    ctrlHandler = nullptr;
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return false;
-  }
-  return true;
+  if (StartCtrlThread()) return true;
+  ctrlHandler = nullptr;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return false;
 }
 
 std::uint32_t ArgCount() { return argCount > 1 ? static_cast<std::uint32_t>(argCount - 1) : 0; }
 
-void ArgWord(std::uint32_t i, char* s, std::size_t cap) {
+std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   const char* word = "";
   if (i == 0) {
     word = programPath;
@@ -248,12 +375,16 @@ void ArgWord(std::uint32_t i, char* s, std::size_t cap) {
     word = argWords[i];
   }
   CopyCut(word, s, cap);
+  return std::strlen(word);
 }
 
 void CurrentDirectory(char* s, std::size_t cap) {
-  char path[PATH_MAX + 1];
-  if (::getcwd(path, sizeof path) == nullptr) path[0] = '\0';
   if (cap == 0) return;
+  char path[PATH_MAX + 1];
+  if (::getcwd(path, sizeof path) == nullptr) {
+    WalkUpToRoot(s, cap);
+    return;
+  }
   CopyCut(path, s, cap - 1);
   s[cap - 1] = '\0';
 }
