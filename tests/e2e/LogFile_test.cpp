@@ -1,64 +1,30 @@
 // The log file of whole runs: its lines, appending across runs, rotation.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "e2e/Expected.h"
+#include "e2e/LogLines.h"
 #include "support/Child.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kLimit = 134217728;
+using LogLines::kLimit;
+using LogLines::Line;
+using LogLines::Lines;
+using LogLines::Texts;
+
 constexpr std::uint64_t kSeparatorLine = 82;
-
-struct Line {
-  std::string name;  // the 8-character name column
-  char level;
-  std::string text;
-};
-
-// Whether the line's first 40 characters have the layout of a prefix:
-// date, time with milliseconds, ticks in hexadecimal, name, level letter.
-bool HasPrefix(const std::string& line) {
-  static const std::string shape = "dddddddd dddddd.ddd hhhhhhhh ******** L ";
-  if (line.size() < shape.size()) return false;
-  for (std::size_t k = 0; k < shape.size(); ++k) {
-    char c = line[k];
-    bool ok = shape[k] == 'd'   ? std::isdigit(static_cast<unsigned char>(c))
-              : shape[k] == 'h' ? std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(c)
-              : shape[k] == 'L' ? std::string("MWEF").find(c) != std::string::npos
-                                : shape[k] == '*' || c == shape[k];
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// Splits a log into its lines, checking the layout of every prefix.
-std::vector<Line> Lines(const std::string& log) {
-  std::vector<Line> lines;
-  std::size_t at = 0;
-  while (at < log.size()) {
-    std::size_t end = log.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
-    if (end == std::string::npos) break;
-    std::string line = log.substr(at, end - at);
-    EXPECT_TRUE(HasPrefix(line)) << line;
-    if (!HasPrefix(line)) break;
-    lines.push_back(Line{line.substr(29, 8), line[38], line.substr(40)});
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::string Texts(const std::vector<Line>& lines) {
-  std::string s;
-  for (const Line& l : lines) s += l.name + " " + l.level + " " + l.text + "\n";
-  return s;
-}
 
 class LogFile : public Child::InTempDir {
  protected:
@@ -94,7 +60,7 @@ TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {
   ASSERT_EQ(r.status, 0);
   std::vector<Line> lines = Lines(Log());
   ASSERT_EQ(lines.size(), 17u);
-  EXPECT_EQ(lines[2].text.size(), 14u) << lines[2].text;
+  ASSERT_EQ(lines[2].text.size(), 14u) << lines[2].text;
   EXPECT_EQ(lines[2].text.substr(0, 6), "ticks ");
   EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(lines[2].text.back())));
   lines.erase(lines.begin() + 2);
@@ -147,6 +113,7 @@ TEST_F(LogFile, LineThatWouldPassTheLimitGoesToAFreshFile) {
   Child::Program({"-h"}, dir);
   EXPECT_EQ(fs::file_size(Path("dicer001.log")), kLimit - kSeparatorLine + 1);
   std::vector<Line> lines = Lines(Log());
+  ASSERT_FALSE(lines.empty());
   EXPECT_EQ(Start(lines), "00000000 ========================================");
   EXPECT_EQ(lines.back().text, "DoneModule rc 0");
   EXPECT_FALSE(fs::exists(Path("dicer002.log")));
@@ -181,6 +148,146 @@ TEST_F(LogFile, MissingGenerationLeavesAGapThatMovesUp) {
   EXPECT_FALSE(fs::exists(Path(Generation(4))));
   EXPECT_EQ(Log(Generation(5)), "generation 4");
   EXPECT_FALSE(fs::exists(Path(Generation(6))));
+}
+
+std::string Report(const std::string& number, const std::string& text) {
+  return "\r\n#RTS: unhandled exception #" + number + ": " + text + "\r\n";
+}
+
+TEST_F(LogFile, LineAfterAFragmentStartsOnAFreshLine) {
+  Small("dicer.log", "20240315 142305.007 00000002 Log      M torn li");
+  Child::Outcome r = Child::Program({"-h"}, dir);
+  EXPECT_EQ(r.status, 0);
+  std::string log = Log();
+  ASSERT_TRUE(log.starts_with("20240315 142305.007 00000002 Log      M torn li\r\n")) << log;
+  std::vector<Line> lines = Lines(log);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(Start({lines.begin() + 1, lines.end()}),
+            "00000000 ========================================");
+}
+
+struct NotAFile {
+  const char* what;
+  std::function<void(const std::string&)> make;
+  std::string report;
+};
+
+class LogFileNotRegular : public LogFile, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(LogFileNotRegular, IsRefusedAtOnce) {
+  GetParam().make(Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir, 20000);
+  EXPECT_EQ(r.out, GetParam().report);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LogFileNotRegular,
+    ::testing::Values(
+        NotAFile{"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                 Report("4096", "open dicer.log: not a regular file")},
+        NotAFile{"directory", [](const std::string& p) { fs::create_directory(p); },
+                 Report("21", "open dicer.log: Is a directory")}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(LogFile, LinkToARegularFileIsFollowed) {
+  Small("real.log", "");
+  fs::create_symlink("real.log", Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-h"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Lines(Log("real.log")).size(), 5u);
+}
+
+// The bytes that a run with -n 1 writes before its closing line, measured
+// in the same directory so that its dir line has the same length.
+std::uint64_t BeforeClosingLine(const std::string& dir) {
+  Child::Program({"-n", "1"}, dir);
+  std::uint64_t size = fs::file_size(dir + "/dicer.log");
+  fs::remove(dir + "/dicer.log");
+  return size - std::string("DoneModule rc 0").size() - 42;
+}
+
+TEST_F(LogFile, ClosingRotationThatFailsIsReportedAndEndsWith9) {
+  std::uint64_t before = BeforeClosingLine(dir);
+  Sparse("dicer.log", kLimit - before - 10);
+  fs::create_directories(Path("dicer016.log/blocker"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir);
+  EXPECT_TRUE(r.out.ends_with(Report("21", "erase dicer016.log: Is a directory"))) << r.out;
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), kLimit - 10);
+}
+
+TEST_F(LogFile, WriteBeyondTheFileSizeLimitFailsWithItsError) {
+  Child::Outcome r = Child::Run(
+      [] {
+        rlimit limit{200, 200};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Child::Exec({"-n", "1"});
+      },
+      dir);
+  std::string report = Report("27", "write dicer.log: File too large");
+  EXPECT_EQ(r.out, report + report) << "the closing step meets the same limit";
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), 200u);
+}
+
+TEST_F(LogFile, ClosedStandardStreamsNeverBecomeTheLog) {
+  Child::Outcome out = Child::Run(
+      [] {
+        close(STDOUT_FILENO);
+        Child::Exec({"-n", "1"});
+      },
+      dir);
+  EXPECT_EQ(out.status, 0);
+  Child::Outcome err = Child::Run(
+      [] {
+        close(STDERR_FILENO);
+        Child::Exec({"-x"});
+      },
+      dir);
+  EXPECT_EQ(err.status, 255);
+  std::vector<Line> lines = Lines(Log());
+  ASSERT_EQ(lines.size(), 17u + 5u);
+  EXPECT_EQ(lines[16].text, "DoneModule rc 0");
+  EXPECT_EQ(lines.back().text, "DoneModule rc 255");
+}
+
+// Milliseconds since 1970 of a line's UTC date and time.
+std::int64_t LineTime(const std::string& line) {
+  std::tm t{};
+  t.tm_year = std::stoi(line.substr(0, 4)) - 1900;
+  t.tm_mon = std::stoi(line.substr(4, 2)) - 1;
+  t.tm_mday = std::stoi(line.substr(6, 2));
+  t.tm_hour = std::stoi(line.substr(9, 2));
+  t.tm_min = std::stoi(line.substr(11, 2));
+  t.tm_sec = std::stoi(line.substr(13, 2));
+  return static_cast<std::int64_t>(timegm(&t)) * 1000 + std::stoi(line.substr(16, 3));
+}
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+TEST_F(LogFile, LinesCarryTheUtcTimeAndMillisecondTicksInAnyTimeZone) {
+  std::int64_t before = NowMs();
+  Child::Outcome r = Child::Run(
+      [] {
+        setenv("TZ", "XYZ-5:45", 1);
+        Child::Exec({});
+      },
+      dir);
+  std::int64_t after = NowMs();
+  ASSERT_EQ(r.status, 0);
+  std::string log = Log();
+  std::string first = log.substr(0, log.find("\r\n"));
+  std::string last = log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+  EXPECT_GE(LineTime(first), before - 1000) << first;
+  EXPECT_LE(LineTime(last), after + 1000) << last;
+  std::int64_t ticks = std::stoll(last.substr(20, 8), nullptr, 16);
+  EXPECT_LE(ticks, after - before + 50) << "milliseconds since start-up: " << last;
+  EXPECT_GE(ticks, (LineTime(last) - LineTime(first)) - 50) << last;
 }
 
 }  // namespace

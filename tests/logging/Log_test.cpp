@@ -19,11 +19,16 @@ class Log : public Child::InTempDir {
   std::string LogFile() const { return Child::ReadFile(Path("dicer.log")); }
 };
 
-// The log's file lines without their 40-character prefix.
+// The log's file lines without their 40-character prefix; a line without
+// its line end or its prefix ends the texts.
 std::string Texts(const std::string& log) {
   std::string texts;
   for (std::size_t at = 0; at < log.size();) {
     std::size_t end = log.find("\r\n", at);
+    if (end == std::string::npos || end - at < 40) {
+      ADD_FAILURE() << "unended or short line at byte " << at;
+      break;
+    }
     texts += log.substr(at + 40, end - at - 40) + "|";
     at = end + 2;
   }

@@ -72,18 +72,18 @@ int Status(int raw) {
 
 }  // namespace
 
+void Exec(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = DICER_PATH;
+  argv.push_back(program.data());
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
 Running Start(const std::vector<std::string>& args, const std::string& dir) {
-  return Fork(
-      [&args] {
-        std::vector<char*> argv;
-        std::string program = DICER_PATH;
-        argv.push_back(program.data());
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-      },
-      dir);
+  return Fork([&args] { Exec(args); }, dir);
 }
 
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {

@@ -24,6 +24,9 @@ constexpr int kTimeoutMs = 120000;
 // the platform's process end with status 0.
 Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs = kTimeoutMs);
 
+// Replaces the calling child process with the built dicer.
+[[noreturn]] void Exec(const std::vector<std::string>& args);
+
 // Runs the built dicer with the given arguments.
 Outcome Program(const std::vector<std::string>& args, const std::string& dir,
                 int timeoutMs = kTimeoutMs);
