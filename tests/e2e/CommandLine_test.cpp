@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{std::string(300, 'a')},
                            "",
                            "Error: Unexpected argument: '" + std::string(99, 'a') + "\r\n",
+                           255},
+                      // A value word too long for the scanner is never read
+                      // as the number it would be cut to.
+                      Case{{"-n", std::string(300, '0') + "abc"},
+                           "",
+                           "Error: Invalid number: '" + std::string(104, '0') + "\r\n",
+                           255},
+                      Case{{"-n", std::string(300, '0') + "5"},
+                           "",
+                           "Error: Invalid number: '" + std::string(104, '0') + "\r\n",
                            255}));
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Whole runs of the test bed: self-tests, the class table, the check's
 // parameter validation.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "e2e/Expected.h"
 #include "support/Child.h"
@@ -146,5 +151,56 @@ TEST_F(Run, RangeEqualToTheClassCountIsAccepted) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.ends_with(Row(4, 0, 1, "0.0", "0.000000")));
 }
+
+TEST_F(Run, DirectoryDeeperThanThePathLimitIsShownCut) {
+  const std::string name(200, 'd');
+  const int depth = 25;  // over 5000 characters
+  std::string path = dir;
+  int at = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int k = 0; k < depth; ++k) {
+    ASSERT_EQ(mkdirat(at, name.c_str(), 0755), 0);
+    int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(at);
+    at = next;
+    path += "/" + name;
+  }
+  close(at);
+  Child::Outcome r = Child::Run(
+      [&name] {
+        for (int k = 0; k < depth; ++k) {
+          if (chdir(name.c_str()) != 0) _exit(121);
+        }
+        Child::Exec({"-v", "-n", "0"});
+      },
+      dir);
+  std::system(("rm -rf '" + dir + "/" + name + "'").c_str());
+  EXPECT_EQ(r.status, 0);
+  // The display line holds the first 121 of the 127 characters kept.
+  EXPECT_NE(r.out.find("M Config   dir '" + path.substr(0, 121) + "\r\n"), std::string::npos)
+      << r.out.substr(0, 1200);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DICER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DICER_SANITIZED 1
+#endif
+#endif
+
+// The sanitizers reserve far more address space than the program needs.
+#ifndef DICER_SANITIZED
+TEST_F(Run, CompletesInASmallAddressSpace) {
+  Child::Outcome r = Child::Run(
+      [] {
+        rlimit limit{8u << 20, 8u << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        Child::Exec({"-n", "1"});
+      },
+      dir);
+  EXPECT_TRUE(r.out.starts_with(Expected::kSelfTests)) << r.out;
+  EXPECT_EQ(r.status, 0);
+}
+#endif
 
 }  // namespace

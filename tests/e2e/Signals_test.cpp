@@ -1,7 +1,11 @@
 // Console control events, sent as signals to a running dicer.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <random>
+#include <thread>
 
 #include "support/Child.h"
 
@@ -24,5 +28,70 @@ TEST_P(Signals, StopTheRunInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlEvents, Signals, ::testing::Values(SIGINT, SIGQUIT, SIGHUP, SIGTERM));
+
+using Clock = std::chrono::steady_clock;
+
+struct Interrupted {
+  std::string dir;
+  int sig;
+  Clock::duration delay;
+  Child::Running run;
+  Clock::time_point due{};
+  bool started = false;
+  bool sent = false;
+};
+
+class SignalStress : public Child::InTempDir {};
+
+// Runs of random length, each sent one of the four signals at a random
+// moment once its handler is in place: every one ends in bounded time, with
+// 255 when stopped during the run or 0 when it had completed, and its log
+// ends with the closing line of that same status.
+TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
+  constexpr int kRuns = 48;
+  constexpr int kAtOnce = 8;
+  const int signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+  std::mt19937 random(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  int interrupted = 0;
+  for (int first = 0; first < kRuns; first += kAtOnce) {
+    std::vector<Interrupted> batch;
+    for (int k = first; k < first + kAtOnce; ++k) {
+      std::string own = Path(std::to_string(k));
+      std::filesystem::create_directory(own);
+      std::uint32_t probes = random() % (1u << 25);
+      batch.push_back({own, signals[random() % 4], std::chrono::milliseconds(random() % 400),
+                       Child::Start({"-n", std::to_string(probes)}, own)});
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(120);
+    for (bool waiting = true; waiting && Clock::now() < deadline;) {
+      waiting = false;
+      for (Interrupted& i : batch) {
+        if (!i.started) {
+          i.started = Child::WaitForOutput(i.run, "ExceptionTest: 1\r\n", 2);
+          i.due = Clock::now() + i.delay;
+        } else if (!i.sent && Clock::now() >= i.due) {
+          kill(i.run.pid, i.sig);
+          i.sent = true;
+        }
+        waiting = waiting || !i.sent;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (Interrupted& i : batch) {
+      Child::Outcome r = Child::Finish(i.run, 60000);
+      SCOPED_TRACE("signal " + std::to_string(i.sig) + " in " + i.dir + ": " + r.out);
+      bool stopped = r.out.ends_with("ConSigs: Signal received, terminating.\r\n");
+      interrupted += r.status == 255;
+      EXPECT_TRUE(r.status == 0 || (r.status == 255 && stopped)) << r.status;
+      if (!stopped) {
+        EXPECT_NE(r.out.find("\r\n 17 "), std::string::npos) << "a completed run has its table";
+      }
+      std::string log = Child::ReadFile(i.dir + "/dicer.log");
+      EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc " + std::to_string(r.status) + "\r\n"))
+          << log.substr(log.size() > 200 ? log.size() - 200 : 0);
+    }
+  }
+  EXPECT_GT(interrupted, 0) << "some runs were stopped during the run";
+}
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/FakePlatform.h"
+#include "process/ConSigs.h"
 #include "process/Lib3.h"
 #include "process/Tmr.h"
 #include "support/Child.h"
@@ -98,7 +102,8 @@ TEST_F(Log, OverlongTextKeepsItsLineEnd) {
 struct BadRegistration {
   const char* name;
   Cfg::TModId id;
-  const char* registered;  // registered under midConfig before, or empty
+  const char* registered;  // registered under holder before, or empty
+  Cfg::TModId holder;
   const char* message;
 };
 
@@ -110,7 +115,7 @@ TEST_P(LogRegistration, StopsWithAFatalLine) {
       [&c] {
         ::Log::Init();
         if (c.registered[0] != '\0') {
-          ::Log::Register(Cfg::midConfig, Types::Text{c.registered, std::strlen(c.registered)});
+          ::Log::Register(c.holder, Types::Text{c.registered, std::strlen(c.registered)});
         }
         std::string name = c.name;
         ::Log::Register(c.id, Types::Text{name.c_str(), name.size()});
@@ -127,12 +132,95 @@ TEST_P(LogRegistration, StopsWithAFatalLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LogRegistration,
     ::testing::Values(
-        BadRegistration{"", Cfg::midDICER, "", "Register Invalid name \"\""},
-        BadRegistration{"12345678901234567", Cfg::midDICER, "",
+        BadRegistration{"", Cfg::midDICER, "", Cfg::midConfig, "Register Invalid name \"\""},
+        BadRegistration{"12345678901234567", Cfg::midDICER, "", Cfg::midConfig,
                         "Register Invalid name \"12345678901234567\""},
-        BadRegistration{"Other", Cfg::midConfig, "Config", "Register Id known  2 \"Config\""},
-        BadRegistration{"Log", Cfg::midDICER, "", "Register Name known  1 \"Log\""},
-        BadRegistration{"Config", Cfg::midDICER, "Config", "Register Name known  2 \"Config\""}));
+        BadRegistration{"Other", Cfg::midConfig, "Config", Cfg::midConfig,
+                        "Register Id known  2 \"Config\""},
+        BadRegistration{"Log", Cfg::midDICER, "", Cfg::midConfig,
+                        "Register Name known  1 \"Log\""},
+        BadRegistration{"Config", Cfg::midDICER, "Config", Cfg::midConfig,
+                        "Register Name known  2 \"Config\""},
+        // The last entry of the registry is searched too.
+        BadRegistration{"dicer", Cfg::midConfig, "dicer", Cfg::midDICER,
+                        "Register Name known  3 \"dicer\""}));
+
+// A registration refused while another thread already runs the exit
+// sequence: the lock is free before the stop, so the sequence can still
+// write the closing line and end the process.
+TEST_F(Log, RefusedRegistrationDuringAStopLetsTheStopEnd) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ConSigs::Init();
+        Fake::AtCall(Fake::Call::WriteConsole, 1, [] {
+          std::thread([] { Fake::SendCtrlEvent(Platform::CTRL_C_EVENT); }).detach();
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+        ::Log::Register(Cfg::midDICER, Types::Of("Log"));
+      },
+      dir, 10000);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(Texts(LogFile()).ends_with("Register Name known  1 \"Log\"|DoneModule rc 255|"))
+      << LogFile();
+}
+
+TEST_F(Log, EveryLineIsOneWrite) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
+        ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Of("a line"), false);
+        for (const std::string& w : Fake::FileWrites()) {
+          bool oneLine = w.size() > 42 && w.find("\r\n") == w.size() - 2 && w[37] == ' ';
+          Fake::Out() += oneLine ? "line " : "not one line: " + w;
+        }
+      },
+      dir);
+  EXPECT_EQ(r.out, "line line line line line ");
+  EXPECT_EQ(Texts(LogFile()),
+            "========================================|Register  1 \"Log\"|ticks        0|"
+            "Register  3 \"dicer\"|a line|");
+}
+
+// Thousands of lines of varied lengths against a limit that the fake's
+// length bias brings down to 4096 bytes.
+TEST_F(Log, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder) {
+  constexpr std::uint64_t kSmall = 4096;
+  constexpr int kWritten = 3000;
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetLengthBias(134217728 - kSmall);
+        ::Log::Init();
+        std::mt19937 random(2024);
+        for (int i = 0; i < kWritten; ++i) {
+          std::string text = "line " + std::to_string(i) + " " + std::string(random() % 470, 'x');
+          ::Log::Write(Cfg::midLog, ::Log::lvlMsg, Types::Text{text.c_str(), text.size()}, false);
+        }
+      },
+      dir);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("dicer017.log")));
+  std::string all;
+  for (int i = 16; i >= 0; --i) {
+    char name[32];
+    std::snprintf(name, sizeof name, i == 0 ? "dicer.log" : "dicer%03d.log", i);
+    ASSERT_TRUE(std::filesystem::exists(Path(name))) << name;
+    EXPECT_LE(std::filesystem::file_size(Path(name)), kSmall) << name;
+    all += Child::ReadFile(Path(name));
+  }
+  std::istringstream texts(Texts(all));
+  std::string text;
+  int expected = -1;
+  while (std::getline(texts, text, '|')) {
+    int n = std::stoi(text.substr(5));
+    if (expected >= 0) {
+      EXPECT_EQ(n, expected) << "lines kept are consecutive";
+    }
+    expected = n + 1;
+  }
+  EXPECT_EQ(expected, kWritten) << "the newest line is the last one kept";
+}
 
 std::string Report(const std::string& text) {
   return "\r\n#RTS: unhandled exception #5: " + text + ": error 5\r\n";

@@ -178,11 +178,14 @@ bool FileIsNamed(File f, const char* name, std::size_t len) {
          ::stat(Fake::Name(name, len).c_str(), &named) == 0 && held.st_ino == named.st_ino;
 }
 
+// The length bias stands for whole lines before the file's real bytes.
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
   if (int e = Failure(Call::FileReadAt)) return e;
-  ssize_t r = ::pread(fileno(Fake::Handle(f)), s, n, static_cast<off_t>(pos));
+  std::uint64_t bias = S().lengthBias;
+  for (got = 0; got < n && pos < bias; ++got, ++pos) s[got] = (bias - pos) % 2 == 0 ? '\r' : '\n';
+  ssize_t r = ::pread(fileno(Fake::Handle(f)), s + got, n - got, static_cast<off_t>(pos - bias));
   if (r < 0) return errno;
-  got = static_cast<std::size_t>(r);
+  got += static_cast<std::size_t>(r);
   return 0;
 }
 

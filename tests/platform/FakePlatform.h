@@ -38,8 +38,8 @@ void FailNth(Call c, int nth, int error = EIO);
 // Runs action at the start of the nth call of c from now on.
 void AtCall(Call c, int nth, std::function<void()> action);
 
-// Every file length appears this much larger, so that the rotation limit is
-// reached with small files.
+// Every file appears this much longer, by whole lines before its real
+// bytes, so that the rotation limit is reached with small files.
 void SetLengthBias(std::uint64_t bias);
 // Each FileWrite and each WriteConsole call's bytes, in order.
 std::vector<std::string> FileWrites();

@@ -1,14 +1,19 @@
 #include "platform/Platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/Child.h"
 
@@ -51,6 +56,78 @@ TEST_F(Platform, FailuresGiveTheSystemErrorNumber) {
   EXPECT_STREQ(text, std::strerror(ENOENT));
 }
 
+TEST_F(Platform, OpeningNeverEmptiesAndRefusesWhatIsNotARegularFile) {
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  std::ofstream(Path("kept.log"), std::ios::binary) << "kept\r\n";
+  ::Platform::File f;
+  ASSERT_EQ(Open("kept.log", f), 0);
+  EXPECT_EQ(::Platform::FileWrite(f, "more\r\n", 6), 0);
+  char tail[8] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(::Platform::FileReadAt(f, 4, tail, sizeof tail, got), 0);
+  EXPECT_EQ(std::string(tail, got), "\r\nmore\r\n");
+  ::Platform::FileClose(f);
+  EXPECT_EQ(Child::ReadFile(Path("kept.log")), "kept\r\nmore\r\n");
+  ASSERT_EQ(mkfifo("fifo.log", 0644), 0);
+  int refused = Open("fifo.log", f);
+  EXPECT_NE(refused, 0);
+  char text[64];
+  ::Platform::ErrorText(refused, text, sizeof text);
+  EXPECT_STREQ(text, "not a regular file");
+  ASSERT_TRUE(std::filesystem::create_directory(Path("dir.log")));
+  EXPECT_EQ(Open("dir.log", f), EISDIR);
+}
+
+TEST_F(Platform, FileKnowsWhetherItIsStillTheNamedOne) {
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ::Platform::File f;
+  ASSERT_EQ(Open("a.log", f), 0);
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log", 5));
+  ASSERT_EQ(::Platform::FileRename("a.log", 5, "b.log", 5), 0);
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "b.log", 5));
+  ::Platform::File g;
+  ASSERT_EQ(Open("a.log", g), 0);
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
+  ::Platform::FileClose(f);
+  ::Platform::FileClose(g);
+}
+
+TEST_F(Platform, FileLockExcludesEveryOtherHolder) {
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ::Platform::File f, g;
+  ASSERT_EQ(Open("a.log", f), 0);
+  ASSERT_EQ(Open("a.log", g), 0);
+  ASSERT_EQ(::Platform::FileLock(f), 0);
+  std::atomic<bool> taken{false};
+  std::thread other([&] {
+    EXPECT_EQ(::Platform::FileLock(g), 0);
+    taken = true;
+    EXPECT_EQ(::Platform::FileUnlock(g), 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(taken) << "the second holder waits";
+  EXPECT_EQ(::Platform::FileUnlock(f), 0);
+  other.join();
+  EXPECT_TRUE(taken);
+  ::Platform::FileClose(f);
+  ::Platform::FileClose(g);
+}
+
+TEST_F(Platform, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
+  Child::Outcome r = Child::Run(
+      [] {
+        close(STDIN_FILENO);
+        close(STDERR_FILENO);
+        ::Platform::Start(0, nullptr);
+        ::Platform::File f;
+        if (::Platform::FileOpenAppend("x.log", 5, f) != 0) ::Platform::ExitProcess(1);
+        ::Platform::ExitProcess(f > STDERR_FILENO ? 0 : 2);
+      },
+      dir);
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(Platform, LengthBeyond4GiBIsNotWrapped) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   { std::ofstream(Path("big.log")); }
@@ -74,6 +151,27 @@ TEST_F(Platform, CurrentDirectoryIsCutToItsCapacity) {
       },
       deep);
   EXPECT_EQ(r.out, deep.substr(0, 127));
+}
+
+TEST_F(Platform, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
+  const std::string name(250, 'd');
+  const int depth = 20;  // over 5000 characters
+  Child::Outcome r = Child::Run(
+      [&name] {
+        for (int k = 0; k < depth; ++k) {
+          if (mkdir(name.c_str(), 0755) != 0 || chdir(name.c_str()) != 0) _exit(121);
+        }
+        char s[128];
+        ::Platform::CurrentDirectory(s, sizeof s);
+        ::Platform::WriteConsole(::Platform::StdOut(), s, std::strlen(s));
+        char root[2];
+        ASSERT_EQ(chdir("/"), 0);
+        ::Platform::CurrentDirectory(root, sizeof root);
+        ::Platform::WriteConsole(::Platform::StdOut(), root, std::strlen(root));
+      },
+      dir);
+  std::system(("rm -rf '" + dir + "/" + name + "'").c_str());
+  EXPECT_EQ(r.out, (dir + "/" + name).substr(0, 127) + "/");
 }
 
 TEST_F(Platform, CommandLineWordsAreCutAndNumbered) {

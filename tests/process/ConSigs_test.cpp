@@ -46,6 +46,27 @@ INSTANTIATE_TEST_SUITE_P(Codes, ConSigsPassedOn, ::testing::Values(5u, 7u, 0xFFF
 
 class ConSigs : public Child::InTempDir {};
 
+RTS::Proc oldTerm;
+
+void ShowConsoleWrites() {
+  for (const std::string& w : Fake::ConsoleWrites()) Fake::Out() += "[" + w + "]";
+  oldTerm();
+}
+
+TEST_F(ConSigs, MessageIsOneWrite) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Lib3::Init();
+        ::ConSigs::Init();
+        Lib3::Terminate(ShowConsoleWrites, oldTerm);
+        Fake::SendCtrlEvent(Platform::CTRL_BREAK_EVENT);
+      },
+      dir);
+  EXPECT_EQ(r.out,
+            "ConSigs: Signal received, terminating.\r\n"
+            "[ConSigs: Signal received, terminating.\r\n]");
+}
+
 TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
   Child::Outcome r = Child::Run(
       [] {
