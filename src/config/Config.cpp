@@ -79,52 +79,57 @@ void HelpLine(SO::TBuffer& b) {
 
 // An optional '+', then one or more decimal digits, at most 4294967295. A
 // word too long for the scanner is never read as the number it was cut to.
-void GetCard(std::uint32_t& x) {
+bool GetCard(std::uint32_t& x) {
   std::uint32_t k = Args::len > 0 && Args::str[0] == '+' ? 1 : 0;
-  if (k == Args::len || Args::cut) Error(Types::Of("Invalid number"));
+  if (k == Args::len || Args::cut) return false;
   std::uint64_t v = 0;
   for (; k < Args::len; ++k) {
     char c = Args::str[k];
-    if (c < '0' || c > '9') Error(Types::Of("Invalid number"));
+    if (c < '0' || c > '9') return false;
     v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    if (v > UINT32_MAX) Error(Types::Of("Invalid number"));
+    if (v > UINT32_MAX) return false;
   }
   x = static_cast<std::uint32_t>(v);
+  return true;
 }
 
 bool Is(const char* name) { return std::strcmp(Args::str, name) == 0; }
 
-void Value(std::uint32_t& x) {
+bool Value(std::uint32_t& x) {
   Args::Read();
-  GetCard(x);
+  return GetCard(x);
 }
 
-void Options() {
-  while (Args::sym == Args::symOpt) {
-    if (Is("?") || Is("h")) {
-      Help();
-    } else if (Is("d")) {
-      data.dbg = true;
+TParse Options(TDataDesc& d) {
+  for (; Args::sym == Args::symOpt; Args::Read()) {
+    if (Is("?") || Is("h")) return psHelp;
+    if (Is("d")) {
+      d.dbg = true;
     } else if (Is("v")) {
-      data.vrb = true;
-    } else if (Is("n")) {
-      Value(data.cnt);
-    } else if (Is("r")) {
-      Value(data.rng);
-    } else if (Is("c")) {
-      Value(data.cls);
+      d.vrb = true;
+    } else if (Is("n") || Is("r") || Is("c")) {
+      std::uint32_t& x = Is("n") ? d.cnt : Is("r") ? d.rng : d.cls;
+      if (!Value(x)) return psInvalidNumber;
     } else {
-      Error(Types::Of("Invalid option"));
+      return psInvalidOption;
     }
-    Args::Read();
   }
+  return Args::sym == Args::symEOA ? psOk : psUnexpectedArgument;
 }
 
 void ParseArgs() {
-  Args::Reset();
-  Args::Read();
-  Options();
-  if (Args::sym != Args::symEOA) Error(Types::Of("Unexpected argument"));
+  switch (Parse(data)) {
+    case psOk:
+      return;
+    case psHelp:
+      Help();
+    case psInvalidOption:
+      Error(Types::Of("Invalid option"));
+    case psInvalidNumber:
+      Error(Types::Of("Invalid number"));
+    case psUnexpectedArgument:
+      Error(Types::Of("Unexpected argument"));
+  }
 }
 
 // The configuration display, one log line each, echoed with -v.
@@ -210,6 +215,12 @@ void Init() {
   IO::Init();
   Types::Init();
   InitModule();
+}
+
+TParse Parse(TDataDesc& d) {
+  Args::Reset();
+  Args::Read();
+  return Options(d);
 }
 
 void WrInfo(SO::TBuffer& b) {

@@ -25,6 +25,20 @@ struct TDataDesc {
 
 extern TDataDesc data;
 
+// What reading the command line came to. Short of psOk, the scanner's
+// current word (Args::str) is the one that stopped it.
+enum TParse : std::uint8_t {
+  psOk = 0,
+  psHelp = 1,
+  psInvalidOption = 2,
+  psInvalidNumber = 3,
+  psUnexpectedArgument = 4,
+};
+
+// Reads the command line's options into d from its first word on, without
+// printing or stopping anything.
+TParse Parse(TDataDesc& d);
+
 // Appends the one-line identification of the program.
 void WrInfo(SO::TBuffer& b);
 

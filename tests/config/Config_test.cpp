@@ -15,7 +15,8 @@ class ConfigValue : public Child::InTempDir,
 // The value word of -n, and what the verbose display shows for it, or the
 // error's first line.
 TEST_P(ConfigValue, IsReadAsAnUnsigned32BitNumber) {
-  auto [word, expected] = GetParam();
+  const char* word = GetParam().first;
+  const char* expected = GetParam().second;
   Child::Outcome r = Child::Run(
       [word] {
         Fake::SetArgs({"/bin/dicer", "-v", "-n", word});
