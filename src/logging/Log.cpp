@@ -159,8 +159,7 @@ std::uint32_t Lead(std::uint64_t size) {
   char end[2] = {};
   std::size_t got = 0;
   std::uint64_t at = size < 2 ? 0 : size - 2;
-  RaiseOnFailure(Platform::FileReadAt(f, at, end, sizeof end, got), Types::Of("read"),
-                 FileName(0));
+  RaiseOnFailure(Platform::FileReadAt(f, at, end, sizeof end, got), Types::Of("read"), FileName(0));
   bool ended = got == 2 && end[0] == '\r' && end[1] == '\n';
   return ended ? 0 : 2;
 }

@@ -19,7 +19,9 @@ void Init() {
 Mutex New() {
   void* a;
   Heap::ALLOCATE(a, sizeof(Platform::CriticalSection));
-  if (a == nullptr) RTS::Raise(static_cast<std::uint32_t>(Platform::OutOfMemoryError()), Types::Of("allocate mutex: out of memory"));
+  if (a == nullptr)
+    RTS::Raise(static_cast<std::uint32_t>(Platform::OutOfMemoryError()),
+               Types::Of("allocate mutex: out of memory"));
   Mutex m = static_cast<Mutex>(a);
   Platform::InitializeCriticalSection(*m);
   return m;

@@ -184,11 +184,11 @@ TEST_P(LogFileNotRegular, IsRefusedAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LogFileNotRegular,
-    ::testing::Values(
-        NotAFile{"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-                 Report("4096", "open dicer.log: not a regular file")},
-        NotAFile{"directory", [](const std::string& p) { fs::create_directory(p); },
-                 Report("21", "open dicer.log: Is a directory")}),
+    ::testing::Values(NotAFile{"fifo",
+                               [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                               Report("4096", "open dicer.log: not a regular file")},
+                      NotAFile{"directory", [](const std::string& p) { fs::create_directory(p); },
+                               Report("21", "open dicer.log: Is a directory")}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(LogFile, LinkToARegularFileIsFollowed) {

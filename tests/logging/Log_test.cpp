@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Register Invalid name \"12345678901234567\""},
         BadRegistration{"Other", Cfg::midConfig, "Config", Cfg::midConfig,
                         "Register Id known  2 \"Config\""},
-        BadRegistration{"Log", Cfg::midDICER, "", Cfg::midConfig,
-                        "Register Name known  1 \"Log\""},
+        BadRegistration{"Log", Cfg::midDICER, "", Cfg::midConfig, "Register Name known  1 \"Log\""},
         BadRegistration{"Config", Cfg::midDICER, "Config", Cfg::midConfig,
                         "Register Name known  2 \"Config\""},
         // The last entry of the registry is searched too.
@@ -292,15 +291,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A rotation that fails half-way names the generation it stopped at.
         FileFault{Fake::Call::FileRename, 3, false, kFull, 15, Report("rename dicer013.log"), 255},
         // The fresh file cannot be opened after the generations moved up.
-        FileFault{Fake::Call::FileOpenAppend, 2, false, kFull, 0, Report("create dicer.log"),
-                  255},
+        FileFault{Fake::Call::FileOpenAppend, 2, false, kFull, 0, Report("create dicer.log"), 255},
         // Later the closing step meets the same fault again: it is reported
         // too, skips the rest of the chain and ends with 9.
         FileFault{Fake::Call::FileWrite, 0, true, kNoFile, 0,
                   Report("write dicer.log") + Report("write dicer.log"), 9},
         FileFault{Fake::Call::FileLength, 0, true, kNoFile, 0,
-                  Report("query the length of dicer.log") +
-                      Report("query the length of dicer.log"),
+                  Report("query the length of dicer.log") + Report("query the length of dicer.log"),
                   9},
         // A run that completed and cannot end in order is no success.
         FileFault{Fake::Call::FileClose, 0, true, kNoFile, 0, Report("close dicer.log"), 9}));
