@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The manual page renders without a warning and documents every option the
+# program accepts.
+source "$(dirname "$0")/common.sh"
+page="$source/doc/dicer.1"
+warnings=$(groff -man -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff: $warnings"
+text=$(groff -man -Tutf8 -P-cbou "$page" 2> /dev/null | sed 's/\xe2\x80\x90/-/g')
+# The options the parser knows, by their letters, and their two lead signs.
+for option in -h -? -d -v -n -r -c /h /?; do
+  grep -qF -- "$option" <<< "$text" || fail "the page does not name $option"
+done
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS; do
+  grep -qx -- "$section" <<< "$text" || fail "the page has no section $section"
+done
+echo "the page renders and names every option"
