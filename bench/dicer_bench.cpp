@@ -1,53 +1,104 @@
-// Throughput of the generators and of the sampling step of the check.
+// The hot loops of a run, in the product's code beside the literal form of
+// the same work: one generator call per value, a division per probe.
+// Items per second count draws or probes; run pinned (taskset -c 0) for the
+// one-core figures.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "generators/RNG.h"
 #include "generators/RandLib.h"
+#include "testbed/dicer.h"
 
 namespace {
 
-void BM_RNGCardFullRange(benchmark::State& state) {
+constexpr std::size_t kBlock = 4096;
+
+RNG::TState Seeded() {
+  RNG::SetSeed(12345);
+  return RNG::State();
+}
+
+void BM_FillVector(benchmark::State& state) {
+  RNG::TState s = Seeded();
+  std::vector<std::uint16_t> out(kBlock);
+  for (auto _ : state) {
+    RNG::Fill(s, out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_FillVector);
+
+void BM_FillScalar(benchmark::State& state) {
+  RNG::TState s = Seeded();
+  std::vector<std::uint16_t> out(kBlock);
+  for (auto _ : state) {
+    RNG::FillScalar(s, out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_FillScalar);
+
+void BM_LiteralCard(benchmark::State& state) {
   RNG::SetSeed(12345);
   for (auto _ : state) benchmark::DoNotOptimize(RNG::Card(0));
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RNGCardFullRange);
+BENCHMARK(BM_LiteralCard);
 
-void BM_RNGCardReduced(benchmark::State& state) {
+// The self-test per draw: a block of the reference, drawn literally, against
+// the block fill.
+void BM_SelfTestBlock(benchmark::State& state) {
+  RandLib::TState ref = RandLib::State();
+  RNG::TState gen = Seeded();
+  std::vector<std::uint16_t> a(kBlock), b(kBlock);
+  for (auto _ : state) {
+    RandLib::Draws(ref, a.data(), kBlock);
+    RNG::Fill(gen, b.data(), kBlock);
+    benchmark::DoNotOptimize(a == b);
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_SelfTestBlock);
+
+void BM_LiteralSelfTest(benchmark::State& state) {
+  RandLib::TState ref = RandLib::State();
   RNG::SetSeed(12345);
-  for (auto _ : state) benchmark::DoNotOptimize(RNG::Card(1000));
+  for (auto _ : state) benchmark::DoNotOptimize(RandLib::Draw(ref) == RNG::Card(0));
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RNGCardReduced);
+BENCHMARK(BM_LiteralSelfTest);
 
-void BM_RandLibRandom(benchmark::State& state) {
-  RandLib::Init();
-  for (auto _ : state) benchmark::DoNotOptimize(RandLib::RANDOM(0));
-}
-BENCHMARK(BM_RandLibRandom);
-
-// One probe of the check: a draw, its class by division, a count.
-void BM_SampleByDivision(benchmark::State& state) {
+// The check per probe on every core the process may use, for the default
+// classes and for a reduced range.
+void BM_Count(benchmark::State& state) {
   RNG::SetSeed(12345);
-  std::uint32_t prbs[512] = {};
-  std::uint32_t w = static_cast<std::uint32_t>(state.range(0));
+  dicer::TTable t;
+  constexpr std::uint32_t kProbes = 1u << 24;
+  auto rng = static_cast<std::uint32_t>(state.range(0));
+  auto cls = static_cast<std::uint32_t>(state.range(1));
+  for (auto _ : state) {
+    dicer::Count(t, kProbes, rng, cls);
+    benchmark::DoNotOptimize(t.prbs);
+  }
+  state.SetItemsProcessed(state.iterations() * kProbes);
+}
+BENCHMARK(BM_Count)->Args({65536, 17})->Args({1000, 7})->UseRealTime();
+
+void BM_LiteralCount(benchmark::State& state) {
+  RNG::SetSeed(12345);
+  std::uint32_t prbs[dicer::kMaxClasses] = {};
+  auto rng = static_cast<std::uint16_t>(state.range(0) % 65536);
+  std::uint32_t w = static_cast<std::uint32_t>(state.range(0) / state.range(1));
   benchmark::DoNotOptimize(w);
-  for (auto _ : state) ++prbs[RNG::Card(0) / w];
+  for (auto _ : state) ++prbs[RNG::Card(rng) / w];
   benchmark::DoNotOptimize(prbs);
+  state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SampleByDivision)->Arg(3855)->Arg(257);
-
-// The same with the division replaced by a multiplication with the
-// reciprocal, exact for 16-bit values.
-void BM_SampleByReciprocal(benchmark::State& state) {
-  RNG::SetSeed(12345);
-  std::uint32_t prbs[512] = {};
-  std::uint64_t m = (std::uint64_t{1} << 32) / static_cast<std::uint64_t>(state.range(0)) + 1;
-  benchmark::DoNotOptimize(m);
-  for (auto _ : state) ++prbs[(RNG::Card(0) * m) >> 32];
-  benchmark::DoNotOptimize(prbs);
-}
-BENCHMARK(BM_SampleByReciprocal)->Arg(3855)->Arg(257);
+BENCHMARK(BM_LiteralCount)->Args({65536, 17})->Args({1000, 7});
 
 }  // namespace
 

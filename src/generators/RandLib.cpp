@@ -1,25 +1,54 @@
 #include "generators/RandLib.h"
 
-#include "generators/Seed.h"
+#include <cstring>
+
+#include "generators/Jump.h"
 
 namespace RandLib {
 namespace {
 
-bool initialised = false;
-std::uint16_t History[Seed::kLength];
-std::uint16_t HistoryPtr;  // the entry written by the latest draw
-std::uint16_t LowerPtr;    // the entry added by the latest draw
+constexpr std::uint16_t kLength = Jump::kLength;
 
-void Step() {
-  if (HistoryPtr == 0 && LowerPtr == 0) {
-    SEED(12345);
-  } else if (HistoryPtr == 0) {
-    HistoryPtr = 54;
-    --LowerPtr;
-  } else {
-    --HistoryPtr;
-    LowerPtr = LowerPtr == 0 ? 54 : LowerPtr - 1;
+bool initialised = false;
+TState h;
+
+// The reference keeps its own copy of the seeding rule, so that a fault in
+// either copy shows in the self-test.
+void Fill(std::uint16_t (&history)[kLength], std::uint16_t v) {
+  std::uint32_t x = v;
+  for (std::uint16_t& e : history) {
+    x = x * 0xBB40E62Du + 0x11u;
+    e = static_cast<std::uint16_t>(x >> 16);
   }
+}
+
+void Seed(TState& s, std::uint16_t v) {
+  s.HistoryPtr = 54;
+  s.LowerPtr = 23;
+  Fill(s.History, v);
+}
+
+// The stepping of a seeded reference's pointers before each draw.
+inline void Step(std::uint16_t& history, std::uint16_t& lower) {
+  if (history == 0) {
+    history = 54;
+    --lower;
+  } else {
+    --history;
+    lower = lower == 0 ? 54 : lower - 1;
+  }
+}
+
+std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
+  return static_cast<std::uint16_t>((k + kLength - n % kLength) % kLength);
+}
+
+// The state seeded as the first draw would seed it, with the pointers where
+// the stepping of that draw leads to 54 and 23: it draws the same values.
+void Settle(TState& s) {
+  if (s.HistoryPtr != 0 || s.LowerPtr != 0) return;
+  Fill(s.History, 12345);
+  s.LowerPtr = 24;
 }
 
 }  // namespace
@@ -27,21 +56,65 @@ void Step() {
 void Init() {
   if (initialised) return;
   initialised = true;
-  HistoryPtr = 0;
-  LowerPtr = 0;
+  h.HistoryPtr = 0;
+  h.LowerPtr = 0;
 }
 
 std::uint16_t RANDOM(std::uint16_t Range) {
-  Step();
-  std::uint16_t s = static_cast<std::uint16_t>(History[HistoryPtr] + History[LowerPtr]);
-  History[HistoryPtr] = s;
+  std::uint16_t s = Draw(h);
   return Range == 0 ? s : static_cast<std::uint16_t>(s % Range);
 }
 
-void SEED(std::uint16_t v) {
-  HistoryPtr = 54;
-  LowerPtr = 23;
-  Seed::Fill(History, v);
+void SEED(std::uint16_t v) { Seed(h, v); }
+
+bool operator==(const TState& a, const TState& b) {
+  return a.HistoryPtr == b.HistoryPtr && a.LowerPtr == b.LowerPtr &&
+         std::memcmp(a.History, b.History, sizeof a.History) == 0;
+}
+
+TState State() { return h; }
+
+void SetState(const TState& s) { h = s; }
+
+std::uint16_t Draw(TState& s) {
+  if (s.HistoryPtr == 0 && s.LowerPtr == 0) {
+    Seed(s, 12345);
+  } else {
+    Step(s.HistoryPtr, s.LowerPtr);
+  }
+  std::uint16_t v = static_cast<std::uint16_t>(s.History[s.HistoryPtr] + s.History[s.LowerPtr]);
+  s.History[s.HistoryPtr] = v;
+  return v;
+}
+
+// The pointers live in locals for the block: stores into the 16-bit history
+// could otherwise alias them and force a reload at every draw.
+void Draws(TState& s, std::uint16_t* out, std::size_t n) {
+  if (n == 0) return;
+  out[0] = Draw(s);
+  std::uint16_t history = s.HistoryPtr, lower = s.LowerPtr;
+  for (std::size_t k = 1; k < n; ++k) {
+    Step(history, lower);
+    std::uint16_t v = static_cast<std::uint16_t>(s.History[history] + s.History[lower]);
+    s.History[history] = v;
+    out[k] = v;
+  }
+  s.HistoryPtr = history;
+  s.LowerPtr = lower;
+}
+
+// The entry the next draw writes holds the oldest value of the window.
+void Skip(TState& s, std::uint64_t k) {
+  if (k == 0) return;
+  Settle(s);
+  std::uint16_t next = Before(s.HistoryPtr, 1);
+  std::uint16_t w[kLength];
+  for (std::uint16_t m = 0; m < kLength; ++m) w[m] = s.History[Before(next, m)];
+  Jump::Ahead(w, k);
+  next = Before(next, k);
+  for (std::uint16_t m = 0; m < kLength; ++m) s.History[Before(next, m)] = w[m];
+  s.HistoryPtr = Before(next, kLength - 1);
+  s.LowerPtr = Before(s.HistoryPtr, 31);
 }
 
 }  // namespace RandLib

@@ -76,6 +76,9 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);
 std::uint32_t ArgCount();
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap);
 
+// The number of processors the process may run on (its affinity), at least 1.
+std::uint32_t ProcessorCount();
+
 // The absolute path of the current directory, cut to cap - 1 characters,
 // always NUL-terminated.
 void CurrentDirectory(char* s, std::size_t cap);

@@ -1,12 +1,17 @@
 #include "testbed/dicer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 
 #include "config/Cfg.h"
 #include "config/Config.h"
 #include "generators/RNG.h"
 #include "generators/RandLib.h"
 #include "logging/Log.h"
+#include "logging/SO.h"
+#include "platform/Platform.h"
 #include "process/IO.h"
 #include "process/Lib2.h"
 #include "process/Lib3.h"
@@ -16,13 +21,57 @@ namespace dicer {
 namespace {
 
 constexpr std::uint32_t kDraws = 33554432;  // 2^25
-// Validation admits up to 509 classes in use (range 509 into 255 classes).
-constexpr std::uint32_t kMaxClasses = 509;
+// Values drawn at a time, on the stack of each thread.
+constexpr std::size_t kBlock = 4096;
+// Fewer draws than this per thread do not pay for a thread.
+constexpr std::uint64_t kMinChunk = std::uint64_t{1} << 20;
+constexpr std::uint32_t kMaxThreads = 64;
+constexpr std::uint64_t kNone = ~std::uint64_t{0};
 
-struct Table {
-  std::uint32_t prbs[kMaxClasses];  // probes per class
-  std::uint32_t wids[kMaxClasses];  // width of each class
+// The class of each generator value s, (s mod rng) div w.
+std::uint16_t classOf[65536];
+std::uint64_t reciprocal;
+
+// The part of a run's draws that one thread takes: draws from to
+// from + count - 1, counted from 0.
+struct Chunk {
+  std::uint64_t from;
+  std::uint64_t count;
 };
+
+std::uint32_t Threads(std::uint64_t draws) {
+  std::uint64_t useful = draws / kMinChunk;
+  std::uint64_t t = std::min<std::uint64_t>(Platform::ProcessorCount(), useful);
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(t, 1, kMaxThreads));
+}
+
+Chunk Part(std::uint64_t draws, std::uint32_t t, std::uint32_t c) {
+  std::uint64_t from = draws * c / t;
+  return Chunk{from, draws * (c + 1) / t - from};
+}
+
+// Runs work(c) for every chunk c below t, each on a thread of its own where
+// one can be started, else on the calling thread. Signals stay with the
+// thread that waits for them: new threads inherit the blocked mask.
+template <typename Work>
+void InParallel(std::uint32_t t, Work work) {
+  std::thread threads[kMaxThreads];
+  for (std::uint32_t c = 1; c < t; ++c) {
+    try {
+      threads[c] = std::thread(work, c);
+    } catch (...) {
+      // Too few resources for another thread: the chunk runs below.
+    }
+  }
+  work(0);
+  for (std::uint32_t c = 1; c < t; ++c) {
+    if (threads[c].joinable()) {
+      threads[c].join();
+    } else {
+      work(c);
+    }
+  }
+}
 
 void ExceptionTest() {
   std::uint32_t t = Tmr0::Add(0xFFFFFFFFu, 2);
@@ -31,16 +80,76 @@ void ExceptionTest() {
   IO::WrLn();
 }
 
-void RandLibTest() {
-  for (std::uint32_t i = 1; i <= kDraws; ++i) {
-    std::uint16_t reference = RandLib::RANDOM(0);
-    if (RNG::Card(0) != reference) {
-      IO::WrStr(Types::Of("RandLibTest: not equal, "));
-      IO::WrLngCard(i, 1);
-      IO::WrLn();
-      RTS::Halt(9);
+// One chunk of the self-test: the reference drawn literally, block by block,
+// against the block fill of the generator under test, each from its own
+// state at the chunk's first draw.
+struct TestPart {
+  Chunk chunk;
+  RandLib::TState refStart, ref;
+  RNG::TState genStart, gen;
+  std::uint64_t mismatch;  // the first draw that differs, or kNone
+};
+
+void Compare(TestPart& p) {
+  std::uint16_t a[kBlock], b[kBlock];
+  for (std::uint64_t done = 0; done < p.chunk.count;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.chunk.count - done));
+    RandLib::Draws(p.ref, a, n);
+    RNG::Fill(p.gen, b, n);
+    if (std::memcmp(a, b, n * sizeof a[0]) != 0) {
+      std::size_t k = 0;
+      while (a[k] == b[k]) ++k;
+      p.mismatch = p.chunk.from + done + k;
+      return;
     }
+    done += n;
   }
+}
+
+[[noreturn]] void NotEqual(std::uint64_t draw) {
+  IO::WrStr(Types::Of("RandLibTest: not equal, "));
+  IO::WrLngCard(static_cast<std::uint32_t>(draw), 1);
+  IO::WrLn();
+  RTS::Halt(9);
+}
+
+// Each chunk's start comes from a jump ahead, which the end of the chunk
+// before it confirms: a wrong jump cannot pass unseen.
+[[noreturn]] void Unconfirmed(const char* what) {
+  char a[96];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("RandLibTest: the jump ahead of "));
+  SO::WrStr(b, Types::Text{what, std::strlen(what)});
+  SO::WrStr(b, Types::Of(" disagrees with its draws"));
+  Lib3::FatalError(Types::Text{a, b.l});
+}
+
+void RandLibTest() {
+  std::uint32_t t = Threads(kDraws);
+  TestPart parts[kMaxThreads];
+  const RandLib::TState ref = RandLib::State();
+  const RNG::TState gen = RNG::State();
+  InParallel(t, [&parts, &ref, &gen, t](std::uint32_t c) {
+    TestPart& p = parts[c];
+    p.chunk = Part(kDraws, t, c);
+    p.refStart = ref;
+    RandLib::Skip(p.refStart, p.chunk.from);
+    p.genStart = gen;
+    RNG::Skip(p.genStart, p.chunk.from);
+    p.ref = p.refStart;
+    p.gen = p.genStart;
+    p.mismatch = kNone;
+    Compare(p);
+  });
+  for (std::uint32_t c = 0; c < t; ++c) {
+    if (parts[c].mismatch != kNone) NotEqual(parts[c].mismatch + 1);
+    if (c + 1 == t) break;
+    if (!(parts[c].ref == parts[c + 1].refStart)) Unconfirmed("the reference");
+    if (!(parts[c].gen == parts[c + 1].genStart)) Unconfirmed("the generator");
+  }
+  RandLib::SetState(parts[t - 1].ref);
+  RNG::SetState(parts[t - 1].gen);
   IO::WrStr(Types::Of("RandLibTest: all equal, "));
   IO::WrLngCard(kDraws, 1);
   IO::WrLn();
@@ -52,8 +161,10 @@ void Validate(const Config::TDataDesc& c) {
   if (c.rng < c.cls) Lib3::FatalError(Types::Of("Class count too large for value range"));
 }
 
-// Classes 0 to cls-2 have width w, the last one what remains of the range.
-std::uint32_t Layout(Table& t, std::uint32_t rng, std::uint32_t w) {
+// Every class but the last has the width w, the last what remains of the
+// range; so there are rng div w classes, one more when w does not divide
+// rng, which can be more than were requested.
+std::uint32_t Layout(TTable& t, std::uint32_t rng, std::uint32_t w) {
   std::uint32_t rest = rng;
   std::uint32_t k = 0;
   while (w < rest) {
@@ -64,14 +175,70 @@ std::uint32_t Layout(Table& t, std::uint32_t rng, std::uint32_t w) {
   return k + 1;
 }
 
-// x div w as (x * (2^32 div w + 1)) div 2^32, which is exact for every x
-// below 2^16 and every w up to 2^16, and cheaper than a division per probe.
-void Sample(Table& t, std::uint32_t cnt, std::uint16_t r, std::uint32_t w) {
-  const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / w + 1;
-  for (std::uint32_t n = 0; n < cnt; ++n) ++t.prbs[(RNG::Card(r) * reciprocal) >> 32];
+std::uint32_t ByReciprocal(std::uint16_t s) {
+  return static_cast<std::uint32_t>((s * reciprocal) >> 32);
 }
 
-void WrRow(const Table& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cnt) {
+std::uint32_t ByTable(std::uint16_t s) { return classOf[s]; }
+
+struct SamplePart {
+  Chunk chunk;
+  RNG::TState genStart, gen;
+  std::uint32_t prbs[kMaxClasses];
+};
+
+// Four tables of counts, summed at the end, so that consecutive probes of
+// one class do not wait for each other's increment.
+template <typename ClassOfValue>
+void Tally(SamplePart& p, ClassOfValue classOfValue) {
+  std::uint32_t sub[4][kMaxClasses] = {};
+  std::uint16_t x[kBlock];
+  for (std::uint64_t done = 0; done < p.chunk.count;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.chunk.count - done));
+    RNG::Fill(p.gen, x, n);
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      ++sub[0][classOfValue(x[k])];
+      ++sub[1][classOfValue(x[k + 1])];
+      ++sub[2][classOfValue(x[k + 2])];
+      ++sub[3][classOfValue(x[k + 3])];
+    }
+    for (; k < n; ++k) ++sub[0][classOfValue(x[k])];
+    done += n;
+  }
+  for (std::uint32_t c = 0; c < kMaxClasses; ++c) {
+    p.prbs[c] = sub[0][c] + sub[1][c] + sub[2][c] + sub[3][c];
+  }
+}
+
+void CountPart(SamplePart& p) {
+  if (reciprocal != 0) {
+    Tally(p, [](std::uint16_t s) { return ByReciprocal(s); });
+  } else {
+    Tally(p, [](std::uint16_t s) { return ByTable(s); });
+  }
+}
+
+void Sample(TTable& t, std::uint32_t cnt) {
+  std::uint32_t threads = Threads(cnt);
+  SamplePart parts[kMaxThreads];
+  const RNG::TState gen = RNG::State();
+  InParallel(threads, [&parts, &gen, cnt, threads](std::uint32_t c) {
+    SamplePart& p = parts[c];
+    p.chunk = Part(cnt, threads, c);
+    p.genStart = gen;
+    RNG::Skip(p.genStart, p.chunk.from);
+    p.gen = p.genStart;
+    CountPart(p);
+  });
+  for (std::uint32_t c = 0; c < threads; ++c) {
+    for (std::uint32_t k = 0; k < kMaxClasses; ++k) t.prbs[k] += parts[c].prbs[k];
+    if (c + 1 < threads && !(parts[c].gen == parts[c + 1].genStart)) Unconfirmed("the generator");
+  }
+  RNG::SetState(parts[threads - 1].gen);
+}
+
+void WrRow(const TTable& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cnt) {
   double z = (static_cast<double>(t.wids[i]) / rng) * cnt;
   // With no probes every class expects 0 and holds 0: no error.
   double error = z == 0 ? 0.0 : (t.prbs[i] - z) / z;
@@ -118,14 +285,31 @@ void Test() {
 void Check() {
   const Config::TDataDesc& c = Config::data;
   Validate(c);
-  Table t;
-  Lib2::Fill(t, 0);
-  std::uint32_t w = c.rng / c.cls;
-  std::uint32_t cls = Layout(t, c.rng, w);
-  Sample(t, c.cnt, static_cast<std::uint16_t>(c.rng % 65536), w);
+  TTable t;
+  Count(t, c.cnt, c.rng, c.cls);
   IO::WrStr(Types::Of("class  count width   expected    error"));
   IO::WrLn();
-  for (std::uint32_t i = 0; i < cls; ++i) WrRow(t, i, c.rng, c.cnt);
+  for (std::uint32_t i = 0; i < t.cls; ++i) WrRow(t, i, c.rng, c.cnt);
 }
+
+void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls) {
+  Lib2::Fill(t, 0);
+  std::uint32_t w = rng / cls;
+  t.cls = Layout(t, rng, w);
+  Classes(rng, w);
+  Sample(t, cnt);
+}
+
+// For the full range, x div w is (x * (2^32 div w + 1)) div 2^32, exact
+// for every x below 2^16 and every w up to 2^16 and cheaper than a table;
+// any other range folds s mod rng into one table.
+void Classes(std::uint32_t rng, std::uint32_t w) {
+  std::uint16_t r = static_cast<std::uint16_t>(rng % 65536);
+  reciprocal = r == 0 ? (std::uint64_t{1} << 32) / w + 1 : 0;
+  if (r == 0) return;
+  for (std::uint32_t s = 0; s < 65536; ++s) classOf[s] = static_cast<std::uint16_t>(s % r / w);
+}
+
+std::uint32_t ClassOf(std::uint16_t s) { return reciprocal != 0 ? ByReciprocal(s) : ByTable(s); }
 
 }  // namespace dicer

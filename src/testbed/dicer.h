@@ -2,7 +2,20 @@
 // the distribution check.
 #pragma once
 
+#include <cstdint>
+
 namespace dicer {
+
+// Validation admits up to 509 classes in use (range 509 into 255 classes).
+constexpr std::uint32_t kMaxClasses = 509;
+
+// The classes of a check: how many are in use, each one's width and the
+// probes that fell into it.
+struct TTable {
+  std::uint32_t cls;
+  std::uint32_t wids[kMaxClasses];
+  std::uint32_t prbs[kMaxClasses];
+};
 
 // Start-up, then the run: register with the log, Test, Check, return code 0.
 void Main();
@@ -14,5 +27,15 @@ void Test();
 // Validates the check's parameters, draws the probes and prints the table
 // of observed and expected counts per class.
 void Check();
+
+// Lays out the classes of valid parameters and counts cnt probes of the
+// generator into them, on as many threads as pay; the generator ends where
+// cnt single draws leave it.
+void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls);
+
+// Sets up how Count finds the class of a generator value s for the range
+// and the class width, (s mod rng) div w; ClassOf finds it that way.
+void Classes(std::uint32_t rng, std::uint32_t w);
+std::uint32_t ClassOf(std::uint16_t s);
 
 }  // namespace dicer

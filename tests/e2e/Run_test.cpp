@@ -2,6 +2,7 @@
 // parameter validation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,5 +203,35 @@ TEST_F(Run, CompletesInASmallAddressSpace) {
   EXPECT_EQ(r.status, 0);
 }
 #endif
+
+class RunOnOneCore : public Run, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// The work is split over the cores the process may use; restricted to one
+// through its affinity, the same run gives the same bytes.
+TEST_P(RunOnOneCore, GivesTheBytesOfARunOnAllCores) {
+  Child::Outcome all = Child::Program(GetParam(), dir);
+  Child::Outcome one = Child::Run(
+      [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(sched_getcpu(), &set);
+        if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(122);
+        Child::Exec(GetParam());
+      },
+      dir);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, all.out);
+  EXPECT_TRUE(all.out.starts_with(Expected::kSelfTests)) << all.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunOnOneCore,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"-n", "5000000", "-r", "1000",
+                                                                    "-c", "7"},
+                                           std::vector<std::string>{"-n", "3000001", "-r", "65535",
+                                                                    "-c", "2"},
+                                           std::vector<std::string>{"-n", "10485761", "-r", "509",
+                                                                    "-c", "255"}));
 
 }  // namespace

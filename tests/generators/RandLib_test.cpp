@@ -73,3 +73,38 @@ TEST_F(RandLib, RangeOneGivesZeroAndAdvances) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RandLibBlocks, DrawsAndSkipFollowTheLiteralDrawFromAnyState) {
+  ::RandLib::TState unseeded{};
+  ::RandLib::TState seeded{};
+  ::RandLib::Draw(seeded);
+  for (int k = 0; k < 77; ++k) ::RandLib::Draw(seeded);
+  for (const ::RandLib::TState& start : {unseeded, seeded}) {
+    for (std::size_t n : {0, 1, 2, 54, 55, 56, 4096, 5000}) {
+      ::RandLib::TState literal = start, block = start;
+      std::vector<std::uint16_t> expected(n), got(n);
+      for (std::uint16_t& v : expected) v = ::RandLib::Draw(literal);
+      ::RandLib::Draws(block, got.data(), n);
+      EXPECT_EQ(got, expected) << n;
+      EXPECT_TRUE(block == literal) << n;
+      ::RandLib::TState jumped = start;
+      ::RandLib::Skip(jumped, n);
+      EXPECT_TRUE(n == 0 || jumped == literal) << n;
+      EXPECT_EQ(::RandLib::Draw(jumped), ::RandLib::Draw(literal)) << "the draw after " << n;
+    }
+  }
+}
+
+TEST(RandLibBlocks, KeepsItsOwnSeedingThatGivesThePublishedSequence) {
+  ::RandLib::TState s{};
+  std::vector<unsigned> first;
+  for (int k = 0; k < 5; ++k) first.push_back(::RandLib::Draw(s));
+  EXPECT_EQ(first, (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223}));
+  ::RandLib::TState t{};
+  ::RandLib::Skip(t, 33554432 - 1);
+  EXPECT_EQ(::RandLib::Draw(t), 16051u) << "draw number 33554432";
+}
+
+}  // namespace

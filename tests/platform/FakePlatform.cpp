@@ -30,6 +30,7 @@ struct State {
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
   std::uint32_t clock = 0;
+  std::uint32_t processors = 1;
   Platform::SystemTime time{2024, 3, 5, 15, 14, 23, 5, 7};
   std::string out, err;
   Platform::CtrlHandler handler = nullptr;
@@ -123,6 +124,7 @@ void SetCurrentDirectory(const std::string& dir) { S().cwd = dir; }
 void SetClock(std::uint32_t ms) { S().clock = ms; }
 std::uint32_t Clock() { return S().clock; }
 void SetTime(const Platform::SystemTime& t) { S().time = t; }
+void SetProcessorCount(std::uint32_t n) { S().processors = n; }
 std::string& Out() { return S().out; }
 std::string& Err() { return S().err; }
 
@@ -257,6 +259,8 @@ std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   if (n < cap) s[n] = '\0';
   return word.size();
 }
+
+std::uint32_t ProcessorCount() { return S().processors; }
 
 void CurrentDirectory(char* s, std::size_t cap) { std::snprintf(s, cap, "%s", S().cwd.c_str()); }
 

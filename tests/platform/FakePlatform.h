@@ -51,6 +51,8 @@ void SetCurrentDirectory(const std::string& dir);
 void SetClock(std::uint32_t ms);
 std::uint32_t Clock();
 void SetTime(const Platform::SystemTime& t);
+// The processors the process may run on; 1 unless set.
+void SetProcessorCount(std::uint32_t n);
 
 std::string& Out();
 std::string& Err();

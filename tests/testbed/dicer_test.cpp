@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "generators/Jump.h"
 #include "generators/RNG.h"
 #include "generators/RandLib.h"
+#include "platform/FakePlatform.h"
 #include "process/Lib3.h"
 #include "support/Child.h"
 
@@ -37,6 +42,93 @@ TEST_F(dicerTest, ExplicitlySeededReferenceDiffersAtOnce) {
       dir);
   EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, 1\r\n");
   EXPECT_EQ(r.status, 255);
+}
+
+// The generator under test with one entry of its window changed: the first
+// draw it spoils is found by drawing both generators literally.
+class dicerFault : public dicerTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(dicerFault, FirstDisagreementIsFoundAcrossThreads) {
+  RNG::SetSeed(12345);
+  RNG::TState faulty = RNG::State();
+  std::uint32_t entry = (faulty.i + Jump::kLength - GetParam()) % Jump::kLength;
+  faulty.d[entry] = static_cast<std::uint16_t>(faulty.d[entry] + 1);
+  RNG::TState gen = faulty;
+  RandLib::TState ref{};
+  std::uint32_t first = 1;
+  while (RandLib::Draw(ref) == RNG::Next(gen)) ++first;
+  Child::Outcome r = Child::Run(
+      [&faulty] {
+        Fake::SetProcessorCount(8);
+        Lib3::Init();
+        RandLib::Init();
+        RNG::SetState(faulty);
+        dicer::Test();
+      },
+      dir);
+  EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, " + std::to_string(first) + "\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+// The window's entries counted from the oldest.
+INSTANTIATE_TEST_SUITE_P(Entries, dicerFault, ::testing::Values(0u, 30u, 31u, 54u));
+
+struct CountCase {
+  std::uint32_t cnt, rng, cls;
+};
+
+class dicerCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(dicerCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
+  const CountCase& c = GetParam();
+  RNG::SetSeed(12345);
+  RNG::TState start = RNG::State();
+  dicer::TTable one, many;
+  Fake::SetProcessorCount(1);
+  dicer::Count(one, c.cnt, c.rng, c.cls);
+  RNG::TState afterOne = RNG::State();
+  RNG::SetState(start);
+  Fake::SetProcessorCount(8);
+  dicer::Count(many, c.cnt, c.rng, c.cls);
+  Fake::SetProcessorCount(1);
+  EXPECT_EQ(many.cls, one.cls);
+  EXPECT_EQ(std::vector<std::uint32_t>(many.prbs, many.prbs + many.cls),
+            std::vector<std::uint32_t>(one.prbs, one.prbs + one.cls));
+  EXPECT_TRUE(RNG::State() == afterOne);
+  RNG::TState literal = start;
+  std::vector<std::uint32_t> counts(one.cls);
+  std::uint32_t w = c.rng / c.cls;
+  for (std::uint32_t k = 0; k < c.cnt; ++k) ++counts[RNG::Next(literal) % c.rng / w];
+  EXPECT_EQ(std::vector<std::uint32_t>(one.prbs, one.prbs + one.cls), counts);
+  EXPECT_TRUE(literal == afterOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, dicerCount,
+                         ::testing::Values(CountCase{8400000, 65536, 17},
+                                           CountCase{8400001, 1000, 7},
+                                           CountCase{3145729, 509, 255},
+                                           CountCase{2100000, 65535, 2}, CountCase{12345, 10, 3}));
+
+// The class of every value, for every class width of the full range and for
+// a spread of smaller ranges, as Card(rng) and x div w give it.
+TEST(dicerClasses, AreExactForEveryValue) {
+  for (std::uint32_t cls = 1; cls <= 255; ++cls) {
+    std::uint32_t w = 65536 / cls;
+    dicer::Classes(65536, w);
+    for (std::uint32_t x = 0; x < 65536; ++x) {
+      ASSERT_EQ(dicer::ClassOf(static_cast<std::uint16_t>(x)), x / w) << x << " " << w;
+    }
+  }
+  for (std::uint32_t rng = 1; rng < 65536; rng += rng < 600 ? 37 : 4093) {
+    for (std::uint32_t cls : {1u, 2u, 17u, 255u}) {
+      if (cls > rng) continue;
+      std::uint32_t w = rng / cls;
+      dicer::Classes(rng, w);
+      for (std::uint32_t s = 0; s < 65536; ++s) {
+        ASSERT_EQ(dicer::ClassOf(static_cast<std::uint16_t>(s)), s % rng / w) << rng << " " << cls;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -376,6 +377,13 @@ std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   }
   CopyCut(word, s, cap);
   return std::strlen(word);
+}
+
+std::uint32_t ProcessorCount() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  int n = CPU_COUNT(&set);
+  return n > 0 ? static_cast<std::uint32_t>(n) : 1;
 }
 
 void CurrentDirectory(char* s, std::size_t cap) {
