@@ -1,5 +1,6 @@
 #include "process/IO.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -27,9 +28,11 @@ Platform::File out;
 Platform::File err;
 thread_local Line outLine;
 thread_local Line errLine;
+std::atomic<bool> reserved{false};
+thread_local bool owner = false;
 
 void Flush(Platform::File stream, Line& line) {
-  Platform::WriteConsole(stream, line.s, line.n);
+  if (!reserved.load() || owner) Platform::WriteConsole(stream, line.s, line.n);
   line.n = 0;
 }
 
@@ -73,6 +76,11 @@ void Init() {
   SO::Init();
   out = Platform::StdOut();
   err = Platform::StdErr();
+}
+
+void Reserve() {
+  owner = true;
+  reserved.store(true);
 }
 
 void WrStr(Types::Text s) { PutOut(s.s, Types::Length(s)); }

@@ -11,6 +11,12 @@ namespace IO {
 
 void Init();
 
+// From now on only the calling thread's lines reach the console; the lines
+// of every other thread are dropped. The exit sequence takes the console so
+// when it begins, so that a run stopped from another thread prints nothing
+// after its stop.
+void Reserve();
+
 void WrStr(Types::Text s);
 void WrChar(char c);
 void WrLn();

@@ -49,6 +49,7 @@ void Halt(std::uint8_t n) {
     HoldForever();
   }
   runsExitSequence = true;
+  IO::Reserve();
   std::uint8_t status = n;
   while (finalCount > 0) {
     Proc p = finals[--finalCount];

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/FakePlatform.h"
+#include "process/IO.h"
 #include "process/Mtxs.h"
 #include "support/Child.h"
 
@@ -163,6 +164,33 @@ TEST_F(Lib3, StopFromAnotherThreadWaitsForTheSequenceToEnd) {
       dir);
   EXPECT_EQ(r.out, "B A ");
   EXPECT_EQ(r.status, 5);
+}
+
+std::atomic<bool> stopping{false}, lateLineWritten{false};
+
+void WaitForALateLine() {
+  stopping = true;
+  for (int k = 0; k < 200 && !lateLineWritten; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Say("B ");
+  oldB();
+}
+
+TEST_F(Lib3, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(WaitForALateLine);
+        std::thread([] { RTS::Halt(9); }).detach();
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        IO::WrStr(Types::Of("a line after the stop"));
+        IO::WrLn();
+        lateLineWritten = true;
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 255);
 }
 
 TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
