@@ -16,21 +16,18 @@
 #include "process/Lib2.h"
 #include "process/Lib3.h"
 #include "process/Tmr0.h"
+#include "testbed/Classes.h"
 
 namespace dicer {
 namespace {
 
 constexpr std::uint32_t kDraws = 33554432;  // 2^25
-// Values drawn at a time, on the stack of each thread.
+// Values compared at a time, on the stack of each thread.
 constexpr std::size_t kBlock = 4096;
 // Fewer draws than this per thread do not pay for a thread.
 constexpr std::uint64_t kMinChunk = std::uint64_t{1} << 20;
 constexpr std::uint32_t kMaxThreads = 64;
 constexpr std::uint64_t kNone = ~std::uint64_t{0};
-
-// The class of each generator value s, (s mod rng) div w.
-std::uint16_t classOf[65536];
-std::uint64_t reciprocal;
 
 // The part of a run's draws that one thread takes: draws from to
 // from + count - 1, counted from 0.
@@ -175,49 +172,11 @@ std::uint32_t Layout(TTable& t, std::uint32_t rng, std::uint32_t w) {
   return k + 1;
 }
 
-std::uint32_t ByReciprocal(std::uint16_t s) {
-  return static_cast<std::uint32_t>((s * reciprocal) >> 32);
-}
-
-std::uint32_t ByTable(std::uint16_t s) { return classOf[s]; }
-
 struct SamplePart {
   Chunk chunk;
   RNG::TState genStart, gen;
   std::uint32_t prbs[kMaxClasses];
 };
-
-// Four tables of counts, summed at the end, so that consecutive probes of
-// one class do not wait for each other's increment.
-template <typename ClassOfValue>
-void Tally(SamplePart& p, ClassOfValue classOfValue) {
-  std::uint32_t sub[4][kMaxClasses] = {};
-  std::uint16_t x[kBlock];
-  for (std::uint64_t done = 0; done < p.chunk.count;) {
-    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, p.chunk.count - done));
-    RNG::Fill(p.gen, x, n);
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-      ++sub[0][classOfValue(x[k])];
-      ++sub[1][classOfValue(x[k + 1])];
-      ++sub[2][classOfValue(x[k + 2])];
-      ++sub[3][classOfValue(x[k + 3])];
-    }
-    for (; k < n; ++k) ++sub[0][classOfValue(x[k])];
-    done += n;
-  }
-  for (std::uint32_t c = 0; c < kMaxClasses; ++c) {
-    p.prbs[c] = sub[0][c] + sub[1][c] + sub[2][c] + sub[3][c];
-  }
-}
-
-void CountPart(SamplePart& p) {
-  if (reciprocal != 0) {
-    Tally(p, [](std::uint16_t s) { return ByReciprocal(s); });
-  } else {
-    Tally(p, [](std::uint16_t s) { return ByTable(s); });
-  }
-}
 
 void Sample(TTable& t, std::uint32_t cnt) {
   std::uint32_t threads = Threads(cnt);
@@ -229,7 +188,8 @@ void Sample(TTable& t, std::uint32_t cnt) {
     p.genStart = gen;
     RNG::Skip(p.genStart, p.chunk.from);
     p.gen = p.genStart;
-    CountPart(p);
+    std::fill(p.prbs, p.prbs + kMaxClasses, 0);
+    Classes::Tally(p.gen, p.chunk.count, p.prbs);
   });
   for (std::uint32_t c = 0; c < threads; ++c) {
     for (std::uint32_t k = 0; k < kMaxClasses; ++k) t.prbs[k] += parts[c].prbs[k];
@@ -296,20 +256,8 @@ void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls) {
   Lib2::Fill(t, 0);
   std::uint32_t w = rng / cls;
   t.cls = Layout(t, rng, w);
-  Classes(rng, w);
+  Classes::Set(rng, w, t.cls);
   Sample(t, cnt);
 }
-
-// For the full range, x div w is (x * (2^32 div w + 1)) div 2^32, exact
-// for every x below 2^16 and every w up to 2^16 and cheaper than a table;
-// any other range folds s mod rng into one table.
-void Classes(std::uint32_t rng, std::uint32_t w) {
-  std::uint16_t r = static_cast<std::uint16_t>(rng % 65536);
-  reciprocal = r == 0 ? (std::uint64_t{1} << 32) / w + 1 : 0;
-  if (r == 0) return;
-  for (std::uint32_t s = 0; s < 65536; ++s) classOf[s] = static_cast<std::uint16_t>(s % r / w);
-}
-
-std::uint32_t ClassOf(std::uint16_t s) { return reciprocal != 0 ? ByReciprocal(s) : ByTable(s); }
 
 }  // namespace dicer

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "testbed/Classes.h"
+
 namespace dicer {
 
-// Validation admits up to 509 classes in use (range 509 into 255 classes).
-constexpr std::uint32_t kMaxClasses = 509;
+using Classes::kMaxClasses;
 
 // The classes of a check: how many are in use, each one's width and the
 // probes that fell into it.
@@ -33,9 +34,5 @@ void Check();
 // cnt single draws leave it.
 void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls);
 
-// Sets up how Count finds the class of a generator value s for the range
-// and the class width, (s mod rng) div w; ClassOf finds it that way.
-void Classes(std::uint32_t rng, std::uint32_t w);
-std::uint32_t ClassOf(std::uint16_t s);
 
 }  // namespace dicer

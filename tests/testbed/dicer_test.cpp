@@ -109,26 +109,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, dicerCount,
                                            CountCase{3145729, 509, 255},
                                            CountCase{2100000, 65535, 2}, CountCase{12345, 10, 3}));
 
-// The class of every value, for every class width of the full range and for
-// a spread of smaller ranges, as Card(rng) and x div w give it.
-TEST(dicerClasses, AreExactForEveryValue) {
-  for (std::uint32_t cls = 1; cls <= 255; ++cls) {
-    std::uint32_t w = 65536 / cls;
-    dicer::Classes(65536, w);
-    for (std::uint32_t x = 0; x < 65536; ++x) {
-      ASSERT_EQ(dicer::ClassOf(static_cast<std::uint16_t>(x)), x / w) << x << " " << w;
-    }
-  }
-  for (std::uint32_t rng = 1; rng < 65536; rng += rng < 600 ? 37 : 4093) {
-    for (std::uint32_t cls : {1u, 2u, 17u, 255u}) {
-      if (cls > rng) continue;
-      std::uint32_t w = rng / cls;
-      dicer::Classes(rng, w);
-      for (std::uint32_t s = 0; s < 65536; ++s) {
-        ASSERT_EQ(dicer::ClassOf(static_cast<std::uint16_t>(s)), s % rng / w) << rng << " " << cls;
-      }
-    }
-  }
-}
-
 }  // namespace

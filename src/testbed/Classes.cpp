@@ -1,0 +1,213 @@
+#include "testbed/Classes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+
+namespace Classes {
+namespace {
+
+// Values drawn at a time, on the stack of each thread.
+constexpr std::size_t kBlock = 4096;
+// Up to this many classes, probes are counted in pairs: one increment for
+// two probes, in a table of classes squared.
+constexpr std::uint32_t kMaxPaired = 32;
+constexpr std::size_t kTallies = 4;
+
+// x div d for every 16-bit x, as x itself, as 0, or as the high half of a
+// 16-bit product shifted right: (x * m) >> (16 + shift). dvNone: no such
+// product is exact.
+struct Divisor {
+  enum Kind : std::uint8_t { dvNone, dvIdentity, dvZero, dvMulHigh } kind;
+  std::uint16_t m;
+  int shift;
+};
+
+struct Layout {
+  std::uint16_t r;  // the range handed to the generator, 0 for 65536
+  std::uint32_t w;
+  std::uint32_t classes;
+  std::uint64_t reciprocal;  // x div w as (x * reciprocal) >> 32, full range
+  Divisor byRange, byWidth;
+  bool paired;
+};
+
+Layout layout;
+// The class of each value s for a range below 65536.
+std::uint16_t classOf[65536];
+
+std::uint32_t MulHigh(std::uint32_t x, const Divisor& d) { return (x * d.m) >> (16 + d.shift); }
+
+// A product that floors like x div d at every multiple of d, and just below
+// it, floors like it everywhere, as both are monotonic.
+bool FloorsLike(std::uint32_t d, const Divisor& q) {
+  for (std::uint32_t x = d; x < 65536; x += d) {
+    if (MulHigh(x, q) != x / d || MulHigh(x - 1, q) != (x - 1) / d) return false;
+  }
+  return MulHigh(65535, q) == 65535 / d;
+}
+
+Divisor Exact(std::uint32_t d) {
+  if (d == 1) return Divisor{Divisor::dvIdentity, 0, 0};
+  if (d >= 65536) return Divisor{Divisor::dvZero, 0, 0};  // m = 0
+  for (int shift = 0; shift < 16; ++shift) {
+    std::uint64_t m = ((std::uint64_t{1} << (16 + shift)) + d - 1) / d;
+    if (m > 65535) break;
+    Divisor q{Divisor::dvMulHigh, static_cast<std::uint16_t>(m), shift};
+    if (FloorsLike(d, q)) return q;
+  }
+  return Divisor{Divisor::dvNone, 0, 0};
+}
+
+std::uint32_t Scalar(std::uint16_t s) {
+  if (layout.r != 0) return classOf[s];
+  return static_cast<std::uint32_t>((s * layout.reciprocal) >> 32);
+}
+
+#if defined(__SSE2__)
+
+// x div d for eight values, as the high half of the product shifted right,
+// plus x itself where d is 1 (the product is then 0).
+struct Lanes {
+  __m128i m, shift, identity;
+};
+
+Lanes LanesOf(const Divisor& d) {
+  bool identity = d.kind == Divisor::dvIdentity;
+  return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)),
+               _mm_cvtsi32_si128(d.shift), _mm_set1_epi16(static_cast<short>(identity ? -1 : 0))};
+}
+
+__m128i Divide(__m128i x, const Lanes& d) {
+  return _mm_add_epi16(_mm_srl_epi16(_mm_mulhi_epu16(x, d.m), d.shift),
+                       _mm_and_si128(x, d.identity));
+}
+
+// The layout in lanes: for the full range x div 0 comes out as 0, and the
+// value is its own remainder.
+struct VectorLayout {
+  Lanes byRange, byWidth;
+  __m128i r;
+};
+
+VectorLayout VectorLayoutOf(const Layout& l) {
+  Divisor none{Divisor::dvZero, 0, 0};
+  return VectorLayout{LanesOf(l.r == 0 ? none : l.byRange), LanesOf(l.byWidth),
+                      _mm_set1_epi16(static_cast<short>(l.r))};
+}
+
+// The classes of eight values at once.
+__m128i ClassesOf(__m128i s, const VectorLayout& v) {
+  __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide(s, v.byRange), v.r));
+  return Divide(rest, v.byWidth);
+}
+
+bool Vectorised() {
+  return layout.byWidth.kind != Divisor::dvNone &&
+         (layout.r == 0 || layout.byRange.kind != Divisor::dvNone);
+}
+
+// Pairs of classes as one index a * classes + b, four at a time; their
+// counts are split into the classes at the end.
+void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
+  const std::uint32_t n = layout.classes;
+  // Padded, so that the tables do not share their addresses modulo 4 KiB.
+  std::uint32_t sub[kTallies][kMaxPaired * kMaxPaired + 16] = {};
+  std::uint32_t single[kMaxClasses] = {};
+  alignas(16) std::uint16_t x[kBlock];
+  alignas(16) std::uint32_t pair[kBlock / 2];
+  const VectorLayout v = VectorLayoutOf(layout);
+  const __m128i weights = _mm_set_epi16(1, static_cast<short>(n), 1, static_cast<short>(n), 1,
+                                        static_cast<short>(n), 1, static_cast<short>(n));
+  for (std::uint64_t done = 0; done < count;) {
+    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
+    RNG::Fill(g, x, len);
+    std::size_t whole = len & ~std::size_t{7};
+    for (std::size_t k = 0; k < whole; k += 8) {
+      __m128i c = ClassesOf(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
+      _mm_store_si128(reinterpret_cast<__m128i*>(pair + k / 2), _mm_madd_epi16(c, weights));
+    }
+    for (std::size_t k = 0; k < whole / 2; k += kTallies) {
+      for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
+    }
+    for (std::size_t k = whole; k < len; ++k) ++single[Scalar(x[k])];
+    done += len;
+  }
+  for (std::uint32_t a = 0; a < n; ++a) {
+    for (std::uint32_t b = 0; b < n; ++b) {
+      std::uint32_t both = 0;
+      for (std::size_t t = 0; t < kTallies; ++t) both += sub[t][a * n + b];
+      prbs[a] += both;
+      prbs[b] += both;
+    }
+  }
+  for (std::uint32_t c = 0; c < n; ++c) prbs[c] += single[c];
+}
+
+#endif
+
+void TallySingles(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
+  std::uint32_t sub[kTallies][kMaxClasses] = {};
+  std::uint16_t x[kBlock];
+  for (std::uint64_t done = 0; done < count;) {
+    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
+    RNG::Fill(g, x, len);
+    std::size_t k = 0;
+    for (; k + kTallies <= len; k += kTallies) {
+      for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(x[k + t])];
+    }
+    for (; k < len; ++k) ++sub[0][Scalar(x[k])];
+    done += len;
+  }
+  for (std::uint32_t c = 0; c < layout.classes; ++c) {
+    for (std::size_t t = 0; t < kTallies; ++t) prbs[c] += sub[t][c];
+  }
+}
+
+}  // namespace
+
+void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
+  Layout& l = layout;
+  l.r = static_cast<std::uint16_t>(rng % 65536);
+  l.w = w;
+  l.classes = classes;
+  l.reciprocal = (std::uint64_t{1} << 32) / w + 1;
+  l.byRange = l.r == 0 ? Divisor{Divisor::dvNone, 0, 0} : Exact(l.r);
+  l.byWidth = Exact(w);
+  if (l.r != 0) {
+    for (std::uint32_t s = 0; s < 65536; ++s) classOf[s] = static_cast<std::uint16_t>(s % l.r / w);
+  }
+#if defined(__SSE2__)
+  l.paired = classes <= kMaxPaired && Vectorised();
+#else
+  l.paired = false;
+#endif
+}
+
+void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  if (Vectorised()) {
+    const VectorLayout v = VectorLayoutOf(layout);
+    for (; k + 8 <= n; k += 8) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf(x, v));
+    }
+  }
+#endif
+  for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(s[k]));
+}
+
+void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
+#if defined(__SSE2__)
+  if (layout.paired) {
+    TallyPairs(g, count, prbs);
+    return;
+  }
+#endif
+  TallySingles(g, count, prbs);
+}
+
+}  // namespace Classes
