@@ -28,15 +28,27 @@ void Seed(TState& s, std::uint16_t v) {
   Fill(s.History, v);
 }
 
-// The stepping of a seeded reference's pointers before each draw.
-inline void Step(std::uint16_t& history, std::uint16_t& lower) {
-  if (history == 0) {
+// The stepping of a seeded reference's pointers before each draw. The
+// pointers are kept as machine words while drawing; the wraps come once in
+// 55 draws.
+inline void Step(std::size_t& history, std::size_t& lower) {
+  if (history == 0) [[unlikely]] {
     history = 54;
     --lower;
   } else {
     --history;
-    lower = lower == 0 ? 54 : lower - 1;
+    if (lower == 0) [[unlikely]] {
+      lower = 54;
+    } else {
+      --lower;
+    }
   }
+}
+
+inline std::uint16_t Sum(std::uint16_t (&history)[kLength], std::size_t at, std::size_t lower) {
+  std::uint16_t v = static_cast<std::uint16_t>(history[at] + history[lower]);
+  history[at] = v;
+  return v;
 }
 
 std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
@@ -77,13 +89,8 @@ TState State() { return h; }
 void SetState(const TState& s) { h = s; }
 
 std::uint16_t Draw(TState& s) {
-  if (s.HistoryPtr == 0 && s.LowerPtr == 0) {
-    Seed(s, 12345);
-  } else {
-    Step(s.HistoryPtr, s.LowerPtr);
-  }
-  std::uint16_t v = static_cast<std::uint16_t>(s.History[s.HistoryPtr] + s.History[s.LowerPtr]);
-  s.History[s.HistoryPtr] = v;
+  std::uint16_t v;
+  Draws(s, &v, 1);
   return v;
 }
 
@@ -91,16 +98,20 @@ std::uint16_t Draw(TState& s) {
 // could otherwise alias them and force a reload at every draw.
 void Draws(TState& s, std::uint16_t* out, std::size_t n) {
   if (n == 0) return;
-  out[0] = Draw(s);
-  std::uint16_t history = s.HistoryPtr, lower = s.LowerPtr;
-  for (std::size_t k = 1; k < n; ++k) {
-    Step(history, lower);
-    std::uint16_t v = static_cast<std::uint16_t>(s.History[history] + s.History[lower]);
-    s.History[history] = v;
-    out[k] = v;
+  std::size_t history = s.HistoryPtr, lower = s.LowerPtr, k = 0;
+  if (history == 0 && lower == 0) {
+    Seed(s, 12345);
+    history = s.HistoryPtr;
+    lower = s.LowerPtr;
+    out[k++] = Sum(s.History, history, lower);
   }
-  s.HistoryPtr = history;
-  s.LowerPtr = lower;
+#pragma GCC unroll 4
+  for (; k < n; ++k) {
+    Step(history, lower);
+    out[k] = Sum(s.History, history, lower);
+  }
+  s.HistoryPtr = static_cast<std::uint16_t>(history);
+  s.LowerPtr = static_cast<std::uint16_t>(lower);
 }
 
 // The entry the next draw writes holds the oldest value of the window.
