@@ -25,14 +25,14 @@ std::uint32_t Back(std::uint32_t k, std::uint64_t n) {
 // The state as a window of its last 55 values, w[0] the oldest: entry i is
 // overwritten next, so it holds the oldest, and the entries below it follow.
 void ToWindow(const TState& s, std::uint16_t* w) {
-  for (std::uint32_t k = 0; k < kLength; ++k) w[k] = s.d[Back(s.i, k)];
+  for (std::uint32_t k = 0, at = s.i; k < kLength; ++k, at = Down(at)) w[k] = s.d[at];
 }
 
 // The state n draws on from s, holding the window w.
 void FromWindow(TState& s, const std::uint16_t* w, std::uint64_t n) {
   s.i = Back(s.i, n);
   s.j = Back(s.j, n);
-  for (std::uint32_t k = 0; k < kLength; ++k) s.d[Back(s.i, k)] = w[k];
+  for (std::uint32_t k = 0, at = s.i; k < kLength; ++k, at = Down(at)) s.d[at] = w[k];
 }
 
 #if defined(__SSE2__)
