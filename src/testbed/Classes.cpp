@@ -98,8 +98,11 @@ VectorLayout VectorLayoutOf(const Layout& l) {
                       _mm_set1_epi16(static_cast<short>(l.r))};
 }
 
-// The classes of eight values at once.
+// The classes of eight values at once; of the full range, the value is its
+// own remainder.
+template <bool kFullRange>
 __m128i ClassesOf(__m128i s, const VectorLayout& v) {
+  if (kFullRange) return Divide(s, v.byWidth);
   __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide(s, v.byRange), v.r));
   return Divide(rest, v.byWidth);
 }
@@ -111,6 +114,7 @@ bool Vectorised() {
 
 // Pairs of classes as one index a * classes + b, four at a time; their
 // counts are split into the classes at the end.
+template <bool kFullRange>
 void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
   const std::uint32_t n = layout.classes;
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
@@ -126,7 +130,7 @@ void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
     RNG::Fill(g, x, len);
     std::size_t whole = len & ~std::size_t{7};
     for (std::size_t k = 0; k < whole; k += 8) {
-      __m128i c = ClassesOf(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
+      __m128i c = ClassesOf<kFullRange>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
       _mm_store_si128(reinterpret_cast<__m128i*>(pair + k / 2), _mm_madd_epi16(c, weights));
     }
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
@@ -193,7 +197,7 @@ void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
     const VectorLayout v = VectorLayoutOf(layout);
     for (; k + 8 <= n; k += 8) {
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf(x, v));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<false>(x, v));
     }
   }
 #endif
@@ -203,7 +207,11 @@ void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
 void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
 #if defined(__SSE2__)
   if (layout.paired) {
-    TallyPairs(g, count, prbs);
+    if (layout.r == 0) {
+      TallyPairs<true>(g, count, prbs);
+    } else {
+      TallyPairs<false>(g, count, prbs);
+    }
     return;
   }
 #endif
