@@ -150,6 +150,18 @@ void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
   for (std::uint32_t c = 0; c < n; ++c) prbs[c] += single[c];
 }
 
+// The classes of the values in whole vectors; returns how many it found.
+template <bool kFullRange>
+std::size_t FindVector(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+  const VectorLayout v = VectorLayoutOf(layout);
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<kFullRange>(x, v));
+  }
+  return k;
+}
+
 #endif
 
 void TallySingles(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
@@ -193,13 +205,7 @@ void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
 void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
-  if (Vectorised()) {
-    const VectorLayout v = VectorLayoutOf(layout);
-    for (; k + 8 <= n; k += 8) {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<false>(x, v));
-    }
-  }
+  if (Vectorised()) k = layout.r == 0 ? FindVector<true>(s, c, n) : FindVector<false>(s, c, n);
 #endif
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(s[k]));
 }
