@@ -18,6 +18,9 @@ constexpr std::uint32_t kLine = 512;
 constexpr std::uint64_t kLimit = 0x8000000;  // 128 MiB
 constexpr std::uint8_t kGenerations = 17;    // dicer.log, dicer001.log .. dicer016.log
 constexpr char kLetters[] = "MWEF";
+// A line's write holds the lock for a moment; a holder that keeps it this
+// long is stuck or is not one of these runs.
+constexpr std::uint32_t kLockWaitMs = 10000;
 
 struct TModDesc {
   char n[16];
@@ -109,10 +112,15 @@ std::uint64_t Size() {
 
 // Takes the lock that runs sharing the directory honour, on the file that
 // is dicer.log now: when another run has rotated the file held, the new
-// dicer.log is opened and locked instead.
+// dicer.log is opened and locked instead. A file that cannot be locked is
+// given up, so that no later line, nor the exit sequence, waits for it.
 void Hold() {
   for (;;) {
-    RaiseOnFailure(Platform::FileLock(f), Types::Of("lock"), FileName(0));
+    if (int error = Platform::FileLock(f, kLockWaitMs)) {
+      Platform::FileClose(f);
+      f = FIOStd::inv;
+      RaiseOnFailure(error, Types::Of("lock"), FileName(0));
+    }
     if (Platform::FileIsNamed(f, fnms[0], NameLength(0))) return;
     Close();
     Open();

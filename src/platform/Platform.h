@@ -24,8 +24,9 @@ bool FileExists(const char* name, std::size_t len);
 // never emptied. Anything but a regular file (or a link to one) is refused.
 int FileOpenAppend(const char* name, std::size_t len, File& f);
 // An advisory lock on the whole file that every process opening it honours;
-// FileLock waits until it is free.
-int FileLock(File f);
+// FileLock waits at most waitMs for it to be free, and fails with an error
+// of its own when another holder keeps it longer.
+int FileLock(File f, std::uint32_t waitMs);
 int FileUnlock(File f);
 // Whether f is still the file that the name stands for.
 bool FileIsNamed(File f, const char* name, std::size_t len);

@@ -76,8 +76,8 @@ struct Lanes {
 
 Lanes LanesOf(const Divisor& d) {
   bool identity = d.kind == Divisor::dvIdentity;
-  return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)),
-               _mm_cvtsi32_si128(d.shift), _mm_set1_epi16(static_cast<short>(identity ? -1 : 0))};
+  return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)), _mm_cvtsi32_si128(d.shift),
+               _mm_set1_epi16(static_cast<short>(identity ? -1 : 0))};
 }
 
 __m128i Divide(__m128i x, const Lanes& d) {

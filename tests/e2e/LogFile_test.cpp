@@ -1,11 +1,15 @@
 // The log file of whole runs: its lines, appending across runs, rotation.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +194,51 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAFile{"directory", [](const std::string& p) { fs::create_directory(p); },
                                Report("21", "open dicer.log: Is a directory")}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A lock on dicer.log taken by a process that is not one of these runs.
+struct ForeignLock {
+  explicit ForeignLock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_WRONLY, 0644)) {
+    EXPECT_EQ(flock(fd, LOCK_EX), 0);
+  }
+  ~ForeignLock() { close(fd); }
+  int fd;
+};
+
+std::string LockReport() {
+  return Report("4097", "lock dicer.log: held locked by another process");
+}
+
+TEST_F(LogFile, LogLockedElsewhereEndsTheRunAfterABoundedWait) {
+  ForeignLock held(Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir, 60000);
+  EXPECT_EQ(r.out, LockReport());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), 0u);
+}
+
+// Started on one core, the run is still checking when it is interrupted.
+Child::Running OnOneCore(const std::vector<std::string>& args, const std::string& dir) {
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+  Child::Running run = Child::Start(args, dir);
+  sched_setaffinity(0, sizeof all, &all);
+  return run;
+}
+
+TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
+  Child::Running run = OnOneCore({"-n", "4294967295", "-r", "1000", "-c", "7"}, dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
+  ForeignLock held(Path("dicer.log"));
+  kill(run.pid, SIGINT);
+  Child::Outcome r = Child::Finish(run, 60000);
+  EXPECT_TRUE(r.out.ends_with("ConSigs: Signal received, terminating.\r\n" + LockReport()))
+      << r.out;
+  EXPECT_EQ(r.status, 9);
+}
 
 TEST_F(LogFile, LinkToARegularFileIsFollowed) {
   Small("real.log", "");

@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileFault{Fake::Call::FileLength, 0, true, kNoFile, 0,
                   Report("query the length of dicer.log") + Report("query the length of dicer.log"),
                   9},
+        // A file that cannot be locked is given up: the closing step does
+        // not wait for it again.
+        FileFault{Fake::Call::FileLock, 0, true, kNoFile, 0, Report("lock dicer.log"), 255},
         // A run that completed and cannot end in order is no success.
         FileFault{Fake::Call::FileClose, 0, true, kNoFile, 0, Report("close dicer.log"), 9}));
 

@@ -167,7 +167,7 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
   return Fake::Open(Fake::Name(name, len), "a+b", f);
 }
 
-int FileLock(File f) {
+int FileLock(File f, std::uint32_t) {
   if (int e = Failure(Call::FileLock)) return e;
   return ::flock(fileno(Fake::Handle(f)), LOCK_EX) == 0 ? 0 : errno;
 }

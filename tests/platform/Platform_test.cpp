@@ -93,15 +93,19 @@ TEST_F(Platform, FileKnowsWhetherItIsStillTheNamedOne) {
   ::Platform::FileClose(g);
 }
 
-TEST_F(Platform, FileLockExcludesEveryOtherHolder) {
+TEST_F(Platform, FileLockExcludesEveryOtherHolderForABoundedWait) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f, g;
   ASSERT_EQ(Open("a.log", f), 0);
   ASSERT_EQ(Open("a.log", g), 0);
-  ASSERT_EQ(::Platform::FileLock(f), 0);
+  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
+  int refused = ::Platform::FileLock(g, 50);
+  char text[64];
+  ::Platform::ErrorText(refused, text, sizeof text);
+  EXPECT_STREQ(text, "held locked by another process");
   std::atomic<bool> taken{false};
   std::thread other([&] {
-    EXPECT_EQ(::Platform::FileLock(g), 0);
+    EXPECT_EQ(::Platform::FileLock(g, 60000), 0);
     taken = true;
     EXPECT_EQ(::Platform::FileUnlock(g), 0);
   });

@@ -23,6 +23,7 @@ namespace {
 // The platform's own error number for a log name that is not a regular
 // file; above every errno value.
 constexpr int kNotRegularFile = 4096;
+constexpr int kLockHeldElsewhere = 4097;
 // The signal-waiting thread runs the exit sequence, which needs little.
 constexpr std::size_t kCtrlThreadStack = 256 * 1024;
 
@@ -252,12 +253,19 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
   return refused;
 }
 
-int FileLock(File f) {
-  int r;
-  do {
-    r = ::flock(f, LOCK_EX);
-  } while (r < 0 && errno == EINTR);
-  return Result(r);
+// flock cannot wait for a bounded time: it is tried, with pauses growing
+// from 50 microseconds to 5 milliseconds in between.
+int FileLock(File f, std::uint32_t waitMs) {
+  std::uint32_t start = TimeGetTime();
+  long pause = 50'000;
+  for (;;) {
+    if (::flock(f, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (TimeGetTime() - start >= waitMs) return kLockHeldElsewhere;
+    timespec t{0, pause};
+    ::nanosleep(&t, nullptr);
+    pause = std::min(pause * 2, 5'000'000L);
+  }
 }
 
 int FileUnlock(File f) { return Result(::flock(f, LOCK_UN)); }
@@ -298,13 +306,12 @@ int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_
 }
 
 void ErrorText(int error, char* s, std::size_t cap) {
-  if (error == kNotRegularFile) {
-    CopyCut("not a regular file", s, cap);
-    if (cap > 0) s[cap - 1] = '\0';
-    return;
-  }
   char text[256];
-  CopyCut(Chosen(strerror_r(error, text, sizeof text), text), s, cap);
+  const char* said = error == kNotRegularFile ? "not a regular file"
+                     : error == kLockHeldElsewhere
+                         ? "held locked by another process"
+                         : Chosen(strerror_r(error, text, sizeof text), text);
+  CopyCut(said, s, cap);
   if (cap > 0) s[cap - 1] = '\0';
 }
 
