@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ void ExpectExact(std::uint32_t rng, std::uint32_t cls) {
   for (std::uint32_t k = 0; k < 65536; ++k) {
     ASSERT_EQ(c[k], k % rng / w) << "rng " << rng << " cls " << cls << " value " << k;
   }
-  for (std::uint32_t k : {0u, 1u, w - 1, w, 65534u, 65535u}) {
+  for (std::uint32_t k : {0u, 1u, w - 1, std::min(w, 65535u), 65534u, 65535u}) {
     Classes::Find(&s[k], one.data(), 1);
     ASSERT_EQ(one[0], k % rng / w) << "rng " << rng << " cls " << cls << " value " << k;
   }
