@@ -16,11 +16,11 @@ constexpr std::size_t kBlock = 4096;
 constexpr std::uint32_t kMaxPaired = 32;
 constexpr std::size_t kTallies = 4;
 
-// x div d for every 16-bit x, as x itself, as 0, or as the high half of a
-// 16-bit product shifted right: (x * m) >> (16 + shift). dvNone: no such
-// product is exact.
+// x div d for every 16-bit x, as x itself, as 0, or from the high half t of
+// a 16-bit product x * m: t >> shift, or where m would need 17 bits,
+// (t + (x - t) / 2) >> shift. dvNone: no such product is exact.
 struct Divisor {
-  enum Kind : std::uint8_t { dvNone, dvIdentity, dvZero, dvMulHigh } kind;
+  enum Kind : std::uint8_t { dvNone, dvIdentity, dvZero, dvMulHigh, dvMulHighAdd } kind;
   std::uint16_t m;
   int shift;
 };
@@ -38,7 +38,10 @@ Layout layout;
 // The class of each value s for a range below 65536.
 std::uint16_t classOf[65536];
 
-std::uint32_t MulHigh(std::uint32_t x, const Divisor& d) { return (x * d.m) >> (16 + d.shift); }
+std::uint32_t MulHigh(std::uint32_t x, const Divisor& d) {
+  std::uint32_t t = (x * d.m) >> 16;
+  return (d.kind == Divisor::dvMulHighAdd ? t + ((x - t) >> 1) : t) >> d.shift;
+}
 
 // A product that floors like x div d at every multiple of d, and just below
 // it, floors like it everywhere, as both are monotonic.
@@ -58,7 +61,11 @@ Divisor Exact(std::uint32_t d) {
     Divisor q{Divisor::dvMulHigh, static_cast<std::uint16_t>(m), shift};
     if (FloorsLike(d, q)) return q;
   }
-  return Divisor{Divisor::dvNone, 0, 0};
+  int bits = 0;
+  while ((std::uint32_t{1} << bits) < d) ++bits;
+  std::uint64_t m = (std::uint64_t{65536} * ((std::uint64_t{1} << bits) - d)) / d + 1;
+  Divisor q{Divisor::dvMulHighAdd, static_cast<std::uint16_t>(m), bits - 1};
+  return m <= 65535 && FloorsLike(d, q) ? q : Divisor{Divisor::dvNone, 0, 0};
 }
 
 std::uint32_t Scalar(std::uint16_t s) {
@@ -68,21 +75,25 @@ std::uint32_t Scalar(std::uint16_t s) {
 
 #if defined(__SSE2__)
 
-// x div d for eight values, as the high half of the product shifted right,
-// plus x itself where d is 1 (the product is then 0).
+// x div d for eight values, from the high half of the product, plus x
+// itself where d is 1 (the product is then 0).
 struct Lanes {
-  __m128i m, shift, identity;
+  __m128i m, shift, identity, add;
 };
+
+__m128i Mask(bool on) { return _mm_set1_epi16(static_cast<short>(on ? -1 : 0)); }
 
 Lanes LanesOf(const Divisor& d) {
   bool identity = d.kind == Divisor::dvIdentity;
   return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)), _mm_cvtsi32_si128(d.shift),
-               _mm_set1_epi16(static_cast<short>(identity ? -1 : 0))};
+               Mask(identity), Mask(d.kind == Divisor::dvMulHighAdd)};
 }
 
+template <bool kAdd>
 __m128i Divide(__m128i x, const Lanes& d) {
-  return _mm_add_epi16(_mm_srl_epi16(_mm_mulhi_epu16(x, d.m), d.shift),
-                       _mm_and_si128(x, d.identity));
+  __m128i t = _mm_mulhi_epu16(x, d.m);
+  if (kAdd) t = _mm_add_epi16(t, _mm_and_si128(_mm_srli_epi16(_mm_sub_epi16(x, t), 1), d.add));
+  return _mm_add_epi16(_mm_srl_epi16(t, d.shift), _mm_and_si128(x, d.identity));
 }
 
 // The layout in lanes: for the full range x div 0 comes out as 0, and the
@@ -98,13 +109,30 @@ VectorLayout VectorLayoutOf(const Layout& l) {
                       _mm_set1_epi16(static_cast<short>(l.r))};
 }
 
-// The classes of eight values at once; of the full range, the value is its
-// own remainder.
-template <bool kFullRange>
+// The vector path a layout takes: of the full range, where the value is its
+// own remainder, or not; with a divisor that needs the added half or not.
+template <bool kFullRange, bool kAdd>
+struct Path {
+  static constexpr bool full = kFullRange, add = kAdd;
+};
+
+template <typename P>
 __m128i ClassesOf(__m128i s, const VectorLayout& v) {
-  if (kFullRange) return Divide(s, v.byWidth);
-  __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide(s, v.byRange), v.r));
-  return Divide(rest, v.byWidth);
+  if (P::full) return Divide<P::add>(s, v.byWidth);
+  __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide<P::add>(s, v.byRange), v.r));
+  return Divide<P::add>(rest, v.byWidth);
+}
+
+// Runs work on the path of the layout at hand.
+template <typename Work>
+void OnPath(Work work) {
+  bool add = layout.byWidth.kind == Divisor::dvMulHighAdd ||
+             (layout.r != 0 && layout.byRange.kind == Divisor::dvMulHighAdd);
+  if (layout.r == 0) {
+    add ? work(Path<true, true>{}) : work(Path<true, false>{});
+  } else {
+    add ? work(Path<false, true>{}) : work(Path<false, false>{});
+  }
 }
 
 bool Vectorised() {
@@ -114,7 +142,7 @@ bool Vectorised() {
 
 // Pairs of classes as one index a * classes + b, four at a time; their
 // counts are split into the classes at the end.
-template <bool kFullRange>
+template <typename P>
 void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
   const std::uint32_t n = layout.classes;
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
@@ -130,7 +158,7 @@ void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
     RNG::Fill(g, x, len);
     std::size_t whole = len & ~std::size_t{7};
     for (std::size_t k = 0; k < whole; k += 8) {
-      __m128i c = ClassesOf<kFullRange>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
+      __m128i c = ClassesOf<P>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
       _mm_store_si128(reinterpret_cast<__m128i*>(pair + k / 2), _mm_madd_epi16(c, weights));
     }
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
@@ -151,13 +179,13 @@ void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
 }
 
 // The classes of the values in whole vectors; returns how many it found.
-template <bool kFullRange>
+template <typename P>
 std::size_t FindVector(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   const VectorLayout v = VectorLayoutOf(layout);
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<kFullRange>(x, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<P>(x, v));
   }
   return k;
 }
@@ -205,7 +233,7 @@ void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
 void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
 #if defined(__SSE2__)
-  if (Vectorised()) k = layout.r == 0 ? FindVector<true>(s, c, n) : FindVector<false>(s, c, n);
+  if (Vectorised()) OnPath([&](auto path) { k = FindVector<decltype(path)>(s, c, n); });
 #endif
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(s[k]));
 }
@@ -213,11 +241,7 @@ void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
 void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
 #if defined(__SSE2__)
   if (layout.paired) {
-    if (layout.r == 0) {
-      TallyPairs<true>(g, count, prbs);
-    } else {
-      TallyPairs<false>(g, count, prbs);
-    }
+    OnPath([&](auto path) { TallyPairs<decltype(path)>(g, count, prbs); });
     return;
   }
 #endif

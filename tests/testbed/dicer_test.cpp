@@ -103,12 +103,11 @@ TEST_P(dicerCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
   EXPECT_TRUE(literal == afterOne);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, dicerCount,
-                         ::testing::Values(CountCase{8400000, 65536, 17},
-                                           CountCase{8400001, 1000, 7},
-                                           CountCase{3145729, 509, 255},
-                                           CountCase{2100000, 65535, 2}, CountCase{12345, 10, 3},
-                                           CountCase{100003, 10, 10}, CountCase{5000, 1, 1},
-                                           CountCase{3000000, 65536, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, dicerCount,
+    ::testing::Values(CountCase{8400000, 65536, 17}, CountCase{8400001, 1000, 7},
+                      CountCase{3145729, 509, 255}, CountCase{2100000, 65535, 2},
+                      CountCase{12345, 10, 3}, CountCase{100003, 10, 10}, CountCase{5000, 1, 1},
+                      CountCase{3000001, 65536, 6}, CountCase{3000000, 65536, 1}));
 
 }  // namespace
