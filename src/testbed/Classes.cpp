@@ -61,6 +61,8 @@ Divisor Exact(std::uint32_t d) {
     Divisor q{Divisor::dvMulHigh, static_cast<std::uint16_t>(m), shift};
     if (FloorsLike(d, q)) return q;
   }
+  // Otherwise the multiplier of 2^(16 + bits) / d, rounded up, less its
+  // 17th bit, which the added half of x - t stands for.
   int bits = 0;
   while ((std::uint32_t{1} << bits) < d) ++bits;
   std::uint64_t m = (std::uint64_t{65536} * ((std::uint64_t{1} << bits) - d)) / d + 1;
