@@ -112,11 +112,12 @@ void Compare(TestPart& p) {
 
 // Each chunk's start comes from a jump ahead, which the end of the chunk
 // before it confirms: a wrong jump cannot pass unseen.
-[[noreturn]] void Unconfirmed(const char* what) {
+[[noreturn]] void Unconfirmed(const char* step, const char* what) {
   char a[96];
   SO::TBuffer b;
   SO::Init(b, a);
-  SO::WrStr(b, Types::Of("RandLibTest: the jump ahead of "));
+  SO::WrStr(b, Types::Text{step, std::strlen(step)});
+  SO::WrStr(b, Types::Of(": the jump ahead of "));
   SO::WrStr(b, Types::Text{what, std::strlen(what)});
   SO::WrStr(b, Types::Of(" disagrees with its draws"));
   Lib3::FatalError(Types::Text{a, b.l});
@@ -142,8 +143,8 @@ void RandLibTest() {
   for (std::uint32_t c = 0; c < t; ++c) {
     if (parts[c].mismatch != kNone) NotEqual(parts[c].mismatch + 1);
     if (c + 1 == t) break;
-    if (!(parts[c].ref == parts[c + 1].refStart)) Unconfirmed("the reference");
-    if (!(parts[c].gen == parts[c + 1].genStart)) Unconfirmed("the generator");
+    if (!(parts[c].ref == parts[c + 1].refStart)) Unconfirmed("RandLibTest", "the reference");
+    if (!(parts[c].gen == parts[c + 1].genStart)) Unconfirmed("RandLibTest", "the generator");
   }
   RandLib::SetState(parts[t - 1].ref);
   RNG::SetState(parts[t - 1].gen);
@@ -193,7 +194,9 @@ void Sample(TTable& t, std::uint32_t cnt) {
   });
   for (std::uint32_t c = 0; c < threads; ++c) {
     for (std::uint32_t k = 0; k < kMaxClasses; ++k) t.prbs[k] += parts[c].prbs[k];
-    if (c + 1 < threads && !(parts[c].gen == parts[c + 1].genStart)) Unconfirmed("the generator");
+    if (c + 1 < threads && !(parts[c].gen == parts[c + 1].genStart)) {
+      Unconfirmed("Check", "the generator");
+    }
   }
   RNG::SetState(parts[threads - 1].gen);
 }
