@@ -14,4 +14,9 @@ constexpr std::uint32_t kLength = 55;
 // k draws later.
 void Ahead(std::uint16_t (&w)[kLength], std::uint64_t k);
 
+// The entry n places before entry k of a window kept round in 55 entries.
+constexpr std::uint32_t Before(std::uint32_t k, std::uint64_t n) {
+  return static_cast<std::uint32_t>((k + kLength - n % kLength) % kLength);
+}
+
 }  // namespace Jump

@@ -18,10 +18,6 @@ TState h;
 
 std::uint32_t Down(std::uint32_t k) { return k == 0 ? kLength - 1 : k - 1; }
 
-std::uint32_t Back(std::uint32_t k, std::uint64_t n) {
-  return static_cast<std::uint32_t>((k + kLength - n % kLength) % kLength);
-}
-
 // The state as a window of its last 55 values, w[0] the oldest: entry i is
 // overwritten next, so it holds the oldest, and the entries below it follow.
 void ToWindow(const TState& s, std::uint16_t* w) {
@@ -30,8 +26,8 @@ void ToWindow(const TState& s, std::uint16_t* w) {
 
 // The state n draws on from s, holding the window w.
 void FromWindow(TState& s, const std::uint16_t* w, std::uint64_t n) {
-  s.i = Back(s.i, n);
-  s.j = Back(s.j, n);
+  s.i = Jump::Before(s.i, n);
+  s.j = Jump::Before(s.j, n);
   for (std::uint32_t k = 0, at = s.i; k < kLength; ++k, at = Down(at)) s.d[at] = w[k];
 }
 

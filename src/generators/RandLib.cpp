@@ -52,7 +52,7 @@ inline std::uint16_t Sum(std::uint16_t (&history)[kLength], std::size_t at, std:
 }
 
 std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
-  return static_cast<std::uint16_t>((k + kLength - n % kLength) % kLength);
+  return static_cast<std::uint16_t>(Jump::Before(k, n));
 }
 
 // The state seeded as the first draw would seed it, with the pointers where
