@@ -21,6 +21,7 @@ std::uint32_t cnt;
 std::uint32_t idx;
 TSym sym;
 char str[kStr];
+char pfx;
 std::uint32_t len;
 bool cut;
 
@@ -48,6 +49,7 @@ void Read() {
   }
   Take(idx);
   if ((str[0] == '-' || str[0] == '/') && len > 1) {
+    pfx = str[0];
     --len;
     std::memmove(str, str + 1, len);
     str[len] = '\0';

@@ -22,6 +22,7 @@ extern std::uint32_t cnt;  // argument words after the program's own name
 extern std::uint32_t idx;  // position of the current word
 extern TSym sym;           // class of the current word
 extern char str[kStr];     // the word, an option without its prefix
+extern char pfx;           // an option's prefix, '-' or '/'
 extern std::uint32_t len;  // characters in str
 extern bool cut;           // the word was longer than str holds
 

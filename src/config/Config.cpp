@@ -43,7 +43,7 @@ void InitDir() { Platform::CurrentDirectory(data.dir, sizeof data.dir); }
   Lib3::FatalError(Types::Text{a, b.l});
 }
 
-void HelpLine(SO::TBuffer& b) {
+void PrintLine(SO::TBuffer& b) {
   IO::WrStr(Types::Text{b.s, b.l});
   IO::WrLn();
   SO::Clear(b);
@@ -56,6 +56,7 @@ void HelpLine(SO::TBuffer& b) {
       "       | '-n'      (* set probe count *)",
       "       | '-r'      (* set value range *)",
       "       | '-c'      (* set class count *)",
+      "       | '-s'      (* show chi-square and p-value *)",
       "       | '-v'      (* be verbose *) .",
   };
   char a[kLine];
@@ -64,15 +65,25 @@ void HelpLine(SO::TBuffer& b) {
   SO::WrStr(b, Types::Of("(* "));
   WrInfo(b);
   SO::WrStr(b, Types::Of(" *)"));
-  HelpLine(b);
+  PrintLine(b);
   SO::WrStr(b, Types::Of("syntax = '"));
   SO::WrStr(b, Types::Of(kPrg));
   SO::WrStr(b, Types::Of("' { option } dbfile ."));
-  HelpLine(b);
+  PrintLine(b);
   for (const char* line : kOptions) {
     SO::WrStr(b, Types::Text{line, std::strlen(line)});
-    HelpLine(b);
+    PrintLine(b);
   }
+  Lib3::SetReturnCode(0);
+  RTS::Halt(9);
+}
+
+[[noreturn]] void Version() {
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  WrVersion(b);
+  PrintLine(b);
   Lib3::SetReturnCode(0);
   RTS::Halt(9);
 }
@@ -95,6 +106,11 @@ bool GetCard(std::uint32_t& x) {
 
 bool Is(const char* name) { return std::strcmp(Args::str, name) == 0; }
 
+// A long option: "--" and the name.
+bool IsLong(const char* name) {
+  return Args::pfx == '-' && Args::str[0] == '-' && std::strcmp(Args::str + 1, name) == 0;
+}
+
 bool Value(std::uint32_t& x) {
   Args::Read();
   return GetCard(x);
@@ -102,11 +118,14 @@ bool Value(std::uint32_t& x) {
 
 TParse Options(TDataDesc& d) {
   for (; Args::sym == Args::symOpt; Args::Read()) {
-    if (Is("?") || Is("h")) return psHelp;
+    if (Is("?") || Is("h") || IsLong("help")) return psHelp;
+    if (IsLong("version")) return psVersion;
     if (Is("d")) {
       d.dbg = true;
     } else if (Is("v")) {
       d.vrb = true;
+    } else if (Is("s")) {
+      d.chi = true;
     } else if (Is("n") || Is("r") || Is("c")) {
       std::uint32_t& x = Is("n") ? d.cnt : Is("r") ? d.rng : d.cls;
       if (!Value(x)) return psInvalidNumber;
@@ -123,6 +142,8 @@ void ParseArgs() {
       return;
     case psHelp:
       Help();
+    case psVersion:
+      Version();
     case psInvalidOption:
       Error(Types::Of("Invalid option"));
     case psInvalidNumber:
@@ -182,6 +203,7 @@ void Show() {
   ShowCard(b, Types::Of("cnt"), data.cnt);
   ShowCard(b, Types::Of("rng"), data.rng);
   ShowCard(b, Types::Of("cls"), data.cls);
+  if (data.chi) ShowCard(b, Types::Of("chi"), 1);
 }
 
 void InitModule() {
@@ -223,13 +245,18 @@ TParse Parse(TDataDesc& d) {
   return Options(d);
 }
 
-void WrInfo(SO::TBuffer& b) {
+void WrVersion(SO::TBuffer& b) {
   SO::WrStr(b, Types::Of(kPrg));
   SO::WrStr(b, Types::Of(" v"));
   SO::WrLngCard(b, kVer, 1);
   SO::WrStr(b, Types::Of(" ("));
   SO::WrStr(b, Types::Of(kExt));
-  SO::WrStr(b, Types::Of("): Random Number Generator Test Bed."));
+  SO::WrChar(b, ')');
+}
+
+void WrInfo(SO::TBuffer& b) {
+  WrVersion(b);
+  SO::WrStr(b, Types::Of(": Random Number Generator Test Bed."));
 }
 
 }  // namespace Config

@@ -21,6 +21,7 @@ struct TDataDesc {
   std::uint32_t cnt;  // probe count
   std::uint32_t rng;  // value range
   std::uint32_t cls;  // class count
+  bool chi;           // the chi-square verdict follows the table
 };
 
 extern TDataDesc data;
@@ -33,12 +34,15 @@ enum TParse : std::uint8_t {
   psInvalidOption = 2,
   psInvalidNumber = 3,
   psUnexpectedArgument = 4,
+  psVersion = 5,
 };
 
 // Reads the command line's options into d from its first word on, without
 // printing or stopping anything.
 TParse Parse(TDataDesc& d);
 
+// Appends the program's name, version and version date.
+void WrVersion(SO::TBuffer& b);
 // Appends the one-line identification of the program.
 void WrInfo(SO::TBuffer& b);
 

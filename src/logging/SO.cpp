@@ -1,5 +1,8 @@
 #include "logging/SO.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace SO {
 namespace {
 
@@ -85,6 +88,27 @@ void WrLngHex(TBuffer& b, std::uint32_t x, std::int32_t w) {
 void WrLn(TBuffer& b) {
   WrChar(b, '\r');
   WrChar(b, '\n');
+}
+
+std::size_t FixedDigits(double x, std::uint32_t p, char (&a)[kFixedDigits]) {
+  char* end = a;
+  if (x < 0) *end++ = '-';
+  int exact = static_cast<int>(p < kExactDecimals ? p : kExactDecimals);
+  auto r = std::to_chars(end, a + kFixedDigits, std::fabs(x), std::chars_format::fixed, exact);
+  end = r.ec == std::errc() ? r.ptr : end;
+  return static_cast<std::size_t>(end - a);
+}
+
+void WrFixLngReal(TBuffer& b, double x, std::uint32_t p, std::int32_t w) {
+  char a[kFixedDigits];
+  std::size_t n = FixedDigits(x, p, a);
+  std::uint32_t zeros = p > kExactDecimals ? p - kExactDecimals : 0;
+  std::uint64_t total = n + zeros;
+  if (w > 0 && static_cast<std::uint64_t>(w) > total) {
+    WrCharRep(b, b.c.p, static_cast<std::uint32_t>(w - total));
+  }
+  WrStr(b, Types::Text{a, n});
+  WrCharRep(b, '0', zeros);
 }
 
 }  // namespace SO

@@ -44,4 +44,17 @@ void WrHex(TBuffer& b, std::uint16_t x, std::int32_t w);
 void WrLngHex(TBuffer& b, std::uint32_t x, std::int32_t w);
 void WrLn(TBuffer& b);
 
+// A double's exact value has at most this many decimals; any further one
+// is 0.
+constexpr std::uint32_t kExactDecimals = 1074;
+// Room for a sign, 309 integer digits, the point and the exact decimals.
+constexpr std::size_t kFixedDigits = 1 + 309 + 1 + kExactDecimals + 1;
+
+// Writes x into a in fixed point with min(p, kExactDecimals) decimals,
+// rounded to nearest from the exact binary value (exact ties to even), led
+// by "-" when x < 0; returns the number of characters.
+std::size_t FixedDigits(double x, std::uint32_t p, char (&a)[kFixedDigits]);
+// x with exactly p decimals, right-aligned in w columns.
+void WrFixLngReal(TBuffer& b, double x, std::uint32_t p, std::int32_t w);
+
 }  // namespace SO

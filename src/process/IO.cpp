@@ -1,8 +1,6 @@
 #include "process/IO.h"
 
 #include <atomic>
-#include <charconv>
-#include <cmath>
 
 #include "logging/SO.h"
 #include "platform/Platform.h"
@@ -11,9 +9,6 @@ namespace IO {
 namespace {
 
 constexpr std::size_t kLine = 512;
-// A double's exact value has at most this many decimals; any further one
-// is 0.
-constexpr std::uint32_t kExactDecimals = 1074;
 
 // The line a thread is writing to a stream. It goes out in one write at its
 // line end, so that lines of two threads never interleave; a line longer
@@ -100,15 +95,9 @@ void WrLngHex(std::uint32_t x, std::uint32_t w) {
 }
 
 void WrFixLngReal(double x, std::uint32_t p, std::uint32_t w) {
-  // A sign, 309 integer digits, the point and the exact decimals.
-  char digits[1 + 309 + 1 + kExactDecimals + 1];
-  char* end = digits;
-  if (x < 0) *end++ = '-';
-  std::uint32_t exact = p < kExactDecimals ? p : kExactDecimals;
-  auto r = std::to_chars(end, digits + sizeof digits, std::fabs(x), std::chars_format::fixed,
-                         static_cast<int>(exact));
-  end = r.ec == std::errc() ? r.ptr : end;
-  WrAligned(digits, static_cast<std::size_t>(end - digits), p - exact, w);
+  char digits[SO::kFixedDigits];
+  std::size_t n = SO::FixedDigits(x, p, digits);
+  WrAligned(digits, n, p > SO::kExactDecimals ? p - SO::kExactDecimals : 0, w);
 }
 
 void ErrStr(Types::Text s) { PutText(err, errLine, s.s, Types::Length(s)); }

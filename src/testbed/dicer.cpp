@@ -16,6 +16,7 @@
 #include "process/Lib2.h"
 #include "process/Lib3.h"
 #include "process/Tmr0.h"
+#include "testbed/ChiSquare.h"
 #include "testbed/Classes.h"
 
 namespace dicer {
@@ -201,8 +202,12 @@ void Sample(TTable& t, std::uint32_t cnt) {
   RNG::SetState(parts[threads - 1].gen);
 }
 
+double Expected(const TTable& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cnt) {
+  return (static_cast<double>(t.wids[i]) / rng) * cnt;
+}
+
 void WrRow(const TTable& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cnt) {
-  double z = (static_cast<double>(t.wids[i]) / rng) * cnt;
+  double z = Expected(t, i, rng, cnt);
   // With no probes every class expects 0 and holds 0: no error.
   double error = z == 0 ? 0.0 : (t.prbs[i] - z) / z;
   IO::WrCard(i, 3);
@@ -215,6 +220,45 @@ void WrRow(const TTable& t, std::uint32_t i, std::uint32_t rng, std::uint32_t cn
   IO::WrChar(' ');
   IO::WrFixLngReal(error, 6, 10);
   IO::WrLn();
+}
+
+// The chi-square statistic of the table, its degrees of freedom and its
+// p-value. Below 5 expected probes in a class the distribution of the
+// statistic is only roughly chi-square, which the line then says.
+void WrVerdict(SO::TBuffer& b, const TTable& t, std::uint32_t rng, std::uint32_t cnt) {
+  if (cnt == 0) {
+    SO::WrStr(b, Types::Of("chi-square: no probes, nothing to test"));
+    return;
+  }
+  double x = 0;
+  bool sparse = false;
+  for (std::uint32_t i = 0; i < t.cls; ++i) {
+    double z = Expected(t, i, rng, cnt);
+    double d = t.prbs[i] - z;
+    x += d * d / z;
+    sparse = sparse || z < 5;
+  }
+  std::uint32_t k = t.cls - 1;
+  SO::WrStr(b, Types::Of("chi-square "));
+  SO::WrFixLngReal(b, x, 3, 1);
+  SO::WrStr(b, Types::Of(", "));
+  SO::WrLngCard(b, k, 1);
+  SO::WrStr(
+      b, k == 1 ? Types::Of(" degree of freedom, p = ") : Types::Of(" degrees of freedom, p = "));
+  SO::WrFixLngReal(b, ChiSquare::UpperTail(x, k), 6, 1);
+  if (sparse) SO::WrStr(b, Types::Of(" (approximate: a class expects fewer than 5 probes)"));
+}
+
+// The verdict goes to the console under the table and into the log.
+void Verdict(const TTable& t, std::uint32_t rng, std::uint32_t cnt) {
+  char a[128];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  WrVerdict(b, t, rng, cnt);
+  Types::Text line{a, b.l};
+  IO::WrStr(line);
+  IO::WrLn();
+  Log::Write(Cfg::midDICER, Log::lvlMsg, line, false);
 }
 
 void StartUp() {
@@ -253,6 +297,7 @@ void Check() {
   IO::WrStr(Types::Of("class  count width   expected    error"));
   IO::WrLn();
   for (std::uint32_t i = 0; i < t.cls; ++i) WrRow(t, i, c.rng, c.cnt);
+  if (c.chi) Verdict(t, c.rng, c.cnt);
 }
 
 void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls) {

@@ -29,30 +29,39 @@ Case Fails(std::vector<std::string> args, const std::string& first) {
   return Case{std::move(args), "", Expected::Error(first), 255};
 }
 
-INSTANTIATE_TEST_SUITE_P(Help, CommandLine,
-                         ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}),
-                                           Help({"-h", "foo"}), Help({"-h", "-x"}),
-                                           Help({"-v", "-n", "7", "-h"})));
+INSTANTIATE_TEST_SUITE_P(
+    Help, CommandLine,
+    ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}), Help({"-h", "foo"}),
+                      Help({"-h", "-x"}), Help({"-v", "-n", "7", "-h"}), Help({"--help"}),
+                      Help({"-s", "--help", "foo"}),
+                      Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
+                      Case{{"--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLine,
-    ::testing::Values(Fails({"-x"}, "Error: Invalid option: 'x'"),
-                      Fails({"-x", "-h"}, "Error: Invalid option: 'x'"),
-                      Fails({"-H"}, "Error: Invalid option: 'H'"),
-                      Fails({"-V"}, "Error: Invalid option: 'V'"),
-                      Fails({"-dv"}, "Error: Invalid option: 'dv'"),
-                      Fails({"-n5"}, "Error: Invalid option: 'n5'"),
-                      Fails({"--n"}, "Error: Invalid option: '-n'"),
-                      Fails({"-n"}, "Error: Invalid number"),
-                      Fails({"-n", "abc"}, "Error: Invalid number: 'abc'"),
-                      Fails({"-r", "-h"}, "Error: Invalid number: 'h'"),
-                      Fails({"-c", "--5"}, "Error: Invalid number: '-5'"),
-                      Fails({"-n", "1 2"}, "Error: Invalid number: '1 2'"),
-                      Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
-                      Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
-                      Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
-                      Fails({"-"}, "Error: Unexpected argument: '-'"),
-                      Fails({""}, "Error: Unexpected argument")));
+    ::testing::Values(
+        Fails({"-x"}, "Error: Invalid option: 'x'"),
+        Fails({"-x", "-h"}, "Error: Invalid option: 'x'"),
+        Fails({"-H"}, "Error: Invalid option: 'H'"), Fails({"-V"}, "Error: Invalid option: 'V'"),
+        Fails({"-dv"}, "Error: Invalid option: 'dv'"),
+        Fails({"-n5"}, "Error: Invalid option: 'n5'"),
+        Fails({"--n"}, "Error: Invalid option: '-n'"),
+        Fails({"--x"}, "Error: Invalid option: '-x'"), Fails({"--"}, "Error: Invalid option: '-'"),
+        Fails({"/-help"}, "Error: Invalid option: '-help'"),
+        Fails({"---help"}, "Error: Invalid option: '--help'"),
+        Fails({"--HELP"}, "Error: Invalid option: '-HELP'"),
+        Fails({"--versions"}, "Error: Invalid option: '-versions'"),
+        Fails({"-x", "--help"}, "Error: Invalid option: 'x'"),
+        Fails({"-S"}, "Error: Invalid option: 'S'"), Fails({"-n"}, "Error: Invalid number"),
+        Fails({"-n", "abc"}, "Error: Invalid number: 'abc'"),
+        Fails({"-r", "-h"}, "Error: Invalid number: 'h'"),
+        Fails({"-c", "--5"}, "Error: Invalid number: '-5'"),
+        Fails({"-n", "1 2"}, "Error: Invalid number: '1 2'"),
+        Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
+        Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
+        Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
+        Fails({"-"}, "Error: Unexpected argument: '-'"),
+        Fails({""}, "Error: Unexpected argument")));
 
 // The message is assembled in 128 characters: 29 before the word, the
 // closing quote, the line break and the 24 characters of the second line.

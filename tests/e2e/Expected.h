@@ -46,6 +46,7 @@ inline const std::string kHelp =
     "       | '-n'      (* set probe count *)\r\n"
     "       | '-r'      (* set value range *)\r\n"
     "       | '-c'      (* set class count *)\r\n"
+    "       | '-s'      (* show chi-square and p-value *)\r\n"
     "       | '-v'      (* be verbose *) .\r\n";
 
 inline std::string Error(const std::string& first) {

@@ -54,11 +54,14 @@ Config::TParse Expected(const std::vector<std::string>& words, Config::TDataDesc
     const std::string& w = words[i];
     if (!IsOption(w)) return Config::psUnexpectedArgument;
     std::string o = w.substr(1, Args::kStr - 1);
-    if (o == "h" || o == "?") return Config::psHelp;
+    if (o == "h" || o == "?" || w == "--help") return Config::psHelp;
+    if (w == "--version") return Config::psVersion;
     if (o == "d") {
       d.dbg = true;
     } else if (o == "v") {
       d.vrb = true;
+    } else if (o == "s") {
+      d.chi = true;
     } else if (o == "n" || o == "r" || o == "c") {
       long long v = i + 1 < words.size() ? Number(words[++i]) : -1;
       if (v < 0) return Config::psInvalidNumber;
@@ -81,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome != Expected(words, expected)) std::abort();
   if (outcome == Config::psOk &&
       (got.cnt != expected.cnt || got.rng != expected.rng || got.cls != expected.cls ||
-       got.dbg != expected.dbg || got.vrb != expected.vrb)) {
+       got.dbg != expected.dbg || got.vrb != expected.vrb || got.chi != expected.chi)) {
     std::abort();
   }
   if (Args::len > Args::kStr) std::abort();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "logging/SO.h"
 #include "platform/FakePlatform.h"
 
 namespace {
@@ -55,6 +56,18 @@ TEST_P(IOReals, FixedPointFormat) {
   const RealCase& c = GetParam();
   IO::WrFixLngReal(c.x, c.p, c.w);
   EXPECT_EQ(Taken(), c.expected);
+}
+
+TEST_P(IOReals, StringBufferFormatsTheSameAsFarAsItHolds) {
+  const RealCase& c = GetParam();
+  char wide[2048], narrow[16];
+  SO::TBuffer b, n;
+  SO::Init(b, wide);
+  SO::Init(n, narrow);
+  SO::WrFixLngReal(b, c.x, c.p, static_cast<std::int32_t>(c.w));
+  SO::WrFixLngReal(n, c.x, c.p, static_cast<std::int32_t>(c.w));
+  EXPECT_EQ(std::string(wide, b.l), c.expected);
+  EXPECT_EQ(std::string(narrow, n.l), c.expected.substr(0, sizeof narrow));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,6 +29,7 @@ expect_runs() {
     "       | '-n'      (* set probe count *)" \
     "       | '-r'      (* set value range *)" \
     "       | '-c'      (* set class count *)" \
+    "       | '-s'      (* show chi-square and p-value *)" \
     "       | '-v'      (* be verbose *) .") || fail "$dicer -h: the help text differs"
   rm -rf "$run"
 }

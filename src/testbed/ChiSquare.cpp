@@ -1,0 +1,64 @@
+#include "testbed/ChiSquare.h"
+
+#include <cmath>
+#include <limits>
+
+namespace ChiSquare {
+namespace {
+
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// Far more steps than either expansion needs for a up to 254.
+constexpr int kMaxSteps = 100000;
+
+// e^-x x^a / Gamma(a), the factor both expansions share, taken through its
+// logarithm so that neither power overflows on the way.
+double Front(double a, double x) { return std::exp(a * std::log(x) - x - std::lgamma(a)); }
+
+// The lower function P(a, x) = Front / a * (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...),
+// whose terms fall fast while x < a + 1.
+double LowerSeries(double a, double x) {
+  double term = 1.0 / a;
+  double sum = term;
+  for (int n = 1; n < kMaxSteps; ++n) {
+    term *= x / (a + n);
+    sum += term;
+    if (term < sum * kEpsilon) break;
+  }
+  return sum * Front(a, x);
+}
+
+// Q(a, x) = Front * 1/(x+1-a - 1(1-a)/(x+3-a - 2(2-a)/(x+5-a - ...))),
+// evaluated from the front by the modified Lentz method; it converges fast
+// for x >= a + 1.
+double UpperFraction(double a, double x) {
+  constexpr double kTiny = std::numeric_limits<double>::min() / kEpsilon;
+  double b = x + 1 - a;
+  double c = 1 / kTiny;
+  double d = 1 / b;
+  double h = d;
+  for (int n = 1; n < kMaxSteps; ++n) {
+    double an = -n * (n - a);
+    b += 2;
+    d = an * d + b;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    c = b + an / c;
+    if (std::fabs(c) < kTiny) c = kTiny;
+    d = 1 / d;
+    double step = d * c;
+    h *= step;
+    if (std::fabs(step - 1) < kEpsilon) break;
+  }
+  return h * Front(a, x);
+}
+
+}  // namespace
+
+double UpperTail(double x, std::uint32_t k) {
+  if (k == 0) return x > 0 ? 0.0 : 1.0;
+  if (!(x > 0)) return 1.0;
+  double a = k / 2.0;
+  double y = x / 2;
+  return y < a + 1 ? 1 - LowerSeries(a, y) : UpperFraction(a, y);
+}
+
+}  // namespace ChiSquare

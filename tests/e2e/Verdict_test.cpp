@@ -1,0 +1,92 @@
+// The chi-square verdict under the table: on the console, in the log, and
+// a run without it unchanged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/Expected.h"
+#include "e2e/LogLines.h"
+#include "support/Child.h"
+
+namespace {
+
+using Expected::Row;
+using LogLines::Line;
+
+struct VerdictCase {
+  std::vector<std::string> args;
+  std::string table;
+  std::string verdict;
+};
+
+class Verdict : public Child::InTempDir, public ::testing::WithParamInterface<VerdictCase> {
+ protected:
+  // The log's lines after the configuration's cls line.
+  std::string LogTail() const {
+    std::vector<Line> lines = LogLines::Lines(Child::ReadFile(Path("dicer.log")));
+    std::size_t k = 0;
+    while (k < lines.size() && lines[k].text.rfind("  cls ", 0) != 0) ++k;
+    lines.erase(lines.begin(),
+                lines.begin() + static_cast<std::ptrdiff_t>(std::min(k + 1, lines.size())));
+    return LogLines::Texts(lines);
+  }
+};
+
+TEST_P(Verdict, FollowsTheTableAndGoesIntoTheLog) {
+  const VerdictCase& c = GetParam();
+  std::vector<std::string> args = c.args;
+  args.push_back("-s");
+  Child::Outcome r = Child::Program(args, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + c.table + c.verdict + "\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(LogTail(),
+            "Config   M   chi 1\n"
+            "Log      M Register  3 \"dicer\"\n"
+            "dicer    M " +
+                c.verdict +
+                "\n"
+                "Log      M DoneModule rc 0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Verdict,
+    ::testing::Values(
+        VerdictCase{
+            {}, Expected::kDefaultTable, "chi-square 13.853, 17 degrees of freedom, p = 0.677487"},
+        VerdictCase{
+            {"-n", "0", "-r", "4", "-c", "2"},
+            Expected::kHeader + Row(0, 0, 2, "0.0", "0.000000") + Row(1, 0, 2, "0.0", "0.000000"),
+            "chi-square: no probes, nothing to test"},
+        // 4/3 + 1/3 + 4/3 + 1 against 3, 3, 3 and 1 expected.
+        VerdictCase{
+            {"-n", "10", "-r", "10", "-c", "3"},
+            Expected::kHeader + Row(0, 5, 3, "3.0", "0.666667") + Row(1, 4, 3, "3.0", "0.333333") +
+                Row(2, 1, 3, "3.0", "-0.666667") + Row(3, 0, 1, "1.0", "-1.000000"),
+            "chi-square 4.000, 3 degrees of freedom, p = 0.261464 (approximate: a class expects "
+            "fewer than 5 probes)"},
+        // 2 * 32^2 / 500.
+        VerdictCase{{"-n", "1000", "-r", "2", "-c", "2"},
+                    Expected::kHeader + Row(0, 532, 1, "500.0", "0.064000") +
+                        Row(1, 468, 1, "500.0", "-0.064000"),
+                    "chi-square 4.096, 1 degree of freedom, p = 0.042985"},
+        // One class holds every probe: nothing can deviate.
+        VerdictCase{{"-n", "100", "-r", "1", "-c", "1"},
+                    Expected::kHeader + Row(0, 100, 1, "100.0", "0.000000"),
+                    "chi-square 0.000, 0 degrees of freedom, p = 1.000000"}));
+
+TEST_F(Verdict, RunWithoutItLogsNoChiLineAndNoVerdict) {
+  Child::Outcome r = Child::Program({"-n", "10", "-r", "10", "-c", "3"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(LogTail(),
+            "Log      M Register  3 \"dicer\"\n"
+            "Log      M DoneModule rc 0\n");
+}
+
+TEST_F(Verdict, VerboseDisplayShowsItsSettingAsATwelfthLine) {
+  Child::Outcome r = Child::Program({"-s", "-v", "-n", "0"}, dir);
+  EXPECT_NE(r.out.find("M Config   cls 17\r\nM Config   chi 1\r\nExceptionTest"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace
