@@ -11,14 +11,15 @@ namespace Platform {
 void Start(int argc, char** argv);
 [[noreturn]] void ExitProcess(std::uint8_t status);
 
-// Files and the standard streams. A failing file operation returns the
-// platform's error number (0 means success), which ErrorText describes.
-using File = int;
+// Files and the standard streams, by a handle wide enough for any
+// system's. A failing file operation returns the platform's error number
+// (0 means success), which ErrorText describes.
+using File = std::intptr_t;
 File StdIn();
 File StdOut();
 File StdErr();
 File InvalidFile();
-void WriteConsole(File stream, const char* s, std::size_t n);
+void ConsoleWrite(File stream, const char* s, std::size_t n);
 bool FileExists(const char* name, std::size_t len);
 // Opens a file for appending in one step: created empty when missing,
 // never emptied. Anything but a regular file (or a link to one) is refused.
@@ -61,11 +62,11 @@ void* Allocate(std::size_t size);
 // Console control events, delivered on a thread of their own. The handler
 // returns false to pass an event on to the system's default handling.
 enum CtrlType : std::uint32_t {
-  CTRL_C_EVENT = 0,
-  CTRL_BREAK_EVENT = 1,
-  CTRL_CLOSE_EVENT = 2,
-  CTRL_LOGOFF_EVENT = 5,
-  CTRL_SHUTDOWN_EVENT = 6,
+  kCtrlC = 0,
+  kCtrlBreak = 1,
+  kCtrlClose = 2,
+  kCtrlLogoff = 5,
+  kCtrlShutdown = 6,
 };
 using CtrlHandler = bool (*)(std::uint32_t ct);
 bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);

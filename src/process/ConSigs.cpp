@@ -25,7 +25,7 @@ void Message(Types::Text s) {
 }
 
 bool Handler(std::uint32_t ct) {
-  if (ct > Platform::CTRL_SHUTDOWN_EVENT || ct == Platform::CTRL_LOGOFF_EVENT) return false;
+  if (ct > Platform::kCtrlShutdown || ct == Platform::kCtrlLogoff) return false;
   Message(Types::Of("Signal received, terminating."));
   RTS::Halt(9);
 }

@@ -27,7 +27,7 @@ std::atomic<bool> reserved{false};
 thread_local bool owner = false;
 
 void Flush(Platform::File stream, Line& line) {
-  if (!reserved.load() || owner) Platform::WriteConsole(stream, line.s, line.n);
+  if (!reserved.load() || owner) Platform::ConsoleWrite(stream, line.s, line.n);
   line.n = 0;
 }
 

@@ -152,8 +152,8 @@ TEST_F(Log, RefusedRegistrationDuringAStopLetsTheStopEnd) {
       [] {
         ::Log::Init();
         ConSigs::Init();
-        Fake::AtCall(Fake::Call::WriteConsole, 1, [] {
-          std::thread([] { Fake::SendCtrlEvent(Platform::CTRL_C_EVENT); }).detach();
+        Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
+          std::thread([] { Fake::SendCtrlEvent(Platform::kCtrlC); }).detach();
           std::this_thread::sleep_for(std::chrono::milliseconds(200));
         });
         ::Log::Register(Cfg::midDICER, Types::Of("Log"));

@@ -151,8 +151,8 @@ File StdOut() { return 1; }
 File StdErr() { return 2; }
 File InvalidFile() { return -1; }
 
-void WriteConsole(File stream, const char* s, std::size_t n) {
-  Failure(Call::WriteConsole);
+void ConsoleWrite(File stream, const char* s, std::size_t n) {
+  Failure(Call::ConsoleWrite);
   Fake::Record(S().consoleWrites, s, n);
   std::lock_guard<std::mutex> lock(S().m);
   (stream == StdErr() ? S().err : S().out).append(s, n);

@@ -28,7 +28,7 @@ enum class Call {
   TimeEndPeriod,
   SetConsoleCtrlHandler,
   Allocate,
-  WriteConsole,
+  ConsoleWrite,
 };
 
 // From now on every call of c fails (with the error number where it has one).
@@ -41,7 +41,7 @@ void AtCall(Call c, int nth, std::function<void()> action);
 // Every file appears this much longer, by whole lines before its real
 // bytes, so that the rotation limit is reached with small files.
 void SetLengthBias(std::uint64_t bias);
-// Each FileWrite and each WriteConsole call's bytes, in order.
+// Each FileWrite and each ConsoleWrite call's bytes, in order.
 std::vector<std::string> FileWrites();
 std::vector<std::string> ConsoleWrites();
 

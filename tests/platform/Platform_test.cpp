@@ -151,7 +151,7 @@ TEST_F(Platform, CurrentDirectoryIsCutToItsCapacity) {
       [] {
         char s[128];
         ::Platform::CurrentDirectory(s, sizeof s);
-        ::Platform::WriteConsole(::Platform::StdOut(), s, std::strlen(s));
+        ::Platform::ConsoleWrite(::Platform::StdOut(), s, std::strlen(s));
       },
       deep);
   EXPECT_EQ(r.out, deep.substr(0, 127));
@@ -167,11 +167,11 @@ TEST_F(Platform, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
         }
         char s[128];
         ::Platform::CurrentDirectory(s, sizeof s);
-        ::Platform::WriteConsole(::Platform::StdOut(), s, std::strlen(s));
+        ::Platform::ConsoleWrite(::Platform::StdOut(), s, std::strlen(s));
         char root[2];
         ASSERT_EQ(chdir("/"), 0);
         ::Platform::CurrentDirectory(root, sizeof root);
-        ::Platform::WriteConsole(::Platform::StdOut(), root, std::strlen(root));
+        ::Platform::ConsoleWrite(::Platform::StdOut(), root, std::strlen(root));
       },
       dir);
   std::system(("rm -rf '" + dir + "/" + name + "'").c_str());
@@ -209,7 +209,7 @@ TEST_F(Platform, TimeAndCounter) {
 
 bool ReportCode(std::uint32_t ct) {
   char c = static_cast<char>('0' + ct);
-  ::Platform::WriteConsole(::Platform::StdOut(), &c, 1);
+  ::Platform::ConsoleWrite(::Platform::StdOut(), &c, 1);
   ::Platform::ExitProcess(0);
 }
 

@@ -59,7 +59,7 @@ TEST_F(ConSigs, MessageIsOneWrite) {
         Lib3::Init();
         ::ConSigs::Init();
         Lib3::Terminate(ShowConsoleWrites, oldTerm);
-        Fake::SendCtrlEvent(Platform::CTRL_BREAK_EVENT);
+        Fake::SendCtrlEvent(Platform::kCtrlBreak);
       },
       dir);
   EXPECT_EQ(r.out,
@@ -73,7 +73,7 @@ TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
         Lib3::Init();
         ::ConSigs::Init();
         Lib3::SetReturnCode(0);
-        Fake::SendCtrlEvent(Platform::CTRL_C_EVENT);
+        Fake::SendCtrlEvent(Platform::kCtrlC);
       },
       dir);
   EXPECT_EQ(r.out, "ConSigs: Signal received, terminating.\r\n");

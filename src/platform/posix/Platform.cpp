@@ -92,13 +92,13 @@ void CopyCut(const char* from, char* s, std::size_t cap) {
 std::uint32_t CtrlTypeOf(int sig) {
   switch (sig) {
     case SIGINT:
-      return CTRL_C_EVENT;
+      return kCtrlC;
     case SIGQUIT:
-      return CTRL_BREAK_EVENT;
+      return kCtrlBreak;
     case SIGHUP:
-      return CTRL_CLOSE_EVENT;
+      return kCtrlClose;
     default:
-      return CTRL_SHUTDOWN_EVENT;
+      return kCtrlShutdown;
   }
 }
 
@@ -230,7 +230,7 @@ File StdOut() { return STDOUT_FILENO; }
 File StdErr() { return STDERR_FILENO; }
 File InvalidFile() { return -1; }
 
-void WriteConsole(File stream, const char* s, std::size_t n) { WriteAll(stream, s, n); }
+void ConsoleWrite(File stream, const char* s, std::size_t n) { WriteAll(stream, s, n); }
 
 bool FileExists(const char* name, std::size_t len) {
   struct stat st;
