@@ -1,0 +1,281 @@
+// The platform layer on Windows.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// The multimedia timer, after the types it uses.
+#include <mmsystem.h>
+
+#include "platform/CommandLine.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+// The platform's own error numbers, in the range that the system leaves to
+// applications.
+constexpr int kNotRegularFile = 0x20000001;
+constexpr int kLockHeldElsewhere = 0x20000002;
+// The longest command line and path the system hands over.
+constexpr std::size_t kLongest = 32768;
+
+char commandText[kLongest + 1];
+const char* commandWords[kLongest / 2 + 1];
+std::size_t wordCount = 0;
+char programPath[kLongest];
+char currentPath[kLongest];
+CtrlHandler ctrlHandler = nullptr;
+
+// Names passed with their length; the system wants them NUL-terminated.
+struct Name {
+  char s[MAX_PATH + 1];
+};
+
+Name Terminated(const char* name, std::size_t len) {
+  Name n;
+  len = std::min<std::size_t>(len, MAX_PATH);
+  std::memcpy(n.s, name, len);
+  n.s[len] = '\0';
+  return n;
+}
+
+HANDLE Handle(File f) { return reinterpret_cast<HANDLE>(f); }
+File Of(HANDLE h) { return reinterpret_cast<File>(h); }
+
+int Result(BOOL ok) { return ok ? 0 : static_cast<int>(::GetLastError()); }
+
+void CopyCut(const char* from, char* s, std::size_t cap) {
+  std::size_t n = 0;
+  while (n < cap && from[n] != '\0') {
+    s[n] = from[n];
+    ++n;
+  }
+  if (n < cap) s[n] = '\0';
+}
+
+int WriteAll(HANDLE h, const char* s, std::size_t n) {
+  while (n > 0) {
+    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+    DWORD done = 0;
+    if (!::WriteFile(h, s, piece, &done, nullptr)) return static_cast<int>(::GetLastError());
+    s += done;
+    n -= done;
+  }
+  return 0;
+}
+
+// The whole file, as far as any file can reach.
+BOOL LockWhole(HANDLE h, DWORD flags) {
+  OVERLAPPED at{};
+  return ::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at);
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x, y;
+  return ::GetFileInformationByHandle(a, &x) && ::GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// Runs on the thread that the system starts for each console event.
+BOOL WINAPI OnCtrlEvent(DWORD ct) { return ctrlHandler(ct) ? TRUE : FALSE; }
+
+}  // namespace
+
+// The command line arrives as one string; the words come from splitting it,
+// and word 0 is the program file's full path.
+void Start(int, char**) {
+  wordCount = CommandLine::Split(::GetCommandLineA(), commandText, sizeof commandText, commandWords,
+                                 sizeof commandWords / sizeof commandWords[0]);
+  DWORD n = ::GetModuleFileNameA(nullptr, programPath, sizeof programPath);
+  if (n == 0 || n >= sizeof programPath) {
+    CopyCut(wordCount > 0 ? commandWords[0] : "", programPath, sizeof programPath - 1);
+    programPath[sizeof programPath - 1] = '\0';
+  }
+}
+
+void ExitProcess(std::uint8_t status) { ::ExitProcess(status); }
+
+File StdIn() { return Of(::GetStdHandle(STD_INPUT_HANDLE)); }
+File StdOut() { return Of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
+File StdErr() { return Of(::GetStdHandle(STD_ERROR_HANDLE)); }
+File InvalidFile() { return Of(INVALID_HANDLE_VALUE); }
+
+// Bytes go out as they are: no translation of line ends.
+void ConsoleWrite(File stream, const char* s, std::size_t n) { WriteAll(Handle(stream), s, n); }
+
+bool FileExists(const char* name, std::size_t len) {
+  return ::GetFileAttributesA(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Append-only access: every write goes to the end of the file, whoever
+// else appends. Shared for reading, writing and deleting, so that other
+// runs can open, append and rotate it while it is open here.
+int FileOpenAppend(const char* name, std::size_t len, File& f) {
+  HANDLE h = ::CreateFileA(Terminated(name, len).s, GENERIC_READ | FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  f = Of(h);
+  if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  if (::GetFileType(h) == FILE_TYPE_DISK) return 0;
+  ::CloseHandle(h);
+  f = InvalidFile();
+  return kNotRegularFile;
+}
+
+// Tried without waiting, with pauses growing to 5 milliseconds in between,
+// so that the wait has a bound.
+int FileLock(File f, std::uint32_t waitMs) {
+  std::uint32_t start = TimeGetTime();
+  DWORD pause = 1;
+  for (;;) {
+    if (LockWhole(Handle(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return 0;
+    DWORD error = ::GetLastError();
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return static_cast<int>(error);
+    if (TimeGetTime() - start >= waitMs) return kLockHeldElsewhere;
+    ::Sleep(pause);
+    pause = std::min<DWORD>(pause * 2, 5);
+  }
+}
+
+int FileUnlock(File f) {
+  OVERLAPPED at{};
+  return Result(::UnlockFileEx(Handle(f), 0, MAXDWORD, MAXDWORD, &at));
+}
+
+bool FileIsNamed(File f, const char* name, std::size_t len) {
+  HANDLE named = ::CreateFileA(Terminated(name, len).s, 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  bool same = SameFile(Handle(f), named);
+  ::CloseHandle(named);
+  return same;
+}
+
+int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(pos);
+  at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+  DWORD done = 0;
+  DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+  got = 0;
+  if (!::ReadFile(Handle(f), s, want, &done, &at)) {
+    DWORD error = ::GetLastError();
+    return error == ERROR_HANDLE_EOF ? 0 : static_cast<int>(error);
+  }
+  got = done;
+  return 0;
+}
+
+int FileWrite(File f, const char* s, std::size_t n) { return WriteAll(Handle(f), s, n); }
+
+int FileLength(File f, std::uint64_t& length) {
+  LARGE_INTEGER size;
+  if (!::GetFileSizeEx(Handle(f), &size)) return static_cast<int>(::GetLastError());
+  length = static_cast<std::uint64_t>(size.QuadPart);
+  return 0;
+}
+
+int FileClose(File f) { return Result(::CloseHandle(Handle(f))); }
+
+int FileErase(const char* name, std::size_t len) {
+  return Result(::DeleteFileA(Terminated(name, len).s));
+}
+
+int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen) {
+  return Result(::MoveFileExA(Terminated(from, fromLen).s, Terminated(to, toLen).s, 0));
+}
+
+// The system's own text, without the line end it comes with.
+void ErrorText(int error, char* s, std::size_t cap) {
+  if (cap == 0) return;
+  char text[512];
+  const char* said = text;
+  if (error == kNotRegularFile) {
+    said = "not a regular file";
+  } else if (error == kLockHeldElsewhere) {
+    said = "held locked by another process";
+  } else {
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) --n;
+    if (n == 0) said = "unknown error";
+    text[n] = '\0';
+  }
+  CopyCut(said, s, cap);
+  s[cap - 1] = '\0';
+}
+
+int OutOfMemoryError() { return ERROR_NOT_ENOUGH_MEMORY; }
+
+std::uint32_t TimeGetTime() { return ::timeGetTime(); }
+std::uint32_t TimeBeginPeriod(std::uint32_t ms) { return ::timeBeginPeriod(ms); }
+std::uint32_t TimeEndPeriod(std::uint32_t ms) { return ::timeEndPeriod(ms); }
+
+void GetSystemTime(SystemTime& t) {
+  SYSTEMTIME st;
+  ::GetSystemTime(&st);
+  t = SystemTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay,
+                 st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+static_assert(sizeof(CRITICAL_SECTION) <= sizeof(CriticalSection::opaque));
+static_assert(alignof(CRITICAL_SECTION) <= alignof(CriticalSection));
+
+void InitializeCriticalSection(CriticalSection& cs) {
+  ::InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
+}
+
+void EnterCriticalSection(CriticalSection& cs) {
+  ::EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
+}
+
+void LeaveCriticalSection(CriticalSection& cs) {
+  ::LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
+}
+
+void* Allocate(std::size_t size) { return std::malloc(size); }
+
+bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
+  if (!add || handler == nullptr || ctrlHandler != nullptr) return false;
+  ctrlHandler = handler;
+  if (::SetConsoleCtrlHandler(OnCtrlEvent, TRUE)) return true;
+  ctrlHandler = nullptr;
+  return false;
+}
+
+std::uint32_t ArgCount() { return wordCount > 1 ? static_cast<std::uint32_t>(wordCount - 1) : 0; }
+
+std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
+  const char* word = "";
+  if (i == 0) {
+    word = programPath;
+  } else if (i <= ArgCount()) {
+    word = commandWords[i];
+  }
+  CopyCut(word, s, cap);
+  return std::strlen(word);
+}
+
+std::uint32_t ProcessorCount() {
+  DWORD_PTR process = 0, system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system)) return 1;
+  int n = std::popcount(static_cast<std::uint64_t>(process));
+  return n > 0 ? static_cast<std::uint32_t>(n) : 1;
+}
+
+// The drive and the directory, as in C:\Users\me.
+void CurrentDirectory(char* s, std::size_t cap) {
+  if (cap == 0) return;
+  DWORD n = ::GetCurrentDirectoryA(sizeof currentPath, currentPath);
+  if (n == 0 || n >= sizeof currentPath) currentPath[0] = '\0';
+  CopyCut(currentPath, s, cap - 1);
+  s[cap - 1] = '\0';
+}
+
+}  // namespace Platform
