@@ -60,8 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
         Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
         Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
         Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
-        Fails({"-"}, "Error: Unexpected argument: '-'"),
-        Fails({""}, "Error: Unexpected argument")));
+        Fails({"-"}, "Error: Unexpected argument: '-'")));
+
+// An empty word reaches the program as an argument where the system hands
+// over the words; where the program splits one command line, a word of no
+// characters is dropped.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(EmptyWord, CommandLine,
+                         ::testing::Values(Case{
+                             {""}, Expected::kSelfTests + Expected::kDefaultTable, "", 0}));
+#else
+INSTANTIATE_TEST_SUITE_P(EmptyWord, CommandLine,
+                         ::testing::Values(Fails({""}, "Error: Unexpected argument")));
+#endif
 
 // The message is assembled in 128 characters: 29 before the word, the
 // closing quote, the line break and the 24 characters of the second line.

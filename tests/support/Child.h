@@ -4,11 +4,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/types.h>
+#endif
 
 namespace Child {
 
@@ -20,16 +25,26 @@ struct Outcome {
 
 constexpr int kTimeoutMs = 120000;
 
+// Runs the built dicer with the given arguments.
+Outcome Program(const std::vector<std::string>& args, const std::string& dir,
+                int timeoutMs = kTimeoutMs);
+
+#ifdef _WIN32
+// The process and the threads that read its output as it comes.
+struct Capture;
+
+struct Running {
+  std::shared_ptr<Capture> capture;
+  std::string outText;
+  std::string errText;
+};
+#else
 // Runs body in a forked child; a body that returns ends the child through
 // the platform's process end with status 0.
 Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs = kTimeoutMs);
 
 // Replaces the calling child process with the built dicer.
 [[noreturn]] void Exec(const std::vector<std::string>& args);
-
-// Runs the built dicer with the given arguments.
-Outcome Program(const std::vector<std::string>& args, const std::string& dir,
-                int timeoutMs = kTimeoutMs);
 
 struct Running {
   pid_t pid;
@@ -38,6 +53,7 @@ struct Running {
   std::string outText;
   std::string errText;
 };
+#endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);
 // Reads standard output until it holds text; false past the bound.

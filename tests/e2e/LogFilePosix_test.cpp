@@ -1,0 +1,172 @@
+// The log file under conditions a POSIX system can make: a FIFO or a
+// directory in its place, a lock held by another program, a link, a file
+// size limit, closed standard streams, a time zone.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+
+#include "e2e/LogFileFixture.h"
+
+namespace {
+
+using namespace LogFiles;
+
+struct NotAFile {
+  const char* what;
+  std::function<void(const std::string&)> make;
+  std::string report;
+};
+
+class LogFileNotRegular : public LogFile, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(LogFileNotRegular, IsRefusedAtOnce) {
+  GetParam().make(Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir, 20000);
+  EXPECT_EQ(r.out, GetParam().report);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LogFileNotRegular,
+                         ::testing::Values(NotAFile{
+                             "fifo",
+                             [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                             Report("4096", "open dicer.log: not a regular file")}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A lock on dicer.log taken by a process that is not one of these runs.
+struct ForeignLock {
+  explicit ForeignLock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_WRONLY, 0644)) {
+    EXPECT_EQ(flock(fd, LOCK_EX), 0);
+  }
+  ~ForeignLock() { close(fd); }
+  int fd;
+};
+
+std::string LockReport() {
+  return Report("4097", "lock dicer.log: held locked by another process");
+}
+
+TEST_F(LogFile, LogLockedElsewhereEndsTheRunAfterABoundedWait) {
+  ForeignLock held(Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir, 60000);
+  EXPECT_EQ(r.out, LockReport());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), 0u);
+}
+
+// Started on one core, the run is still checking when it is interrupted.
+Child::Running OnOneCore(const std::vector<std::string>& args, const std::string& dir) {
+  cpu_set_t all, one;
+  sched_getaffinity(0, sizeof all, &all);
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof one, &one);
+  Child::Running run = Child::Start(args, dir);
+  sched_setaffinity(0, sizeof all, &all);
+  return run;
+}
+
+TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
+  Child::Running run = OnOneCore({"-n", "4294967295", "-r", "1000", "-c", "7"}, dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
+  ForeignLock held(Path("dicer.log"));
+  kill(run.pid, SIGINT);
+  Child::Outcome r = Child::Finish(run, 60000);
+  EXPECT_TRUE(r.out.ends_with("ConSigs: Signal received, terminating.\r\n" + LockReport()))
+      << r.out;
+  EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(LogFile, LinkToARegularFileIsFollowed) {
+  Small("real.log", "");
+  fs::create_symlink("real.log", Path("dicer.log"));
+  Child::Outcome r = Child::Program({"-h"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Lines(Log("real.log")).size(), 5u);
+}
+
+TEST_F(LogFile, WriteBeyondTheFileSizeLimitFailsWithItsError) {
+  Child::Outcome r = Child::Run(
+      [] {
+        rlimit limit{200, 200};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Child::Exec({"-n", "1"});
+      },
+      dir);
+  std::string report = Report("27", "write dicer.log: File too large");
+  EXPECT_EQ(r.out, report + report) << "the closing step meets the same limit";
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), 200u);
+}
+
+TEST_F(LogFile, ClosedStandardStreamsNeverBecomeTheLog) {
+  Child::Outcome out = Child::Run(
+      [] {
+        close(STDOUT_FILENO);
+        Child::Exec({"-n", "1"});
+      },
+      dir);
+  EXPECT_EQ(out.status, 0);
+  Child::Outcome err = Child::Run(
+      [] {
+        close(STDERR_FILENO);
+        Child::Exec({"-x"});
+      },
+      dir);
+  EXPECT_EQ(err.status, 255);
+  std::vector<Line> lines = Lines(Log());
+  ASSERT_EQ(lines.size(), 17u + 5u);
+  EXPECT_EQ(lines[16].text, "DoneModule rc 0");
+  EXPECT_EQ(lines.back().text, "DoneModule rc 255");
+}
+
+// Milliseconds since 1970 of a line's UTC date and time.
+std::int64_t LineTime(const std::string& line) {
+  std::tm t{};
+  t.tm_year = std::stoi(line.substr(0, 4)) - 1900;
+  t.tm_mon = std::stoi(line.substr(4, 2)) - 1;
+  t.tm_mday = std::stoi(line.substr(6, 2));
+  t.tm_hour = std::stoi(line.substr(9, 2));
+  t.tm_min = std::stoi(line.substr(11, 2));
+  t.tm_sec = std::stoi(line.substr(13, 2));
+  return static_cast<std::int64_t>(timegm(&t)) * 1000 + std::stoi(line.substr(16, 3));
+}
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+TEST_F(LogFile, LinesCarryTheUtcTimeAndMillisecondTicksInAnyTimeZone) {
+  std::int64_t before = NowMs();
+  Child::Outcome r = Child::Run(
+      [] {
+        setenv("TZ", "XYZ-5:45", 1);
+        Child::Exec({});
+      },
+      dir);
+  std::int64_t after = NowMs();
+  ASSERT_EQ(r.status, 0);
+  std::string log = Log();
+  std::string first = log.substr(0, log.find("\r\n"));
+  std::string last = log.substr(log.rfind("\r\n", log.size() - 3) + 2);
+  EXPECT_GE(LineTime(first), before - 1000) << first;
+  EXPECT_LE(LineTime(last), after + 1000) << last;
+  std::int64_t ticks = std::stoll(last.substr(20, 8), nullptr, 16);
+  EXPECT_LE(ticks, after - before + 50) << "milliseconds since start-up: " << last;
+  EXPECT_GE(ticks, (LineTime(last) - LineTime(first)) - 50) << last;
+}
+
+}  // namespace

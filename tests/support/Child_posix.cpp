@@ -1,0 +1,118 @@
+// Children by fork, the built program by exec.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Platform.h"
+#include "support/Child.h"
+
+namespace Child {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Running Fork(const std::function<void()>& body, const std::string& dir) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    close(out[1]);
+    close(err[1]);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    body();
+    Platform::ExitProcess(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  return Running{pid, out[0], err[0], {}, {}};
+}
+
+int Remaining(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reads what is available on the open pipes; false once both are closed.
+bool Pump(Running& r, int waitMs) {
+  pollfd fds[2] = {{r.out, POLLIN, 0}, {r.err, POLLIN, 0}};
+  if (r.out < 0 && r.err < 0) return false;
+  if (poll(fds, 2, waitMs) <= 0) return true;
+  std::string* texts[2] = {&r.outText, &r.errText};
+  int* ends[2] = {&r.out, &r.err};
+  for (int k = 0; k < 2; ++k) {
+    if (*ends[k] < 0 || fds[k].revents == 0) continue;
+    char buf[65536];
+    ssize_t n = read(*ends[k], buf, sizeof buf);
+    if (n > 0) {
+      texts[k]->append(buf, static_cast<std::size_t>(n));
+    } else {
+      close(*ends[k]);
+      *ends[k] = -1;
+    }
+  }
+  return true;
+}
+
+int Status(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+}  // namespace
+
+void Exec(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string program = DICER_PATH;
+  argv.push_back(program.data());
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+Running Start(const std::vector<std::string>& args, const std::string& dir) {
+  return Fork([&args] { Exec(args); }, dir);
+}
+
+bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (r.outText.find(text) == std::string::npos) {
+    if (Remaining(deadline) == 0 || !Pump(r, Remaining(deadline))) return false;
+  }
+  return true;
+}
+
+Outcome Finish(Running& r, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Remaining(deadline) > 0 && Pump(r, Remaining(deadline))) {
+  }
+  if (r.out >= 0 || r.err >= 0) kill(r.pid, SIGKILL);
+  int raw = 0;
+  waitpid(r.pid, &raw, 0);
+  if (r.out >= 0) close(r.out);
+  if (r.err >= 0) close(r.err);
+  return Outcome{Status(raw), r.outText, r.errText};
+}
+
+Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs) {
+  Running r = Fork(body, dir);
+  return Finish(r, timeoutMs);
+}
+
+void InTempDir::SetUp() {
+  char pattern[] = "/tmp/dicer-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  dir = std::filesystem::canonical(pattern).string();
+}
+
+}  // namespace Child

@@ -1,0 +1,134 @@
+// The built program as a new process, its output read by a thread per
+// stream as it comes.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "support/Child.h"
+
+namespace Child {
+
+struct Capture {
+  HANDLE process = nullptr;
+  std::mutex m;
+  std::string text[2];
+  std::thread readers[2];
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program's path as Windows names it: a Linux path lies under Z:.
+std::string ProgramPath() {
+  std::string path = DICER_PATH;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+// Each word in double quotes, a quote in it led by a backslash: the
+// program's own splitting gives the words back.
+std::string CommandLineOf(const std::vector<std::string>& args) {
+  std::string line;
+  std::vector<std::string> words{ProgramPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  for (const std::string& w : words) {
+    if (!line.empty()) line += ' ';
+    line += '"';
+    for (char c : w) {
+      if (c == '"') line += '\\';
+      line += c;
+    }
+    line += '"';
+  }
+  return line;
+}
+
+void Read(Capture* c, HANDLE pipe, int k) {
+  char buf[65536];
+  DWORD n = 0;
+  while (::ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) {
+    std::lock_guard<std::mutex> lock(c->m);
+    c->text[k].append(buf, n);
+  }
+  ::CloseHandle(pipe);
+}
+
+void Copy(Running& r) {
+  std::lock_guard<std::mutex> lock(r.capture->m);
+  r.outText = r.capture->text[0];
+  r.errText = r.capture->text[1];
+}
+
+}  // namespace
+
+Running Start(const std::vector<std::string>& args, const std::string& dir) {
+  auto c = std::make_shared<Capture>();
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read[2], write[2];
+  for (int k = 0; k < 2; ++k) {
+    if (!::CreatePipe(&read[k], &write[k], &inherit, 0)) std::abort();
+    ::SetHandleInformation(read[k], HANDLE_FLAG_INHERIT, 0);
+  }
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = INVALID_HANDLE_VALUE;
+  si.hStdOutput = write[0];
+  si.hStdError = write[1];
+  std::string line = CommandLineOf(args);
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
+                        &pi)) {
+    std::abort();
+  }
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(write[0]);
+  ::CloseHandle(write[1]);
+  c->process = pi.hProcess;
+  for (int k = 0; k < 2; ++k) c->readers[k] = std::thread(Read, c.get(), read[k], k);
+  return Running{c, {}, {}};
+}
+
+bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    Copy(r);
+    if (r.outText.find(text) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+Outcome Finish(Running& r, int timeoutMs) {
+  Capture& c = *r.capture;
+  if (::WaitForSingleObject(c.process, static_cast<DWORD>(timeoutMs)) != WAIT_OBJECT_0) {
+    ::TerminateProcess(c.process, 128 + 9);
+    ::WaitForSingleObject(c.process, INFINITE);
+  }
+  for (std::thread& t : c.readers) t.join();
+  DWORD code = 0;
+  ::GetExitCodeProcess(c.process, &code);
+  ::CloseHandle(c.process);
+  Copy(r);
+  return Outcome{static_cast<int>(code), r.outText, r.errText};
+}
+
+void InTempDir::SetUp() {
+  std::random_device random;
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("dicer-test-" + std::to_string(random()));
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  dir = std::filesystem::absolute(path).make_preferred().string();
+}
+
+}  // namespace Child
