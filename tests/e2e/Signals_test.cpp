@@ -1,23 +1,23 @@
-// Console control events, sent as signals to a running dicer.
+// Console control events, sent to a running dicer as the system sends them.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <random>
 #include <thread>
 
+#include "platform/Platform.h"
 #include "support/Child.h"
 
 namespace {
 
-class Signals : public Child::InTempDir, public ::testing::WithParamInterface<int> {};
+class Signals : public Child::InTempDir, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(Signals, StopTheRunInOrder) {
   // Four billion probes keep the check busy far longer than the test waits.
   Child::Running run = Child::Start({"-n", "4294967295"}, dir);
   ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
-  kill(run.pid, GetParam());
+  Child::SendCtrlEvent(run, GetParam());
   Child::Outcome r = Child::Finish(run, 60000);
   EXPECT_TRUE(r.out.starts_with("ExceptionTest: 1\r\n")) << r.out;
   EXPECT_TRUE(r.out.ends_with("\r\nConSigs: Signal received, terminating.\r\n")) << r.out;
@@ -27,13 +27,16 @@ TEST_P(Signals, StopTheRunInOrder) {
   EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 255\r\n")) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(CtrlEvents, Signals, ::testing::Values(SIGINT, SIGQUIT, SIGHUP, SIGTERM));
+constexpr std::uint32_t kStopping[] = {Platform::kCtrlC, Platform::kCtrlBreak, Platform::kCtrlClose,
+                                       Platform::kCtrlShutdown};
+
+INSTANTIATE_TEST_SUITE_P(CtrlEvents, Signals, ::testing::ValuesIn(kStopping));
 
 using Clock = std::chrono::steady_clock;
 
 struct Interrupted {
   std::string dir;
-  int sig;
+  std::uint32_t ct;
   Clock::duration delay;
   Child::Running run;
   Clock::time_point due{};
@@ -43,14 +46,13 @@ struct Interrupted {
 
 class SignalStress : public Child::InTempDir {};
 
-// Runs of random length, each sent one of the four signals at a random
+// Runs of random length, each sent one of the four stopping events at a random
 // moment once its handler is in place: every one ends in bounded time, with
 // 255 when stopped during the run or 0 when it had completed, and its log
 // ends with the closing line of that same status.
 TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
   constexpr int kRuns = 48;
   constexpr int kAtOnce = 8;
-  const int signals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
   std::mt19937 random(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
   int interrupted = 0;
   for (int first = 0; first < kRuns; first += kAtOnce) {
@@ -59,7 +61,7 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
       std::string own = Path(std::to_string(k));
       std::filesystem::create_directory(own);
       std::uint32_t probes = random() % (1u << 25);
-      batch.push_back({own, signals[random() % 4], std::chrono::milliseconds(random() % 400),
+      batch.push_back({own, kStopping[random() % 4], std::chrono::milliseconds(random() % 400),
                        Child::Start({"-n", std::to_string(probes)}, own)});
     }
     auto deadline = Clock::now() + std::chrono::seconds(120);
@@ -70,7 +72,7 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
           i.started = Child::WaitForOutput(i.run, "ExceptionTest: 1\r\n", 2);
           i.due = Clock::now() + i.delay;
         } else if (!i.sent && Clock::now() >= i.due) {
-          kill(i.run.pid, i.sig);
+          Child::SendCtrlEvent(i.run, i.ct);
           i.sent = true;
         }
         waiting = waiting || !i.sent;
@@ -79,7 +81,7 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
     }
     for (Interrupted& i : batch) {
       Child::Outcome r = Child::Finish(i.run, 60000);
-      SCOPED_TRACE("signal " + std::to_string(i.sig) + " in " + i.dir + ": " + r.out);
+      SCOPED_TRACE("event " + std::to_string(i.ct) + " in " + i.dir + ": " + r.out);
       bool stopped = r.out.ends_with("ConSigs: Signal received, terminating.\r\n");
       interrupted += r.status == 255;
       EXPECT_TRUE(r.status == 0 || (r.status == 255 && stopped)) << r.status;

@@ -59,6 +59,10 @@ Running Start(const std::vector<std::string>& args, const std::string& dir);
 // Reads standard output until it holds text; false past the bound.
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs = kTimeoutMs);
 Outcome Finish(Running& r, int timeoutMs = kTimeoutMs);
+// Delivers a console control event to the running program the way the
+// system does: as its signal on POSIX, as a thread of the system's own
+// event dispatch on Windows.
+void SendCtrlEvent(const Running& r, std::uint32_t ct);
 
 std::string ReadFile(const std::string& path);
 

@@ -104,6 +104,22 @@ Outcome Finish(Running& r, int timeoutMs) {
   return Outcome{Status(raw), r.outText, r.errText};
 }
 
+void SendCtrlEvent(const Running& r, std::uint32_t ct) {
+  switch (ct) {
+    case Platform::kCtrlC:
+      kill(r.pid, SIGINT);
+      break;
+    case Platform::kCtrlBreak:
+      kill(r.pid, SIGQUIT);
+      break;
+    case Platform::kCtrlClose:
+      kill(r.pid, SIGHUP);
+      break;
+    default:
+      kill(r.pid, SIGTERM);
+  }
+}
+
 Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs) {
   Running r = Fork(body, dir);
   return Finish(r, timeoutMs);

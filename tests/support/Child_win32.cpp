@@ -123,6 +123,25 @@ Outcome Finish(Running& r, int timeoutMs) {
   return Outcome{static_cast<int>(code), r.outText, r.errText};
 }
 
+// The system's console control dispatch, which calls the installed
+// handlers in turn; it lies in kernel32 at the same address in every
+// process.
+void SendCtrlEvent(const Running& r, std::uint32_t ct) {
+  auto dispatch = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+  ASSERT_NE(dispatch, nullptr);
+  HANDLE thread =
+      ::CreateRemoteThread(r.capture->process, nullptr, 0, dispatch,
+                           reinterpret_cast<void*>(static_cast<ULONG_PTR>(ct)), 0, nullptr);
+  if (thread == nullptr) {
+    // As a signal to a process that has ended, an event that comes too late
+    // has nothing to stop.
+    ASSERT_EQ(::WaitForSingleObject(r.capture->process, 0), WAIT_OBJECT_0) << ::GetLastError();
+    return;
+  }
+  ::CloseHandle(thread);
+}
+
 void InTempDir::SetUp() {
   std::random_device random;
   std::filesystem::path path =
