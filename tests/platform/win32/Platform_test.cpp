@@ -1,0 +1,238 @@
+#include "platform/Platform.h"
+
+#include <gtest/gtest.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/Child.h"
+
+namespace {
+
+class Platform : public Child::InTempDir {
+ protected:
+  void SetUp() override {
+    Child::InTempDir::SetUp();
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    Child::InTempDir::TearDown();
+  }
+};
+
+int Open(const char* name, ::Platform::File& f) {
+  return ::Platform::FileOpenAppend(name, std::strlen(name), f);
+}
+
+std::string TextOf(int error) {
+  char text[256];
+  ::Platform::ErrorText(error, text, sizeof text);
+  return text;
+}
+
+// Two runs append to one log through handles of their own; every byte goes
+// to the end as it was given, with no line end translated.
+TEST_F(Platform, EveryHandleAppendsByteForByte) {
+  std::ofstream(Path("a.log"), std::ios::binary) << "kept\n";
+  ::Platform::File f, g;
+  ASSERT_EQ(Open("a.log", f), 0);
+  ASSERT_EQ(Open("a.log", g), 0);
+  EXPECT_EQ(::Platform::FileWrite(f, "x\r\n", 3), 0);
+  EXPECT_EQ(::Platform::FileWrite(g, "y\n", 2), 0);
+  EXPECT_EQ(::Platform::FileWrite(f, "z", 1), 0);
+  std::uint64_t length = 0;
+  EXPECT_EQ(::Platform::FileLength(g, length), 0);
+  EXPECT_EQ(length, 11u);
+  char head[4];
+  std::size_t got = 0;
+  EXPECT_EQ(::Platform::FileReadAt(g, 5, head, sizeof head, got), 0);
+  EXPECT_EQ(std::string(head, got), "x\r\ny");
+  EXPECT_EQ(::Platform::FileReadAt(g, 11, head, sizeof head, got), 0);
+  EXPECT_EQ(got, 0u) << "reading at the end is no error";
+  EXPECT_EQ(::Platform::FileClose(f), 0);
+  EXPECT_EQ(::Platform::FileClose(g), 0);
+  EXPECT_EQ(Child::ReadFile(Path("a.log")), "kept\nx\r\ny\nz");
+}
+
+// Rotation renames and erases the log while other runs hold it open; their
+// next lines go to the renamed file, and an erased file goes when its last
+// holder closes it.
+TEST_F(Platform, OpenFilesCanBeRenamedAndErased) {
+  ::Platform::File f;
+  ASSERT_EQ(Open("a.log", f), 0);
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log", 5));
+  ASSERT_EQ(::Platform::FileRename("a.log", 5, "a.lg1", 5), 0);
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
+  EXPECT_EQ(::Platform::FileWrite(f, "late\r\n", 6), 0);
+  EXPECT_EQ(Child::ReadFile(Path("a.lg1")), "late\r\n");
+  ::Platform::File g;
+  ASSERT_EQ(Open("a.log", g), 0);
+  EXPECT_TRUE(::Platform::FileIsNamed(g, "a.log", 5));
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5)) << "a new file under the old name";
+  EXPECT_EQ(::Platform::FileErase("a.lg1", 5), 0);
+  EXPECT_EQ(::Platform::FileClose(f), 0);
+  EXPECT_FALSE(::Platform::FileExists("a.lg1", 5));
+  EXPECT_EQ(::Platform::FileClose(g), 0);
+}
+
+TEST_F(Platform, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
+  ::Platform::File f;
+  EXPECT_EQ(::Platform::FileErase("none", 4), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(::Platform::FileRename("none", 4, "x", 1), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(Open("no\\such\\dir.log", f), ERROR_PATH_NOT_FOUND);
+  std::ofstream(Path("x"), std::ios::binary) << "x";
+  std::ofstream(Path("y"), std::ios::binary) << "y";
+  EXPECT_EQ(::Platform::FileRename("x", 1, "y", 1), ERROR_ALREADY_EXISTS)
+      << "rotation never replaces a file it did not move away";
+  for (int error : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                    ERROR_NOT_ENOUGH_MEMORY, ERROR_DISK_FULL}) {
+    std::string text = TextOf(error);
+    EXPECT_FALSE(text.empty()) << error;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.back(), ' ') << text;
+  }
+  EXPECT_EQ(::Platform::OutOfMemoryError(), ERROR_NOT_ENOUGH_MEMORY);
+  char cut[8];
+  ::Platform::ErrorText(ERROR_FILE_NOT_FOUND, cut, sizeof cut);
+  EXPECT_EQ(std::strlen(cut), sizeof cut - 1);
+}
+
+TEST_F(Platform, OnlyRegularFilesAreOpened) {
+  ::Platform::File f;
+  std::filesystem::create_directory(Path("sub"));
+  EXPECT_EQ(Open("sub", f), ERROR_ACCESS_DENIED);
+  int device = Open("NUL", f);
+  EXPECT_EQ(TextOf(device), "not a regular file");
+  EXPECT_EQ(f, ::Platform::InvalidFile());
+}
+
+TEST_F(Platform, FileLockExcludesEveryOtherHandleForABoundedWait) {
+  ::Platform::File f, g;
+  ASSERT_EQ(Open("a.log", f), 0);
+  ASSERT_EQ(Open("a.log", g), 0);
+  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
+  auto start = std::chrono::steady_clock::now();
+  int refused = ::Platform::FileLock(g, 50);
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(TextOf(refused), "held locked by another process");
+  EXPECT_GE(waited, std::chrono::milliseconds(45));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  std::atomic<bool> taken{false};
+  std::thread other([&] {
+    EXPECT_EQ(::Platform::FileLock(g, 60000), 0);
+    taken = true;
+    EXPECT_EQ(::Platform::FileUnlock(g), 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(taken) << "the second holder waits";
+  EXPECT_EQ(::Platform::FileUnlock(f), 0);
+  other.join();
+  EXPECT_TRUE(taken);
+  ::Platform::FileClose(f);
+  ::Platform::FileClose(g);
+}
+
+TEST_F(Platform, LengthAndReadingBeyond4GiBAreNotWrapped) {
+  std::ofstream(Path("big.log"), std::ios::binary) << "head";
+  std::filesystem::resize_file(Path("big.log"), 5ull << 30);
+  { std::ofstream(Path("big.log"), std::ios::binary | std::ios::app) << "tail"; }
+  ::Platform::File f;
+  ASSERT_EQ(Open("big.log", f), 0);
+  std::uint64_t length = 0;
+  EXPECT_EQ(::Platform::FileLength(f, length), 0);
+  EXPECT_EQ(length, (5ull << 30) + 4);
+  char s[8];
+  std::size_t got = 0;
+  EXPECT_EQ(::Platform::FileReadAt(f, 5ull << 30, s, sizeof s, got), 0);
+  EXPECT_EQ(std::string(s, got), "tail");
+  ::Platform::FileClose(f);
+}
+
+// Word 0 is the program file's full path, whatever the command line called
+// it; the arguments are the words that the C runtime's own splitting of the
+// same command line gives.
+TEST_F(Platform, CommandLineWordsComeFromTheProcessCommandLine) {
+  ::Platform::Start(0, nullptr);
+  char s[1024];
+  std::size_t n = ::Platform::ArgWord(0, s, sizeof s);
+  std::filesystem::path program(std::string(s, n));
+  EXPECT_TRUE(program.is_absolute()) << program;
+  EXPECT_TRUE(std::filesystem::exists(program)) << program;
+  EXPECT_EQ(program.filename(), std::filesystem::path(__argv[0]).filename());
+  ASSERT_EQ(::Platform::ArgCount() + 1, static_cast<std::uint32_t>(__argc));
+  for (std::uint32_t i = 1; i <= ::Platform::ArgCount(); ++i) {
+    n = ::Platform::ArgWord(i, s, sizeof s);
+    EXPECT_EQ(std::string(s, n), __argv[i]);
+  }
+  EXPECT_EQ(::Platform::ArgWord(::Platform::ArgCount() + 1, s, sizeof s), 0u);
+  EXPECT_EQ(s[0], '\0');
+}
+
+TEST_F(Platform, CurrentDirectoryHasItsDriveAndIsCutToItsCapacity) {
+  char s[1024];
+  ::Platform::CurrentDirectory(s, sizeof s);
+  EXPECT_EQ(std::filesystem::path(s), std::filesystem::current_path());
+  EXPECT_EQ(std::string(s).substr(1, 2), ":\\") << s;
+  char cut[4];
+  ::Platform::CurrentDirectory(cut, sizeof cut);
+  EXPECT_EQ(std::string(cut), std::string(s, 3));
+}
+
+TEST_F(Platform, TimeAndCounter) {
+  ::Platform::SystemTime t;
+  ::Platform::GetSystemTime(t);
+  std::time_t now = std::time(nullptr);
+  std::tm utc = *std::gmtime(&now);
+  EXPECT_EQ(t.year, utc.tm_year + 1900);
+  EXPECT_EQ(t.dayOfWeek, utc.tm_wday);
+  EXPECT_LE(t.milliseconds, 999);
+  EXPECT_EQ(::Platform::TimeBeginPeriod(1), 0u);
+  std::uint32_t a = ::Platform::TimeGetTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::uint32_t b = ::Platform::TimeGetTime();
+  EXPECT_GE(b - a, 19u);
+  EXPECT_LT(b - a, 10000u);
+  EXPECT_EQ(::Platform::TimeEndPeriod(1), 0u);
+  EXPECT_EQ(::Platform::ProcessorCount(), std::thread::hardware_concurrency());
+}
+
+std::atomic<std::uint32_t> received{99};
+std::atomic<DWORD> receivedOn{0};
+
+bool Record(std::uint32_t ct) {
+  received = ct;
+  receivedOn = ::GetCurrentThreadId();
+  return true;
+}
+
+// Each event, as the system's control dispatch delivers it, reaches the
+// handler with its code on a thread of its own.
+TEST(PlatformCtrlEvents, ReachTheHandlerWithTheirCodeOnAThreadOfTheirOwn) {
+  ASSERT_TRUE(::Platform::SetConsoleCtrlHandler(Record, true));
+  EXPECT_FALSE(::Platform::SetConsoleCtrlHandler(Record, true)) << "one handler";
+  auto dispatch = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+  ASSERT_NE(dispatch, nullptr);
+  for (std::uint32_t ct : {::Platform::kCtrlC, ::Platform::kCtrlBreak, ::Platform::kCtrlClose,
+                           ::Platform::kCtrlLogoff, ::Platform::kCtrlShutdown}) {
+    HANDLE t = ::CreateThread(nullptr, 0, dispatch,
+                              reinterpret_cast<void*>(static_cast<ULONG_PTR>(ct)), 0, nullptr);
+    ASSERT_NE(t, nullptr);
+    ::WaitForSingleObject(t, INFINITE);
+    ::CloseHandle(t);
+    EXPECT_EQ(received, ct);
+    EXPECT_NE(receivedOn, ::GetCurrentThreadId());
+  }
+}
+
+}  // namespace
