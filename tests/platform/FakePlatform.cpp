@@ -1,8 +1,16 @@
 #include "platform/FakePlatform.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// The double's own function of that name, not the system's macro.
+#undef SetCurrentDirectory
+#else
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,21 +79,75 @@ std::FILE* Handle(Platform::File f) {
   return S().files.at(static_cast<std::size_t>(f - kFirstFile));
 }
 
-int Open(const std::string& name, const char* mode, Platform::File& f) {
-  std::FILE* h = std::fopen(name.c_str(), mode);
-  if (h == nullptr) return errno;
+// The bytes as they are, with no line end translated.
+void Flush(const std::string& s, std::FILE* stream) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
+  std::fwrite(s.data(), 1, s.size(), stream);
+  std::fflush(stream);
+}
+
+// Opening for appending as the real layers do (shared with other runs,
+// which may rename and erase the file while it is open), a lock on the
+// whole file that excludes every other open of it, and the file's
+// identity: the system's own.
+#ifdef _WIN32
+int OpenAppending(const std::string& name, std::FILE*& h) {
+  HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_APPEND | _O_BINARY);
+  h = fd < 0 ? nullptr : _fdopen(fd, "a+b");
+  return h != nullptr ? 0 : EIO;
+}
+
+HANDLE SystemHandle(std::FILE* h) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(h))); }
+
+int Lock(std::FILE* h, bool take) {
+  OVERLAPPED at{};
+  BOOL done =
+      take ? ::LockFileEx(SystemHandle(h), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)
+           : ::UnlockFileEx(SystemHandle(h), 0, MAXDWORD, MAXDWORD, &at);
+  return done ? 0 : static_cast<int>(::GetLastError());
+}
+
+bool SameFile(std::FILE* h, const std::string& name) {
+  HANDLE named =
+      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION x, y;
+  bool same = ::GetFileInformationByHandle(SystemHandle(h), &x) &&
+              ::GetFileInformationByHandle(named, &y) && x.nFileIndexHigh == y.nFileIndexHigh &&
+              x.nFileIndexLow == y.nFileIndexLow;
+  ::CloseHandle(named);
+  return same;
+}
+#else
+int OpenAppending(const std::string& name, std::FILE*& h) {
+  h = std::fopen(name.c_str(), "a+b");
+  return h != nullptr ? 0 : errno;
+}
+
+int Lock(std::FILE* h, bool take) {
+  return ::flock(fileno(h), take ? LOCK_EX : LOCK_UN) == 0 ? 0 : errno;
+}
+
+bool SameFile(std::FILE* h, const std::string& name) {
+  struct stat held, named;
+  return ::fstat(fileno(h), &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+#endif
+
+int Open(const std::string& name, Platform::File& f) {
+  std::FILE* h = nullptr;
+  if (int e = OpenAppending(name, h)) return e;
   S().files.push_back(h);
   f = static_cast<Platform::File>(S().files.size() - 1) + kFirstFile;
   return 0;
-}
-
-void Flush(const std::string& s, int fd) {
-  std::size_t done = 0;
-  while (done < s.size()) {
-    ssize_t w = ::write(fd, s.data() + done, s.size() - done);
-    if (w <= 0) return;
-    done += static_cast<std::size_t>(w);
-  }
 }
 
 }  // namespace
@@ -141,9 +203,9 @@ using Fake::S;
 void Start(int, char**) {}
 
 void ExitProcess(std::uint8_t status) {
-  Fake::Flush(S().out, STDOUT_FILENO);
-  Fake::Flush(S().err, STDERR_FILENO);
-  ::_exit(status);
+  Fake::Flush(S().out, stdout);
+  Fake::Flush(S().err, stderr);
+  std::_Exit(status);
 }
 
 File StdIn() { return 0; }
@@ -164,20 +226,18 @@ bool FileExists(const char* name, std::size_t len) {
 
 int FileOpenAppend(const char* name, std::size_t len, File& f) {
   if (int e = Failure(Call::FileOpenAppend)) return e;
-  return Fake::Open(Fake::Name(name, len), "a+b", f);
+  return Fake::Open(Fake::Name(name, len), f);
 }
 
 int FileLock(File f, std::uint32_t) {
   if (int e = Failure(Call::FileLock)) return e;
-  return ::flock(fileno(Fake::Handle(f)), LOCK_EX) == 0 ? 0 : errno;
+  return Fake::Lock(Fake::Handle(f), true);
 }
 
-int FileUnlock(File f) { return ::flock(fileno(Fake::Handle(f)), LOCK_UN) == 0 ? 0 : errno; }
+int FileUnlock(File f) { return Fake::Lock(Fake::Handle(f), false); }
 
 bool FileIsNamed(File f, const char* name, std::size_t len) {
-  struct stat held, named;
-  return ::fstat(fileno(Fake::Handle(f)), &held) == 0 &&
-         ::stat(Fake::Name(name, len).c_str(), &named) == 0 && held.st_ino == named.st_ino;
+  return Fake::SameFile(Fake::Handle(f), Fake::Name(name, len));
 }
 
 // The length bias stands for whole lines before the file's real bytes.
@@ -185,24 +245,29 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
   if (int e = Failure(Call::FileReadAt)) return e;
   std::uint64_t bias = S().lengthBias;
   for (got = 0; got < n && pos < bias; ++got, ++pos) s[got] = (bias - pos) % 2 == 0 ? '\r' : '\n';
-  ssize_t r = ::pread(fileno(Fake::Handle(f)), s + got, n - got, static_cast<off_t>(pos - bias));
-  if (r < 0) return errno;
-  got += static_cast<std::size_t>(r);
-  return 0;
+  std::FILE* h = Fake::Handle(f);
+  if (std::fseek(h, static_cast<long>(pos - bias), SEEK_SET) != 0) return errno;
+  got += std::fread(s + got, 1, n - got, h);
+  return std::ferror(h) ? EIO : 0;
 }
 
 int FileWrite(File f, const char* s, std::size_t n) {
   if (int e = Failure(Call::FileWrite)) return e;
   Fake::Record(S().fileWrites, s, n);
   std::FILE* h = Fake::Handle(f);
-  return std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0 ? 0 : EIO;
+  // Reading and writing a stream take a positioning in between.
+  return std::fseek(h, 0, SEEK_END) == 0 && std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0
+             ? 0
+             : EIO;
 }
 
 int FileLength(File f, std::uint64_t& length) {
   if (int e = Failure(Call::FileLength)) return e;
-  struct stat st;
-  if (::fstat(fileno(Fake::Handle(f)), &st) != 0) return errno;
-  length = static_cast<std::uint64_t>(st.st_size) + S().lengthBias;
+  std::FILE* h = Fake::Handle(f);
+  if (std::fseek(h, 0, SEEK_END) != 0) return errno;
+  long end = std::ftell(h);
+  if (end < 0) return errno;
+  length = static_cast<std::uint64_t>(end) + S().lengthBias;
   return 0;
 }
 

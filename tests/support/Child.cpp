@@ -1,7 +1,6 @@
 // What running a child takes on every system.
 #include "support/Child.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,7 +17,5 @@ std::string ReadFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-
-void InTempDir::TearDown() { std::filesystem::remove_all(dir); }
 
 }  // namespace Child

@@ -29,6 +29,12 @@ constexpr int kTimeoutMs = 120000;
 Outcome Program(const std::vector<std::string>& args, const std::string& dir,
                 int timeoutMs = kTimeoutMs);
 
+// Runs body in a child process of its own, in dir: a forked child on POSIX,
+// this test program started again for the calling test on Windows. A body
+// that returns ends the child through the platform's process end with
+// status 0.
+Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs = kTimeoutMs);
+
 #ifdef _WIN32
 // The process and the threads that read its output as it comes.
 struct Capture;
@@ -39,10 +45,6 @@ struct Running {
   std::string errText;
 };
 #else
-// Runs body in a forked child; a body that returns ends the child through
-// the platform's process end with status 0.
-Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs = kTimeoutMs);
-
 // Replaces the calling child process with the built dicer.
 [[noreturn]] void Exec(const std::vector<std::string>& args);
 

@@ -131,4 +131,6 @@ void InTempDir::SetUp() {
   dir = std::filesystem::canonical(pattern).string();
 }
 
+void InTempDir::TearDown() { std::filesystem::remove_all(dir); }
+
 }  // namespace Child

@@ -1,15 +1,20 @@
 // The built program as a new process, its output read by a thread per
-// stream as it comes.
+// stream as it comes. A child of Run is this test program again, started
+// for the one test that called Run: it runs that test up to the call it
+// stands for (earlier calls return at once with no outcome), then the body
+// there, in the directory of the test that started it.
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <random>
 #include <thread>
 
+#include "platform/Platform.h"
 #include "support/Child.h"
 
 namespace Child {
@@ -25,6 +30,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr char kChildRun[] = "DICER_CHILD_RUN";
+constexpr char kChildDir[] = "DICER_CHILD_DIR";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool InChild() { return !Environment(kChildRun).empty(); }
+
+std::string CurrentTest() {
+  const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string(t->test_suite_name()) + "." + t->name();
+}
+
+// Which call of Run this is in the current test, from 1.
+int RunNumber() {
+  static std::string test;
+  static int calls = 0;
+  std::string current = CurrentTest();
+  if (current != test) {
+    test = current;
+    calls = 0;
+  }
+  return ++calls;
+}
+
+std::string ThisProgram() {
+  char path[MAX_PATH + 1];
+  DWORD n = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  return std::string(path, n < sizeof path ? n : 0);
+}
+
 // The program's path as Windows names it: a Linux path lies under Z:.
 std::string ProgramPath() {
   std::string path = DICER_PATH;
@@ -37,10 +75,8 @@ std::string ProgramPath() {
 
 // Each word in double quotes, a quote in it led by a backslash: the
 // program's own splitting gives the words back.
-std::string CommandLineOf(const std::vector<std::string>& args) {
+std::string CommandLineOf(const std::vector<std::string>& words) {
   std::string line;
-  std::vector<std::string> words{ProgramPath()};
-  words.insert(words.end(), args.begin(), args.end());
   for (const std::string& w : words) {
     if (!line.empty()) line += ' ';
     line += '"';
@@ -69,9 +105,7 @@ void Copy(Running& r) {
   r.errText = r.capture->text[1];
 }
 
-}  // namespace
-
-Running Start(const std::vector<std::string>& args, const std::string& dir) {
+Running Launch(const std::vector<std::string>& words, const std::string& dir) {
   auto c = std::make_shared<Capture>();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read[2], write[2];
@@ -85,7 +119,7 @@ Running Start(const std::vector<std::string>& args, const std::string& dir) {
   si.hStdInput = INVALID_HANDLE_VALUE;
   si.hStdOutput = write[0];
   si.hStdError = write[1];
-  std::string line = CommandLineOf(args);
+  std::string line = CommandLineOf(words);
   PROCESS_INFORMATION pi{};
   if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
                         &pi)) {
@@ -97,6 +131,32 @@ Running Start(const std::vector<std::string>& args, const std::string& dir) {
   c->process = pi.hProcess;
   for (int k = 0; k < 2; ++k) c->readers[k] = std::thread(Read, c.get(), read[k], k);
   return Running{c, {}, {}};
+}
+
+}  // namespace
+
+Running Start(const std::vector<std::string>& args, const std::string& dir) {
+  std::vector<std::string> words{ProgramPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  return Launch(words, dir);
+}
+
+Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs) {
+  int number = RunNumber();
+  if (InChild()) {
+    if (number != std::atoi(Environment(kChildRun).c_str())) return Outcome{-1, "", ""};
+    std::error_code failed;
+    std::filesystem::current_path(dir, failed);
+    if (failed) std::_Exit(120);
+    body();
+    Platform::ExitProcess(0);
+  }
+  ::SetEnvironmentVariableA(kChildRun, std::to_string(number).c_str());
+  ::SetEnvironmentVariableA(kChildDir, dir.c_str());
+  Running r = Launch({ThisProgram(), "--gtest_filter=" + CurrentTest()}, dir);
+  ::SetEnvironmentVariableA(kChildRun, nullptr);
+  ::SetEnvironmentVariableA(kChildDir, nullptr);
+  return Finish(r, timeoutMs);
 }
 
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {
@@ -143,6 +203,10 @@ void SendCtrlEvent(const Running& r, std::uint32_t ct) {
 }
 
 void InTempDir::SetUp() {
+  if (InChild()) {
+    dir = Environment(kChildDir);
+    return;
+  }
   std::random_device random;
   std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("dicer-test-" + std::to_string(random()));
@@ -150,4 +214,20 @@ void InTempDir::SetUp() {
   dir = std::filesystem::absolute(path).make_preferred().string();
 }
 
+// The directory is the starting test's, which removes it.
+void InTempDir::TearDown() {
+  if (!InChild()) std::filesystem::remove_all(dir);
+}
+
 }  // namespace Child
+
+// A child's test reports nothing of its own: its standard output and error
+// are the body's. A child that never reaches its run ends with 121.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!Child::InChild()) return RUN_ALL_TESTS();
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  delete listeners.Release(listeners.default_result_printer());
+  [[maybe_unused]] int failed = RUN_ALL_TESTS();
+  return 121;
+}
