@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include <cstring>
+
 namespace CommandLine {
 namespace {
 
@@ -34,6 +36,27 @@ std::size_t Split(const char* line, char* text, std::size_t textCap, const char*
       at = start;
     }
   }
+}
+
+void CopyCut(const char* from, char* s, std::size_t cap) {
+  std::size_t n = 0;
+  while (n < cap && from[n] != '\0') {
+    s[n] = from[n];
+    ++n;
+  }
+  if (n < cap) s[n] = '\0';
+}
+
+std::size_t Word(const char* program, const char* const* word, std::size_t count, std::uint32_t i,
+                 char* s, std::size_t cap) {
+  const char* chosen = "";
+  if (i == 0) {
+    chosen = program;
+  } else if (i < count) {
+    chosen = word[i];
+  }
+  CopyCut(chosen, s, cap);
+  return std::strlen(chosen);
 }
 
 }  // namespace CommandLine

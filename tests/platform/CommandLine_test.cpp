@@ -63,4 +63,25 @@ TEST(CommandLine, DropsWhatDoesNotFit) {
   EXPECT_STREQ(word[1], "ij");
 }
 
+// Word 0 is the program file's path whatever the line called it; a word is
+// cut to the room given, ends with a NUL only where it is shorter, and its
+// whole length tells that it was cut.
+TEST(CommandLine, HandsOutWordsCutToTheirRoom) {
+  const char* word[] = {"dicer", "-n", "1000"};
+  char s[8];
+  EXPECT_EQ(CommandLine::Word("C:\\bin\\dicer.exe", word, 3, 0, s, sizeof s), 16u);
+  EXPECT_EQ(std::string(s, sizeof s), "C:\\bin\\d");
+  EXPECT_EQ(CommandLine::Word("p", word, 3, 2, s, sizeof s), 4u);
+  EXPECT_STREQ(s, "1000");
+  char exact[4];
+  EXPECT_EQ(CommandLine::Word("p", word, 3, 2, exact, sizeof exact), 4u);
+  EXPECT_EQ(std::string(exact, sizeof exact), "1000");
+  for (std::uint32_t past : {3u, 4u, 0xFFFFFFFFu}) {
+    std::memset(s, 'x', sizeof s);
+    EXPECT_EQ(CommandLine::Word("p", word, 3, past, s, sizeof s), 0u) << past;
+    EXPECT_EQ(s[0], '\0');
+  }
+  EXPECT_EQ(CommandLine::Word("p", word, 0, 1, s, sizeof s), 0u) << "no words at all";
+}
+
 }  // namespace

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <new>
 
+#include "platform/CommandLine.h"
+
 namespace Platform {
 namespace {
 
@@ -77,15 +79,6 @@ int WriteAll(int fd, const char* s, std::size_t n) {
     n -= static_cast<std::size_t>(w);
   }
   return 0;
-}
-
-void CopyCut(const char* from, char* s, std::size_t cap) {
-  std::size_t n = 0;
-  while (n < cap && from[n] != '\0') {
-    s[n] = from[n];
-    ++n;
-  }
-  if (n < cap) s[n] = '\0';
 }
 
 // The console control events that the signals stand for.
@@ -168,7 +161,7 @@ bool FindEntry(int parent, const struct stat& of, char* name, std::size_t cap) {
     if (::fstatat(parent, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == of.st_dev &&
         st.st_ino == of.st_ino && std::strcmp(e->d_name, "..") != 0 &&
         std::strcmp(e->d_name, ".") != 0) {
-      CopyCut(e->d_name, name, cap - 1);
+      CommandLine::CopyCut(e->d_name, name, cap - 1);
       name[cap - 1] = '\0';
       found = true;
       break;
@@ -218,7 +211,7 @@ void Start(int argc, char** argv) {
   if (n > 0) {
     programPath[n] = '\0';
   } else if (argc > 0) {
-    CopyCut(argv[0], programPath, PATH_MAX);
+    CommandLine::CopyCut(argv[0], programPath, PATH_MAX);
     programPath[PATH_MAX] = '\0';
   }
 }
@@ -311,7 +304,7 @@ void ErrorText(int error, char* s, std::size_t cap) {
                      : error == kLockHeldElsewhere
                          ? "held locked by another process"
                          : Chosen(strerror_r(error, text, sizeof text), text);
-  CopyCut(said, s, cap);
+  CommandLine::CopyCut(said, s, cap);
   if (cap > 0) s[cap - 1] = '\0';
 }
 
@@ -376,14 +369,7 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
 std::uint32_t ArgCount() { return argCount > 1 ? static_cast<std::uint32_t>(argCount - 1) : 0; }
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
-  const char* word = "";
-  if (i == 0) {
-    word = programPath;
-  } else if (i <= ArgCount()) {
-    word = argWords[i];
-  }
-  CopyCut(word, s, cap);
-  return std::strlen(word);
+  return CommandLine::Word(programPath, argWords, static_cast<std::size_t>(argCount), i, s, cap);
 }
 
 std::uint32_t ProcessorCount() {
@@ -400,7 +386,7 @@ void CurrentDirectory(char* s, std::size_t cap) {
     WalkUpToRoot(s, cap);
     return;
   }
-  CopyCut(path, s, cap - 1);
+  CommandLine::CopyCut(path, s, cap - 1);
   s[cap - 1] = '\0';
 }
 

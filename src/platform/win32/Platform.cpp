@@ -5,13 +5,13 @@
 // The multimedia timer, after the types it uses.
 #include <mmsystem.h>
 
-#include "platform/CommandLine.h"
-#include "platform/Platform.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/CommandLine.h"
+#include "platform/Platform.h"
 
 namespace Platform {
 namespace {
@@ -47,15 +47,6 @@ HANDLE Handle(File f) { return reinterpret_cast<HANDLE>(f); }
 File Of(HANDLE h) { return reinterpret_cast<File>(h); }
 
 int Result(BOOL ok) { return ok ? 0 : static_cast<int>(::GetLastError()); }
-
-void CopyCut(const char* from, char* s, std::size_t cap) {
-  std::size_t n = 0;
-  while (n < cap && from[n] != '\0') {
-    s[n] = from[n];
-    ++n;
-  }
-  if (n < cap) s[n] = '\0';
-}
 
 int WriteAll(HANDLE h, const char* s, std::size_t n) {
   while (n > 0) {
@@ -93,7 +84,7 @@ void Start(int, char**) {
                                  sizeof commandWords / sizeof commandWords[0]);
   DWORD n = ::GetModuleFileNameA(nullptr, programPath, sizeof programPath);
   if (n == 0 || n >= sizeof programPath) {
-    CopyCut(wordCount > 0 ? commandWords[0] : "", programPath, sizeof programPath - 1);
+    CommandLine::CopyCut(wordCount > 0 ? commandWords[0] : "", programPath, sizeof programPath - 1);
     programPath[sizeof programPath - 1] = '\0';
   }
 }
@@ -207,7 +198,7 @@ void ErrorText(int error, char* s, std::size_t cap) {
     if (n == 0) said = "unknown error";
     text[n] = '\0';
   }
-  CopyCut(said, s, cap);
+  CommandLine::CopyCut(said, s, cap);
   s[cap - 1] = '\0';
 }
 
@@ -220,8 +211,8 @@ std::uint32_t TimeEndPeriod(std::uint32_t ms) { return ::timeEndPeriod(ms); }
 void GetSystemTime(SystemTime& t) {
   SYSTEMTIME st;
   ::GetSystemTime(&st);
-  t = SystemTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay,
-                 st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+  t = SystemTime{st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
+                 st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
 }
 
 static_assert(sizeof(CRITICAL_SECTION) <= sizeof(CriticalSection::opaque));
@@ -252,14 +243,7 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
 std::uint32_t ArgCount() { return wordCount > 1 ? static_cast<std::uint32_t>(wordCount - 1) : 0; }
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
-  const char* word = "";
-  if (i == 0) {
-    word = programPath;
-  } else if (i <= ArgCount()) {
-    word = commandWords[i];
-  }
-  CopyCut(word, s, cap);
-  return std::strlen(word);
+  return CommandLine::Word(programPath, commandWords, wordCount, i, s, cap);
 }
 
 std::uint32_t ProcessorCount() {
@@ -274,7 +258,7 @@ void CurrentDirectory(char* s, std::size_t cap) {
   if (cap == 0) return;
   DWORD n = ::GetCurrentDirectoryA(sizeof currentPath, currentPath);
   if (n == 0 || n >= sizeof currentPath) currentPath[0] = '\0';
-  CopyCut(currentPath, s, cap - 1);
+  CommandLine::CopyCut(currentPath, s, cap - 1);
   s[cap - 1] = '\0';
 }
 
