@@ -194,9 +194,10 @@ void SendCtrlEvent(const Running& r, std::uint32_t ct) {
       ::CreateRemoteThread(r.capture->process, nullptr, 0, dispatch,
                            reinterpret_cast<void*>(static_cast<ULONG_PTR>(ct)), 0, nullptr);
   if (thread == nullptr) {
-    // As a signal to a process that has ended, an event that comes too late
-    // has nothing to stop.
-    ASSERT_EQ(::WaitForSingleObject(r.capture->process, 0), WAIT_OBJECT_0) << ::GetLastError();
+    // A process that is ending takes no new thread. As a signal to a process
+    // that has ended, an event that comes too late has nothing to stop.
+    DWORD error = ::GetLastError();
+    ASSERT_EQ(::WaitForSingleObject(r.capture->process, 10000), WAIT_OBJECT_0) << error;
     return;
   }
   ::CloseHandle(thread);
