@@ -12,22 +12,22 @@ namespace {
 
 bool initialised = false;
 
-// The whole line goes out in one write, so that output of the main thread,
-// which goes on meanwhile, never splits it.
-void Message(Types::Text s) {
+// The stop's line goes out in one write as the exit sequence begins, so that
+// output of the main thread, which goes on meanwhile, neither splits it nor
+// follows it.
+[[noreturn]] void Stop(Types::Text s) {
   char a[64];
   SO::TBuffer b;
   SO::Init(b, a);
   SO::WrStr(b, Types::Of("ConSigs: "));
   SO::WrStr(b, s);
   SO::WrLn(b);
-  IO::WrStr(Types::Text{a, b.l});
+  RTS::HaltWithLine(9, Types::Text{a, b.l});
 }
 
 bool Handler(std::uint32_t ct) {
   if (ct > Platform::kCtrlShutdown || ct == Platform::kCtrlLogoff) return false;
-  Message(Types::Of("Signal received, terminating."));
-  RTS::Halt(9);
+  Stop(Types::Of("Signal received, terminating."));
 }
 
 }  // namespace
@@ -36,10 +36,7 @@ void Init() {
   if (initialised) return;
   initialised = true;
   IO::Init();
-  if (!Platform::SetConsoleCtrlHandler(Handler, true)) {
-    Message(Types::Of("Installation failed."));
-    RTS::Halt(9);
-  }
+  if (!Platform::SetConsoleCtrlHandler(Handler, true)) Stop(Types::Of("Installation failed."));
 }
 
 }  // namespace ConSigs

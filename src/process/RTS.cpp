@@ -43,13 +43,16 @@ void AddFinal(Proc p) {
   if (finalCount < kMaxFinals) finals[finalCount++] = p;
 }
 
-void Halt(std::uint8_t n) {
+void Halt(std::uint8_t n) { HaltWithLine(n, Types::Text{"", 0}); }
+
+void HaltWithLine(std::uint8_t n, Types::Text line) {
   if (exiting.exchange(true)) {
     if (runsExitSequence) Platform::ExitProcess(n);
     HoldForever();
   }
   runsExitSequence = true;
   IO::Reserve();
+  IO::WrStr(line);
   std::uint8_t status = n;
   while (finalCount > 0) {
     Proc p = finals[--finalCount];

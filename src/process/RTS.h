@@ -27,6 +27,11 @@ void AddFinal(Proc p);
 // thread that runs the sequence; any other thread is held until the
 // sequence has ended the process.
 [[noreturn]] void Halt(std::uint8_t n);
+// HALT(n) with a line that tells why, for a stop that another thread asks
+// for: the line goes out once the exit sequence has taken the console, so
+// that no line of the thread it stops follows it, and only when this stop
+// is the one that ends the run.
+[[noreturn]] void HaltWithLine(std::uint8_t n, Types::Text line);
 
 // Raises an unhandled error with its number and text.
 [[noreturn]] void Raise(std::uint32_t number, Types::Text text);

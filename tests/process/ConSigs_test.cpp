@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "logging/Log.h"
 #include "platform/FakePlatform.h"
+#include "process/IO.h"
 #include "process/Lib3.h"
 #include "support/Child.h"
 
@@ -65,6 +67,24 @@ TEST_F(ConSigs, MessageIsOneWrite) {
   EXPECT_EQ(r.out,
             "ConSigs: Signal received, terminating.\r\n"
             "[ConSigs: Signal received, terminating.\r\n]");
+}
+
+// The message is the run's last line: a line that the main thread writes
+// while the stop is under way, here just as the message goes out, is
+// dropped.
+TEST_F(ConSigs, NoLineOfAnotherThreadGetsOutOnceTheStopIsUnderWay) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Lib3::Init();
+        ::ConSigs::Init();
+        Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
+          std::thread([] { IO::WrStr(Types::Of("a line of the run\r\n")); }).join();
+        });
+        Fake::SendCtrlEvent(Platform::kCtrlC);
+      },
+      dir);
+  EXPECT_EQ(r.out, "ConSigs: Signal received, terminating.\r\n");
+  EXPECT_EQ(r.status, 255);
 }
 
 TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
