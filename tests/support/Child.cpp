@@ -1,6 +1,7 @@
 // What running a child takes on every system.
 #include "support/Child.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,16 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void InTempDirAsCurrent::SetUp() {
+  InTempDir::SetUp();
+  std::filesystem::current_path(dir);
+}
+
+void InTempDirAsCurrent::TearDown() {
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  InTempDir::TearDown();
 }
 
 }  // namespace Child

@@ -77,4 +77,11 @@ class InTempDir : public ::testing::Test {
   std::string dir;
 };
 
+// The same, and the current directory while the test runs.
+class InTempDirAsCurrent : public InTempDir {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace Child

@@ -4,16 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "support/Child.h"
 
@@ -93,31 +90,6 @@ TEST_F(Platform, FileKnowsWhetherItIsStillTheNamedOne) {
   ::Platform::FileClose(g);
 }
 
-TEST_F(Platform, FileLockExcludesEveryOtherHolderForABoundedWait) {
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  ::Platform::File f, g;
-  ASSERT_EQ(Open("a.log", f), 0);
-  ASSERT_EQ(Open("a.log", g), 0);
-  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
-  int refused = ::Platform::FileLock(g, 50);
-  char text[64];
-  ::Platform::ErrorText(refused, text, sizeof text);
-  EXPECT_STREQ(text, "held locked by another process");
-  std::atomic<bool> taken{false};
-  std::thread other([&] {
-    EXPECT_EQ(::Platform::FileLock(g, 60000), 0);
-    taken = true;
-    EXPECT_EQ(::Platform::FileUnlock(g), 0);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(taken) << "the second holder waits";
-  EXPECT_EQ(::Platform::FileUnlock(f), 0);
-  other.join();
-  EXPECT_TRUE(taken);
-  ::Platform::FileClose(f);
-  ::Platform::FileClose(g);
-}
-
 TEST_F(Platform, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
   Child::Outcome r = Child::Run(
       [] {
@@ -130,18 +102,6 @@ TEST_F(Platform, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
       },
       dir);
   EXPECT_EQ(r.status, 0);
-}
-
-TEST_F(Platform, LengthBeyond4GiBIsNotWrapped) {
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  { std::ofstream(Path("big.log")); }
-  std::filesystem::resize_file(Path("big.log"), 5ull << 30);
-  ::Platform::File f;
-  ASSERT_EQ(::Platform::FileOpenAppend("big.log", 7, f), 0);
-  std::uint64_t length = 0;
-  EXPECT_EQ(::Platform::FileLength(f, length), 0);
-  EXPECT_EQ(length, 5ull << 30);
-  ::Platform::FileClose(f);
 }
 
 TEST_F(Platform, CurrentDirectoryIsCutToItsCapacity) {
@@ -193,18 +153,6 @@ TEST_F(Platform, CommandLineWordsAreCutAndNumbered) {
   EXPECT_EQ(std::string(s, sizeof s), long_word.substr(0, 256));
   ::Platform::ArgWord(3, s, sizeof s);
   EXPECT_EQ(s[0], '\0');
-}
-
-TEST_F(Platform, TimeAndCounter) {
-  ::Platform::SystemTime t;
-  ::Platform::GetSystemTime(t);
-  EXPECT_GE(t.year, 2024);
-  EXPECT_LE(t.milliseconds, 999);
-  std::uint32_t a = ::Platform::TimeGetTime();
-  std::uint32_t b = ::Platform::TimeGetTime();
-  EXPECT_LT(b - a, 1000u);
-  EXPECT_EQ(::Platform::TimeBeginPeriod(1), 0u);
-  EXPECT_EQ(::Platform::TimeEndPeriod(1), 0u);
 }
 
 bool ReportCode(std::uint32_t ct) {

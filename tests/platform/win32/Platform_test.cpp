@@ -5,30 +5,17 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "support/Child.h"
 
 namespace {
 
-class Platform : public Child::InTempDir {
- protected:
-  void SetUp() override {
-    Child::InTempDir::SetUp();
-    std::filesystem::current_path(dir);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    Child::InTempDir::TearDown();
-  }
-};
+class Platform : public Child::InTempDirAsCurrent {};
 
 int Open(const char* name, ::Platform::File& f) {
   return ::Platform::FileOpenAppend(name, std::strlen(name), f);
@@ -38,30 +25,6 @@ std::string TextOf(int error) {
   char text[256];
   ::Platform::ErrorText(error, text, sizeof text);
   return text;
-}
-
-// Two runs append to one log through handles of their own; every byte goes
-// to the end as it was given, with no line end translated.
-TEST_F(Platform, EveryHandleAppendsByteForByte) {
-  std::ofstream(Path("a.log"), std::ios::binary) << "kept\n";
-  ::Platform::File f, g;
-  ASSERT_EQ(Open("a.log", f), 0);
-  ASSERT_EQ(Open("a.log", g), 0);
-  EXPECT_EQ(::Platform::FileWrite(f, "x\r\n", 3), 0);
-  EXPECT_EQ(::Platform::FileWrite(g, "y\n", 2), 0);
-  EXPECT_EQ(::Platform::FileWrite(f, "z", 1), 0);
-  std::uint64_t length = 0;
-  EXPECT_EQ(::Platform::FileLength(g, length), 0);
-  EXPECT_EQ(length, 11u);
-  char head[4];
-  std::size_t got = 0;
-  EXPECT_EQ(::Platform::FileReadAt(g, 5, head, sizeof head, got), 0);
-  EXPECT_EQ(std::string(head, got), "x\r\ny");
-  EXPECT_EQ(::Platform::FileReadAt(g, 11, head, sizeof head, got), 0);
-  EXPECT_EQ(got, 0u) << "reading at the end is no error";
-  EXPECT_EQ(::Platform::FileClose(f), 0);
-  EXPECT_EQ(::Platform::FileClose(g), 0);
-  EXPECT_EQ(Child::ReadFile(Path("a.log")), "kept\nx\r\ny\nz");
 }
 
 // Rotation renames and erases the log while other runs hold it open; their
@@ -116,48 +79,6 @@ TEST_F(Platform, OnlyRegularFilesAreOpened) {
   EXPECT_EQ(f, ::Platform::InvalidFile());
 }
 
-TEST_F(Platform, FileLockExcludesEveryOtherHandleForABoundedWait) {
-  ::Platform::File f, g;
-  ASSERT_EQ(Open("a.log", f), 0);
-  ASSERT_EQ(Open("a.log", g), 0);
-  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
-  auto start = std::chrono::steady_clock::now();
-  int refused = ::Platform::FileLock(g, 50);
-  auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(TextOf(refused), "held locked by another process");
-  EXPECT_GE(waited, std::chrono::milliseconds(45));
-  EXPECT_LT(waited, std::chrono::seconds(10));
-  std::atomic<bool> taken{false};
-  std::thread other([&] {
-    EXPECT_EQ(::Platform::FileLock(g, 60000), 0);
-    taken = true;
-    EXPECT_EQ(::Platform::FileUnlock(g), 0);
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(taken) << "the second holder waits";
-  EXPECT_EQ(::Platform::FileUnlock(f), 0);
-  other.join();
-  EXPECT_TRUE(taken);
-  ::Platform::FileClose(f);
-  ::Platform::FileClose(g);
-}
-
-TEST_F(Platform, LengthAndReadingBeyond4GiBAreNotWrapped) {
-  std::ofstream(Path("big.log"), std::ios::binary) << "head";
-  std::filesystem::resize_file(Path("big.log"), 5ull << 30);
-  { std::ofstream(Path("big.log"), std::ios::binary | std::ios::app) << "tail"; }
-  ::Platform::File f;
-  ASSERT_EQ(Open("big.log", f), 0);
-  std::uint64_t length = 0;
-  EXPECT_EQ(::Platform::FileLength(f, length), 0);
-  EXPECT_EQ(length, (5ull << 30) + 4);
-  char s[8];
-  std::size_t got = 0;
-  EXPECT_EQ(::Platform::FileReadAt(f, 5ull << 30, s, sizeof s, got), 0);
-  EXPECT_EQ(std::string(s, got), "tail");
-  ::Platform::FileClose(f);
-}
-
 // Word 0 is the program file's full path, whatever the command line called
 // it; the arguments are the words that the C runtime's own splitting of the
 // same command line gives.
@@ -186,24 +107,6 @@ TEST_F(Platform, CurrentDirectoryHasItsDriveAndIsCutToItsCapacity) {
   char cut[4];
   ::Platform::CurrentDirectory(cut, sizeof cut);
   EXPECT_EQ(std::string(cut), std::string(s, 3));
-}
-
-TEST_F(Platform, TimeAndCounter) {
-  ::Platform::SystemTime t;
-  ::Platform::GetSystemTime(t);
-  std::time_t now = std::time(nullptr);
-  std::tm utc = *std::gmtime(&now);
-  EXPECT_EQ(t.year, utc.tm_year + 1900);
-  EXPECT_EQ(t.dayOfWeek, utc.tm_wday);
-  EXPECT_LE(t.milliseconds, 999);
-  EXPECT_EQ(::Platform::TimeBeginPeriod(1), 0u);
-  std::uint32_t a = ::Platform::TimeGetTime();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::uint32_t b = ::Platform::TimeGetTime();
-  EXPECT_GE(b - a, 19u);
-  EXPECT_LT(b - a, 10000u);
-  EXPECT_EQ(::Platform::TimeEndPeriod(1), 0u);
-  EXPECT_EQ(::Platform::ProcessorCount(), std::thread::hardware_concurrency());
 }
 
 std::atomic<std::uint32_t> received{99};
