@@ -13,21 +13,15 @@
 #include <string>
 #include <thread>
 
+#include "platform/PlatformTest.h"
 #include "support/Child.h"
 
 namespace {
 
+using PlatformTest::Open;
+using PlatformTest::TextOf;
+
 class PlatformLayer : public Child::InTempDirAsCurrent {};
-
-int Open(const char* name, ::Platform::File& f) {
-  return ::Platform::FileOpenAppend(name, std::strlen(name), f);
-}
-
-std::string TextOf(int error) {
-  char text[256];
-  ::Platform::ErrorText(error, text, sizeof text);
-  return text;
-}
 
 // Two runs append to one log through handles of their own; every byte goes
 // to the end as it was given, with no line end translated.

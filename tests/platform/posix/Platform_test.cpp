@@ -12,15 +12,14 @@
 #include <fstream>
 #include <string>
 
+#include "platform/PlatformTest.h"
 #include "support/Child.h"
 
 namespace {
 
-class Platform : public Child::InTempDir {};
+using PlatformTest::Open;
 
-int Open(const char* name, ::Platform::File& f) {
-  return ::Platform::FileOpenAppend(name, std::strlen(name), f);
-}
+class Platform : public Child::InTempDir {};
 
 TEST_F(Platform, FilesAreWrittenByteForByteAndAppended) {
   ASSERT_EQ(chdir(dir.c_str()), 0);

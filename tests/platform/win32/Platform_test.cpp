@@ -11,21 +11,15 @@
 #include <fstream>
 #include <string>
 
+#include "platform/PlatformTest.h"
 #include "support/Child.h"
 
 namespace {
 
+using PlatformTest::Open;
+using PlatformTest::TextOf;
+
 class Platform : public Child::InTempDirAsCurrent {};
-
-int Open(const char* name, ::Platform::File& f) {
-  return ::Platform::FileOpenAppend(name, std::strlen(name), f);
-}
-
-std::string TextOf(int error) {
-  char text[256];
-  ::Platform::ErrorText(error, text, sizeof text);
-  return text;
-}
 
 // Rotation renames and erases the log while other runs hold it open; their
 // next lines go to the renamed file, and an erased file goes when its last
