@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -11,7 +13,22 @@
 
 namespace {
 
-class Signals : public Child::InTempDir, public ::testing::WithParamInterface<std::uint32_t> {};
+// A run stopped from another thread ends with the threads of its self-test
+// or check still there, as the process end takes them; built with
+// ThreadSanitizer, the program is not to report them as leaks.
+class StoppedRuns : public Child::InTempDir {
+ protected:
+  void SetUp() override {
+    Child::InTempDir::SetUp();
+#if defined(__SANITIZE_THREAD__) && !defined(_WIN32)
+    const char* options = std::getenv("TSAN_OPTIONS");
+    std::string quiet = std::string(options != nullptr ? options : "") + " report_thread_leaks=0";
+    setenv("TSAN_OPTIONS", quiet.c_str(), 1);
+#endif
+  }
+};
+
+class Signals : public StoppedRuns, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(Signals, StopTheRunInOrder) {
   // Four billion probes keep the check busy far longer than the test waits.
@@ -44,7 +61,7 @@ struct Interrupted {
   bool sent = false;
 };
 
-class SignalStress : public Child::InTempDir {};
+class SignalStress : public StoppedRuns {};
 
 // Runs of random length, each sent one of the four stopping events at a random
 // moment once its handler is in place: every one ends in bounded time, with
