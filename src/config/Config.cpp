@@ -116,6 +116,14 @@ bool Value(std::uint32_t& x) {
   return GetCard(x);
 }
 
+// The field that an option with a value sets, or none.
+std::uint32_t* NumberField(TDataDesc& d) {
+  if (Is("n")) return &d.cnt;
+  if (Is("r")) return &d.rng;
+  if (Is("c")) return &d.cls;
+  return nullptr;
+}
+
 TParse Options(TDataDesc& d) {
   for (; Args::sym == Args::symOpt; Args::Read()) {
     if (Is("?") || Is("h") || IsLong("help")) return psHelp;
@@ -126,9 +134,8 @@ TParse Options(TDataDesc& d) {
       d.vrb = true;
     } else if (Is("s")) {
       d.chi = true;
-    } else if (Is("n") || Is("r") || Is("c")) {
-      std::uint32_t& x = Is("n") ? d.cnt : Is("r") ? d.rng : d.cls;
-      if (!Value(x)) return psInvalidNumber;
+    } else if (std::uint32_t* x = NumberField(d)) {
+      if (!Value(*x)) return psInvalidNumber;
     } else {
       return psInvalidOption;
     }
