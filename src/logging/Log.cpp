@@ -110,6 +110,13 @@ std::uint64_t Size() {
   return length;
 }
 
+// Closes the file for good without a word, for a failure that the run
+// reports and ends on: no later line, nor the closing step, meets it again.
+void GiveUp() {
+  Platform::FileClose(f);
+  f = FIOStd::inv;
+}
+
 // Takes the lock that runs sharing the directory honour, on the file that
 // is dicer.log now: when another run has rotated the file held, the new
 // dicer.log is opened and locked instead. A file that cannot be locked is
@@ -117,8 +124,7 @@ std::uint64_t Size() {
 void Hold() {
   for (;;) {
     if (int error = Platform::FileLock(f, kLockWaitMs)) {
-      Platform::FileClose(f);
-      f = FIOStd::inv;
+      GiveUp();
       RaiseOnFailure(error, Types::Of("lock"), FileName(0));
     }
     if (Platform::FileIsNamed(f, fnms[0], NameLength(0))) return;
@@ -138,21 +144,29 @@ struct Held {
   Held& operator=(const Held&) = delete;
 };
 
+// A generation that cannot be moved ends the run, and the full file is
+// given up: otherwise the closing line would meet the same crossing, try
+// the same move and report it a second time.
+void MoveOrGiveUp(int error, Types::Text operation, std::uint8_t i) {
+  if (error == 0) return;
+  GiveUp();
+  RaiseOnFailure(error, operation, FileName(i));
+}
+
 // The generations move up while the full file is still held and locked, so
 // that no other run can decide on the same crossing; then a fresh dicer.log
 // is opened and locked.
 void Rotate() {
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
-    RaiseOnFailure(Platform::FileErase(fnms[oldest], NameLength(oldest)), Types::Of("erase"),
-                   FileName(oldest));
+    MoveOrGiveUp(Platform::FileErase(fnms[oldest], NameLength(oldest)), Types::Of("erase"), oldest);
   }
   for (int i = oldest - 1; i >= 0; --i) {
     auto from = static_cast<std::uint8_t>(i);
     auto to = static_cast<std::uint8_t>(i + 1);
     if (!Exists(from)) continue;
-    RaiseOnFailure(Platform::FileRename(fnms[from], NameLength(from), fnms[to], NameLength(to)),
-                   Types::Of("rename"), FileName(from));
+    MoveOrGiveUp(Platform::FileRename(fnms[from], NameLength(from), fnms[to], NameLength(to)),
+                 Types::Of("rename"), from);
   }
   Close();
   Open();

@@ -135,6 +135,19 @@ std::uint64_t BeforeClosingLine(const std::string& dir) {
   return size - std::string("DoneModule rc 0").size() - 42;
 }
 
+TEST_F(LogFile, RotationThatFailsDuringTheRunIsReportedOnceAndEndsWith255) {
+  std::uint64_t before = BeforeClosingLine(dir);
+  // The crossing comes at one of the display's last lines, after the log's
+  // closing step is installed.
+  Sparse("dicer.log", kLimit - before + 100);
+  fs::create_directories(Path("dicer016.log/blocker"));
+  Child::Outcome r = Child::Program({"-n", "1"}, dir);
+  EXPECT_EQ(r.out, IsADirectory("erase dicer016.log"));
+  EXPECT_EQ(r.status, 255);
+  EXPECT_LE(fs::file_size(Path("dicer.log")), kLimit);
+  EXPECT_TRUE(fs::is_directory(Path("dicer016.log")));
+}
+
 TEST_F(LogFile, ClosingRotationThatFailsIsReportedAndEndsWith9) {
   std::uint64_t before = BeforeClosingLine(dir);
   Sparse("dicer.log", kLimit - before - 10);
