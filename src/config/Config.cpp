@@ -49,7 +49,7 @@ void PrintLine(SO::TBuffer& b) {
   SO::Clear(b);
 }
 
-[[noreturn]] void Help() {
+void WrHelp() {
   static constexpr const char* kOptions[] = {
       "option = '-h'      (* show this info and exit *)",
       "       | '-d'      (* show debug messages *)",
@@ -74,18 +74,20 @@ void PrintLine(SO::TBuffer& b) {
     SO::WrStr(b, Types::Text{line, std::strlen(line)});
     PrintLine(b);
   }
+}
+
+[[noreturn]] void Help() {
+  WrHelp();
   Lib3::SetReturnCode(0);
   RTS::Halt(9);
 }
 
-[[noreturn]] void Version() {
+void WrVersionLine() {
   char a[kLine];
   SO::TBuffer b;
   SO::Init(b, a);
   WrVersion(b);
   PrintLine(b);
-  Lib3::SetReturnCode(0);
-  RTS::Halt(9);
 }
 
 // An optional '+', then one or more decimal digits, at most 4294967295. A
@@ -126,7 +128,8 @@ std::uint32_t* NumberField(TDataDesc& d) {
 
 TParse Options(TDataDesc& d) {
   for (; Args::sym == Args::symOpt; Args::Read()) {
-    if (Is("?") || Is("h") || IsLong("help")) return psHelp;
+    if (Is("?") || Is("h")) return psHelp;
+    if (IsLong("help")) return psLongHelp;
     if (IsLong("version")) return psVersion;
     if (Is("d")) {
       d.dbg = true;
@@ -143,14 +146,35 @@ TParse Options(TDataDesc& d) {
   return Args::sym == Args::symEOA ? psOk : psUnexpectedArgument;
 }
 
+// --help and --version: the text, then the end with status 0.
+[[noreturn]] void Answer(TParse outcome) {
+  if (outcome == psLongHelp) {
+    WrHelp();
+  } else {
+    WrVersionLine();
+  }
+  Lib3::SetReturnCode(0);
+  RTS::Halt(0);
+}
+
+// --help and --version are answered before the log is opened, so that they
+// answer where the directory cannot be written and leave no run in the log.
+void AnswerLongOptions() {
+  TDataDesc scratch{};
+  TParse outcome = Parse(scratch);
+  if (outcome == psLongHelp || outcome == psVersion) Answer(outcome);
+}
+
 void ParseArgs() {
-  switch (Parse(data)) {
+  TParse outcome = Parse(data);
+  switch (outcome) {
     case psOk:
       return;
     case psHelp:
       Help();
+    case psLongHelp:
     case psVersion:
-      Version();
+      Answer(outcome);
     case psInvalidOption:
       Error(Types::Of("Invalid option"));
     case psInvalidNumber:
@@ -234,6 +258,7 @@ TDataDesc data;
 void Init() {
   if (initialised) return;
   initialised = true;
+  AnswerLongOptions();
   Log::Init();
   Cfg::Init();
   ConSigs::Init();

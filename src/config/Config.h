@@ -1,5 +1,5 @@
 // The configuration record: the program's identity, the working directory,
-// two flags and the parameters of the distribution check. Filled once at
+// three flags and the parameters of the distribution check. Filled once at
 // start-up from the defaults and the command line, read-only afterwards.
 #pragma once
 
@@ -35,6 +35,7 @@ enum TParse : std::uint8_t {
   psInvalidNumber = 3,
   psUnexpectedArgument = 4,
   psVersion = 5,
+  psLongHelp = 6,  // --help, which is answered before the log is opened
 };
 
 // Reads the command line's options into d from its first word on, without

@@ -1,6 +1,8 @@
 // The command line: help, options and their values, errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/Expected.h"
 #include "support/Child.h"
 
@@ -36,6 +38,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Help({"-s", "--help", "foo"}),
                       Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
                       Case{{"--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
+
+// --help and --version open no log: they answer where none can be kept,
+// and leave none behind. -h is a run of the program and keeps its log.
+class LongOption : public CommandLine {};
+
+TEST_P(LongOption, AnswersWhereNoLogCanBeKept) {
+  const Case& c = GetParam();
+  Child::Outcome empty = Child::Program(c.args, dir);
+  EXPECT_EQ(empty.out, c.out);
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(Path("dicer.log")));
+  std::filesystem::create_directory(Path("dicer.log"));
+  Child::Outcome blocked = Child::Program(c.args, dir);
+  EXPECT_EQ(blocked.out, c.out);
+  EXPECT_EQ(blocked.err, "");
+  EXPECT_EQ(blocked.status, 0);
+  Child::Outcome shortHelp = Child::Program({"-h"}, dir);
+  EXPECT_EQ(shortHelp.status, 255);
+  EXPECT_TRUE(shortHelp.out.starts_with("\r\n#RTS: unhandled exception #")) << shortHelp.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answered, LongOption,
+                         ::testing::Values(Help({"--help"}), Help({"-s", "--help", "foo"}),
+                                           Help({"-n", "7", "--help", "-x"}),
+                                           Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
+                                           Case{{"-d", "--version", "-x"},
+                                                "dicer v4 (2026-05-22)\r\n", "", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLine,

@@ -54,7 +54,8 @@ Config::TParse Expected(const std::vector<std::string>& words, Config::TDataDesc
     const std::string& w = words[i];
     if (!IsOption(w)) return Config::psUnexpectedArgument;
     std::string o = w.substr(1, Args::kStr - 1);
-    if (o == "h" || o == "?" || w == "--help") return Config::psHelp;
+    if (o == "h" || o == "?") return Config::psHelp;
+    if (w == "--help") return Config::psLongHelp;
     if (w == "--version") return Config::psVersion;
     if (o == "d") {
       d.dbg = true;
