@@ -3,7 +3,6 @@
 // size limit, closed standard streams, a time zone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,20 +65,9 @@ TEST_F(LogFile, LogLockedElsewhereEndsTheRunAfterABoundedWait) {
   EXPECT_EQ(fs::file_size(Path("dicer.log")), 0u);
 }
 
-// Started on one core, the run is still checking when it is interrupted.
-Child::Running OnOneCore(const std::vector<std::string>& args, const std::string& dir) {
-  cpu_set_t all, one;
-  sched_getaffinity(0, sizeof all, &all);
-  CPU_ZERO(&one);
-  CPU_SET(sched_getcpu(), &one);
-  sched_setaffinity(0, sizeof one, &one);
-  Child::Running run = Child::Start(args, dir);
-  sched_setaffinity(0, sizeof all, &all);
-  return run;
-}
-
 TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
-  Child::Running run = OnOneCore({"-n", "4294967295", "-r", "1000", "-c", "7"}, dir);
+  Child::Running run =
+      Child::StartOnOneProcessor({"-n", "4294967295", "-r", "1000", "-c", "7"}, dir);
   ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
   ForeignLock held(Path("dicer.log"));
   kill(run.pid, SIGINT);

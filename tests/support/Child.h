@@ -58,6 +58,10 @@ struct Running {
 #endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);
+// The same, held to one processor: with the largest probe count its check
+// then lasts a second or more on any machine, long after the self-test's
+// first line, so that a stop sent at that line meets a running check.
+Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir);
 // Reads standard output until it holds text; false past the bound.
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs = kTimeoutMs);
 Outcome Finish(Running& r, int timeoutMs = kTimeoutMs);

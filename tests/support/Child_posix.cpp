@@ -1,5 +1,6 @@
 // Children by fork, the built program by exec.
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,21 @@ void Exec(const std::vector<std::string>& args) {
 
 Running Start(const std::vector<std::string>& args, const std::string& dir) {
   return Fork([&args] { Exec(args); }, dir);
+}
+
+Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir) {
+  return Fork(
+      [&args] {
+        cpu_set_t one;
+        if (sched_getaffinity(0, sizeof one, &one) != 0) _exit(122);
+        int first = 0;
+        while (!CPU_ISSET(first, &one)) ++first;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(122);
+        Exec(args);
+      },
+      dir);
 }
 
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {

@@ -105,7 +105,19 @@ void Copy(Running& r) {
   r.errText = r.capture->text[1];
 }
 
-Running Launch(const std::vector<std::string>& words, const std::string& dir) {
+// The lowest processor the process may run on, alone.
+DWORD_PTR OneProcessor() {
+  DWORD_PTR process = 0, system = 0;
+  if (!::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) || process == 0) {
+    std::abort();
+  }
+  return process & (~process + 1);
+}
+
+// Starts the command line; an affinity other than 0 holds the process to
+// those processors from its first instruction on.
+Running Launch(const std::vector<std::string>& words, const std::string& dir,
+               DWORD_PTR affinity = 0) {
   auto c = std::make_shared<Capture>();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read[2], write[2];
@@ -121,9 +133,14 @@ Running Launch(const std::vector<std::string>& words, const std::string& dir) {
   si.hStdError = write[1];
   std::string line = CommandLineOf(words);
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
-                        &pi)) {
+  DWORD flags = affinity != 0 ? CREATE_SUSPENDED : 0;
+  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
+                        &si, &pi)) {
     std::abort();
+  }
+  if (affinity != 0) {
+    if (!::SetProcessAffinityMask(pi.hProcess, affinity)) std::abort();
+    ::ResumeThread(pi.hThread);
   }
   ::CloseHandle(pi.hThread);
   ::CloseHandle(write[0]);
@@ -133,12 +150,21 @@ Running Launch(const std::vector<std::string>& words, const std::string& dir) {
   return Running{c, {}, {}};
 }
 
+// The built dicer and its arguments.
+std::vector<std::string> ProgramWords(const std::vector<std::string>& args) {
+  std::vector<std::string> words{ProgramPath()};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
 }  // namespace
 
 Running Start(const std::vector<std::string>& args, const std::string& dir) {
-  std::vector<std::string> words{ProgramPath()};
-  words.insert(words.end(), args.begin(), args.end());
-  return Launch(words, dir);
+  return Launch(ProgramWords(args), dir);
+}
+
+Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir) {
+  return Launch(ProgramWords(args), dir, OneProcessor());
 }
 
 Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs) {

@@ -11,7 +11,10 @@ fail() {
   exit 1
 }
 cd "$run" || exit 1
-"$here/wine-run" "$dicer" -n 4294967295 -r 1000 -c 7 > out.txt 2> err.txt &
+# Held to one processor, the check of four billion probes lasts a second or
+# more on any machine, long after the first line.
+first_cpu=$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')
+taskset -c "$first_cpu" "$here/wine-run" "$dicer" -n 4294967295 -r 1000 -c 7 > out.txt 2> err.txt &
 pid=$!
 # A Ctrl-C before the handler is installed would be lost; the first line
 # comes after it.
