@@ -46,7 +46,7 @@ TEST_F(RunLimits, DirectoryDeeperThanThePathLimitIsShownCut) {
         Child::Exec({"-v", "-n", "0"});
       },
       dir);
-  std::system(("rm -rf '" + dir + "/" + name + "'").c_str());
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "/" + name + "'").c_str()), 0);
   EXPECT_EQ(r.status, 0);
   // The display line holds the first 121 of the 127 characters kept.
   EXPECT_NE(r.out.find("M Config   dir '" + path.substr(0, 121) + "\r\n"), std::string::npos)

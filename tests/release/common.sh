@@ -11,6 +11,12 @@ fail() {
   exit 1
 }
 
+# need tool package: the check cannot run without the tool, which the
+# package holds.
+need() {
+  command -v "$1" > /dev/null || fail "$1 is missing (Debian: apt-get install $2)"
+}
+
 expect_runs() {
   local dicer=$1 run="$scratch/run"
   mkdir -p "$run"

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# cpack makes the Debian package, and the program unpacked from it runs.
+# cpack makes the Debian package, lintian finds no error or warning in it,
+# and the program unpacked from it runs.
 source "$(dirname "$0")/common.sh"
+need dpkg-deb dpkg
+need dpkg-shlibdeps dpkg-dev
+need file file
+need lintian lintian
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" > cpack.log) ||
@@ -10,8 +15,13 @@ deb="$scratch/out/dicer_${version}_${arch}.deb"
 dpkg-deb -f "$deb" Package | grep -qx dicer || fail "package name"
 dpkg-deb -f "$deb" Maintainer | grep -q . || fail "no maintainer"
 dpkg-deb -f "$deb" Description | grep -q "lagged-Fibonacci" || fail "no description"
+lintian --fail-on error,warning "$deb" > "$scratch/lintian.txt" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.txt")"
 dpkg-deb -x "$deb" "$scratch/root"
-[ -f "$scratch/root/usr/share/doc/dicer/LICENSE" ] || fail "the package carries no licence"
-[ -f "$scratch/root/usr/share/man/man1/dicer.1" ] || fail "the package carries no manual page"
+for f in doc/dicer/copyright doc/dicer/changelog.gz man/man1/dicer.1.gz; do
+  [ -f "$scratch/root/usr/share/$f" ] || fail "the package carries no $f"
+done
+grep -qF "$(sed -n 's/^Permission/Permission/p' "$source/LICENSE")" \
+  "$scratch/root/usr/share/doc/dicer/copyright" || fail "the copyright file holds no licence"
 expect_runs "$scratch/root/usr/bin/dicer"
-echo "built and ran $(basename "$deb")"
+echo "built, checked and ran $(basename "$deb")"

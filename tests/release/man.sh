@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The manual page renders without a warning and documents every option the
-# program accepts.
+# The manual page renders without a warning, documents every option the
+# program accepts, and its text for the Windows download is up to date.
 source "$(dirname "$0")/common.sh"
+need groff groff-base
 page="$source/doc/dicer.1"
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
@@ -13,4 +14,6 @@ done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS; do
   grep -qx -- "$section" <<< "$text" || fail "the page has no section $section"
 done
-echo "the page renders and names every option"
+"$source/doc/render-text.sh" | cmp -s - "$source/doc/dicer.txt" ||
+  fail "doc/dicer.txt is not the page's text: doc/render-text.sh > doc/dicer.txt"
+echo "the page renders and names every option, and its text is current"

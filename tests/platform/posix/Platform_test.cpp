@@ -133,7 +133,7 @@ TEST_F(Platform, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
         ::Platform::ConsoleWrite(::Platform::StdOut(), root, std::strlen(root));
       },
       dir);
-  std::system(("rm -rf '" + dir + "/" + name + "'").c_str());
+  EXPECT_EQ(std::system(("rm -rf '" + dir + "/" + name + "'").c_str()), 0);
   EXPECT_EQ(r.out, (dir + "/" + name).substr(0, 127) + "/");
 }
 
