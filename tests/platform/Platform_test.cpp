@@ -73,6 +73,25 @@ TEST_F(PlatformLayer, FileLockExcludesEveryOtherHandleForABoundedWait) {
   ::Platform::FileClose(g);
 }
 
+// The lock orders the runs' writes and nothing else: while a run holds it,
+// any reader reads the whole log, and so does the run's own other handle.
+TEST_F(PlatformLayer, FileLockLeavesTheFileToReaders) {
+  std::ofstream(Path("a.log"), std::ios::binary) << "kept\r\n";
+  ::Platform::File f, g;
+  ASSERT_EQ(Open("a.log", f), 0);
+  ASSERT_EQ(Open("a.log", g), 0);
+  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
+  EXPECT_EQ(::Platform::FileWrite(f, "line\r\n", 6), 0);
+  EXPECT_EQ(Child::ReadFile(Path("a.log")), "kept\r\nline\r\n");
+  char all[12];
+  std::size_t got = 0;
+  EXPECT_EQ(::Platform::FileReadAt(g, 0, all, sizeof all, got), 0);
+  EXPECT_EQ(std::string(all, got), "kept\r\nline\r\n");
+  EXPECT_EQ(::Platform::FileUnlock(f), 0);
+  ::Platform::FileClose(f);
+  ::Platform::FileClose(g);
+}
+
 TEST_F(PlatformLayer, LengthAndReadingBeyond4GiBAreNotWrapped) {
   std::ofstream(Path("big.log"), std::ios::binary) << "head";
   std::filesystem::resize_file(Path("big.log"), 5ull << 30);

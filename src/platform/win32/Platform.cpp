@@ -59,10 +59,20 @@ int WriteAll(HANDLE h, const char* s, std::size_t n) {
   return 0;
 }
 
-// The whole file, as far as any file can reach.
-BOOL LockWhole(HANDLE h, DWORD flags) {
+// The runs' lock is the last byte of the largest offset, far beyond any end
+// a file reaches: Windows refuses reads of locked bytes, so a lock on the
+// file's own bytes would shut out every reader of the log. The lock orders
+// the runs' writes, and nothing else.
+OVERLAPPED LockedByte() {
   OVERLAPPED at{};
-  return ::LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &at);
+  at.Offset = MAXDWORD;
+  at.OffsetHigh = 0x7FFFFFFF;
+  return at;
+}
+
+BOOL LockByte(HANDLE h, DWORD flags) {
+  OVERLAPPED at = LockedByte();
+  return ::LockFileEx(h, flags, 0, 1, 0, &at);
 }
 
 bool SameFile(HANDLE a, HANDLE b) {
@@ -124,7 +134,7 @@ int FileLock(File f, std::uint32_t waitMs) {
   std::uint32_t start = TimeGetTime();
   DWORD pause = 1;
   for (;;) {
-    if (LockWhole(Handle(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return 0;
+    if (LockByte(Handle(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return 0;
     DWORD error = ::GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return static_cast<int>(error);
     if (TimeGetTime() - start >= waitMs) return kLockHeldElsewhere;
@@ -134,8 +144,8 @@ int FileLock(File f, std::uint32_t waitMs) {
 }
 
 int FileUnlock(File f) {
-  OVERLAPPED at{};
-  return Result(::UnlockFileEx(Handle(f), 0, MAXDWORD, MAXDWORD, &at));
+  OVERLAPPED at = LockedByte();
+  return Result(::UnlockFileEx(Handle(f), 0, 1, 0, &at));
 }
 
 bool FileIsNamed(File f, const char* name, std::size_t len) {

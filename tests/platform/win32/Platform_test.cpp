@@ -42,6 +42,25 @@ TEST_F(Platform, OpenFilesCanBeRenamedAndErased) {
   EXPECT_EQ(::Platform::FileClose(g), 0);
 }
 
+// Windows refuses a read of bytes that another handle holds locked, so the
+// runs' lock lies beyond any byte a file can hold: a reader may take every
+// byte up to there while a run holds its lock.
+TEST_F(Platform, FileLockHoldsNoByteOfTheFile) {
+  ::Platform::File f;
+  ASSERT_EQ(Open("a.log", f), 0);
+  ASSERT_EQ(::Platform::FileLock(f, 0), 0);
+  HANDLE reader = ::CreateFileA(Path("a.log").c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  OVERLAPPED at{};
+  EXPECT_TRUE(::LockFileEx(reader, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, 0x7FFFFFFF, &at))
+      << ::GetLastError();
+  ::CloseHandle(reader);
+  EXPECT_EQ(::Platform::FileUnlock(f), 0);
+  ::Platform::FileClose(f);
+}
+
 TEST_F(Platform, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
   ::Platform::File f;
   EXPECT_EQ(::Platform::FileErase("none", 4), ERROR_FILE_NOT_FOUND);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# cpack makes the Windows download: a zip named with the version that holds
+# the stripped dicer.exe, README.md, LICENSE and the manual page's text at
+# its top level, and the program unpacked from it runs under Wine.
+set -uo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > cpack.log 2>&1) ||
+  fail "cpack: $(cat "$scratch/cpack.log")"
+zip="$scratch/out/dicer-$version-windows-x86_64.zip"
+[ -f "$zip" ] || fail "no download named $(basename "$zip"): $(ls "$scratch/out")"
+listed=$(cd "$scratch" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
+[ "$listed" = "LICENSE README.md dicer.exe dicer.txt " ] || fail "the zip holds: $listed"
+mkdir "$scratch/unpacked" && cd "$scratch/unpacked" && cmake -E tar xf "$zip" || fail "unpacking"
+x86_64-w64-mingw32-nm dicer.exe 2>&1 | grep -q "no symbols" || fail "dicer.exe is not stripped"
+printf -v expected 'dicer v%s (2026-05-22)\r\n' "${version%%.*}"
+out=$("$here/wine-run" ./dicer.exe --version; echo .)
+[ "${out%.}" = "$expected" ] || fail "dicer.exe --version printed: ${out%.}"
+echo "made, checked and ran $(basename "$zip")"
