@@ -17,7 +17,9 @@ std::uint8_t ReturnCode();
 void Terminate(RTS::Proc p, RTS::Proc& old);
 // Ends the process with the return code as its exit status.
 [[noreturn]] void Halt();
-// Writes s and a line end to standard error, then HALT(9).
+// Writes s and a line end to standard error, then HALT(9): during the run
+// the process ends with the return code (255 unless a module set it),
+// inside a step of the termination chain at once with 9.
 [[noreturn]] void FatalError(Types::Text s);
 
 }  // namespace Lib3

@@ -22,10 +22,13 @@ struct Error {
 // Adds a final procedure; the exit sequence runs them newest first.
 void AddFinal(Proc p);
 
-// HALT(n): starts the exit sequence with status n. A stop requested while
-// the sequence runs ends the process at once with n when it comes from the
-// thread that runs the sequence; any other thread is held until the
-// sequence has ended the process.
+// HALT(n): starts the exit sequence, which runs the final procedures and
+// ends the process. Its status is the one the termination chain ends with
+// (the return code) once the chain is installed, n before that, and 9 when
+// a final procedure fails. A stop requested while the sequence runs ends
+// the process at once with n when it comes from the thread that runs the
+// sequence; any other thread is held until the sequence has ended the
+// process.
 [[noreturn]] void Halt(std::uint8_t n);
 // HALT(n) with a line that tells why, for a stop that another thread asks
 // for: the line goes out once the exit sequence has taken the console, so
@@ -37,8 +40,9 @@ void AddFinal(Proc p);
 [[noreturn]] void Raise(std::uint32_t number, Types::Text text);
 
 // Runs the program's body inside the frame: an error that escapes it is
-// reported on standard output and stops as HALT(9) does; a body that
-// returns enters the exit sequence with status 0.
+// reported on standard output and stops as HALT(9) does, so the run ends
+// with its return code; a body that returns enters the exit sequence with
+// status 0.
 [[noreturn]] void Run(Proc body);
 
 }  // namespace RTS

@@ -11,7 +11,7 @@ text=$(groff -man -Tutf8 -P-cbou "$page" 2> /dev/null | sed 's/\xe2\x80\x90/-/g'
 for option in -h -? -d -v -s -n -r -c /h /? --help --version; do
   grep -qF -- "$option" <<< "$text" || fail "the page does not name $option"
 done
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS "SEE ALSO"; do
   grep -qx -- "$section" <<< "$text" || fail "the page has no section $section"
 done
 "$source/doc/render-text.sh" | cmp -s - "$source/doc/dicer.txt" ||

@@ -58,8 +58,9 @@ TEST(ChiSquare, AgreesWithTheClosedFormToSixDigitsOverTheProgramsRange) {
   EXPECT_EQ(ChiSquare::UpperTail(1e7, 508), 0.0);
 }
 
+// The default run's statistic, 13.853 as printed, to seven decimals.
 TEST(ChiSquare, GivesTheDefaultRunsFigure) {
-  EXPECT_NEAR(ChiSquare::UpperTail(13.846, 17), 0.677971, 1e-6);
+  EXPECT_NEAR(ChiSquare::UpperTail(13.8528858, 17), 0.677487, 1e-6);
 }
 
 TEST(ChiSquare, NoDeviationIsCertainAndZeroDegreesOfFreedomWeighOnlyZero) {
