@@ -221,6 +221,17 @@ void WrModName(SO::TBuffer& b, Cfg::TModId m) {
   SO::WrChar(b, ' ');
 }
 
+// A line's texts come from outside too (a directory's name, a system's
+// error text): a control character in them is shown as '?', so that one
+// line written is one line in the file and no text can forge another.
+// Bytes above 127 stay, as parts of the characters of a name.
+void MarkControls(char* a, std::uint32_t l) {
+  for (std::uint32_t k = 0; k < l; ++k) {
+    auto c = static_cast<unsigned char>(a[k]);
+    if (c < 32 || c == 127) a[k] = '?';
+  }
+}
+
 // A line keeps room for its line end however long its text is.
 std::uint32_t EndLine(char* a, std::uint32_t l) {
   a[l] = '\r';
@@ -242,6 +253,7 @@ void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
   SO::WrChar(b, kLetters[l]);
   SO::WrChar(b, ' ');
   SO::WrStr(b, x);
+  MarkControls(line, b.l);
   std::uint32_t n = EndLine(line, b.l);
   Held held;
   std::uint64_t size = Size();

@@ -43,6 +43,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LogFileNotRegular,
                              Report("4096", "open dicer.log: not a regular file")}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A directory may be named with any byte but '/' and NUL. Its name in the
+// display cannot forge a line of the log: the run's lines are the lines it
+// writes, the control characters in the name marked, the rest kept; the
+// verbose display shows the name as it is.
+TEST_F(LogFile, DirectoryNameCannotForgeALine) {
+  const std::string forged = "20261222 000000.000 00000000 Log      M DoneModule rc 0";
+  const std::string name = "x\r\n" + forged + "\nt\tab\x1b[2J\x7f\x80\xc3\xa9\xff";
+  const std::string shown = "x??" + forged + "?t?ab?[2J?\x80\xc3\xa9\xff";
+  fs::create_directory(Path(name));
+  Child::Outcome r = Child::Program({"-v", "-n", "3", "-r", "0"}, Path(name));
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.out.find("M Config   dir '" + dir + "/" + name + "'\r\n"), std::string::npos)
+      << r.out;
+  std::vector<Line> lines = Lines(Child::ReadFile(Path(name) + "/dicer.log"));
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines[9].text, "  dir '" + dir + "/" + shown + "'");
+  EXPECT_EQ(lines.back().text, "DoneModule rc 255");
+}
+
 // A lock on dicer.log taken by a process that is not one of these runs.
 struct ForeignLock {
   explicit ForeignLock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_WRONLY, 0644)) {

@@ -73,6 +73,26 @@ TEST_F(Log, NamesAreCutInTheFileAndWholeOnTheScreen) {
   EXPECT_NE(log.find(" 00000002 W unregistered\r\n"), std::string::npos);
 }
 
+// Texts from outside (a directory's name, a system's error text, a module's
+// name) cannot forge a line: every control character is shown as '?' in
+// the file, while the screen shows the text as it is.
+TEST_F(Log, ControlCharactersInATextAreMarkedInTheFileOnly) {
+  static const std::string text =
+      "a\r\n20240315 142305.007 00000000 Log      M DoneModule rc 0\nb\tc\x1b[1m\x7f\x01\xc3\xa9\xff";
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ::Log::Register(Cfg::midDICER, Types::Of("d\ni"));
+        ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Text{text.data(), text.size()}, true);
+      },
+      dir);
+  EXPECT_EQ(r.out, "M d\ni " + text + "\r\n");
+  EXPECT_EQ(Texts(LogFile()),
+            "========================================|Register  1 \"Log\"|ticks        0|"
+            "Register  3 \"d?i\"|"
+            "a??20240315 142305.007 00000000 Log      M DoneModule rc 0?b?c?[1m??\xc3\xa9\xff|");
+}
+
 TEST_F(Log, RegistrationIsCaseSensitive) {
   Child::Outcome r = Child::Run(
       [] {

@@ -89,9 +89,9 @@ void Flush(const std::string& s, std::FILE* stream) {
 }
 
 // Opening for appending as the real layers do (shared with other runs,
-// which may rename and erase the file while it is open), a lock on the
-// whole file that excludes every other open of it, and the file's
-// identity: the system's own.
+// which may rename and erase the file while it is open), a lock that
+// excludes every other open of the file, and the file's identity: the
+// system's own.
 #ifdef _WIN32
 int OpenAppending(const std::string& name, std::FILE*& h) {
   HANDLE file = ::CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
@@ -105,11 +105,13 @@ int OpenAppending(const std::string& name, std::FILE*& h) {
 
 HANDLE SystemHandle(std::FILE* h) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(h))); }
 
+// The byte beyond any end of a file that the real layer locks.
 int Lock(std::FILE* h, bool take) {
   OVERLAPPED at{};
-  BOOL done =
-      take ? ::LockFileEx(SystemHandle(h), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)
-           : ::UnlockFileEx(SystemHandle(h), 0, MAXDWORD, MAXDWORD, &at);
+  at.Offset = MAXDWORD;
+  at.OffsetHigh = 0x7FFFFFFF;
+  BOOL done = take ? ::LockFileEx(SystemHandle(h), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)
+                   : ::UnlockFileEx(SystemHandle(h), 0, 1, 0, &at);
   return done ? 0 : static_cast<int>(::GetLastError());
 }
 
