@@ -76,10 +76,15 @@ void WrHelp() {
   }
 }
 
-[[noreturn]] void Help() {
-  WrHelp();
+// The end of a run that has shown what was asked for: status 0.
+[[noreturn]] void EndShown() {
   Lib3::SetReturnCode(0);
   RTS::Halt(9);
+}
+
+[[noreturn]] void Help() {
+  WrHelp();
+  EndShown();
 }
 
 void WrVersionLine() {
@@ -146,15 +151,17 @@ TParse Options(TDataDesc& d) {
   return Args::sym == Args::symEOA ? psOk : psUnexpectedArgument;
 }
 
-// --help and --version: the text, then the end with status 0.
+// --help and --version: the text, then the end with status 0. The exit
+// sequence's first step is all that runs before the log is opened, and it
+// tells whether the text got out.
 [[noreturn]] void Answer(TParse outcome) {
+  Lib3::Init();
   if (outcome == psLongHelp) {
     WrHelp();
   } else {
     WrVersionLine();
   }
-  Lib3::SetReturnCode(0);
-  RTS::Halt(0);
+  EndShown();
 }
 
 // --help and --version are answered before the log is opened, so that they

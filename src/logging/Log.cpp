@@ -266,17 +266,14 @@ void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
   RaiseOnFailure(Platform::FileWrite(f, line - lead, n + lead), Types::Of("write"), FileName(0));
 }
 
-void WriteScreen(Cfg::TModId m, TLvl l, Types::Text x) {
-  char a[kLine];
-  SO::TBuffer b;
-  SO::Init(b, a);
+// The screen's form of a line: the level letter, the module's whole name
+// and the text as it is.
+void WrScreenLine(SO::TBuffer& b, Cfg::TModId m, TLvl l, Types::Text x) {
   SO::WrChar(b, kLetters[l]);
   SO::WrChar(b, ' ');
   SO::WrStr(b, Types::Of(mods[m].n));
   SO::WrChar(b, ' ');
   SO::WrStr(b, x);
-  IO::WrStr(Types::Text{a, b.l});
-  IO::WrLn();
 }
 
 // Starts a registry message: its words, then an id in 2 columns and the
@@ -395,17 +392,28 @@ void Register(Cfg::TModId m, Types::Text t) {
   {
     Locked lock;
     if (Accepted(m, t, b)) return;
-    Write(Cfg::midLog, lvlFat, Types::Text{a, b.l}, true);
   }
-  // The lock is free before the stop, so that an exit sequence already
-  // running on another thread can still write the log's closing line.
+  // The lock is free for the screen's line and before the stop, so that an
+  // exit sequence already running on another thread can still write the
+  // log's closing line.
+  Write(Cfg::midLog, lvlFat, Types::Text{a, b.l}, true);
   Lib3::Halt();
 }
 
+// The screen's line goes out once the log's lock is free: a console that
+// does not take it must not hold up the exit sequence's closing line.
 void Write(Cfg::TModId m, TLvl l, Types::Text x, bool screen) {
-  Locked lock;
-  if (f != FIOStd::inv) WriteFile(m, l, x);
-  if (screen) WriteScreen(m, l, x);
+  char a[kLine];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  {
+    Locked lock;
+    if (f != FIOStd::inv) WriteFile(m, l, x);
+    if (screen) WrScreenLine(b, m, l, x);
+  }
+  if (!screen) return;
+  IO::WrStr(Types::Text{a, b.l});
+  IO::WrLn();
 }
 
 }  // namespace Log

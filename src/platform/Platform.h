@@ -19,7 +19,13 @@ File StdIn();
 File StdOut();
 File StdErr();
 File InvalidFile();
-void ConsoleWrite(File stream, const char* s, std::size_t n);
+// Writes all n bytes to a standard stream and returns 0 or the error
+// number. A stream whose reader has gone (a closed pipe) takes the bytes
+// as the null device would: that is no error. With a bound, a stream that
+// takes no byte for waitMs has the rest dropped, which is no error either;
+// the bound is kept on POSIX systems, and Windows waits as without one.
+constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
+int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs = kWaitForever);
 bool FileExists(const char* name, std::size_t len);
 // Opens a file for appending in one step: created empty when missing,
 // never emptied. Anything but a regular file (or a link to one) is refused.

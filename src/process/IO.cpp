@@ -1,6 +1,8 @@
 #include "process/IO.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 
 #include "logging/SO.h"
 #include "platform/Platform.h"
@@ -18,16 +20,37 @@ struct Line {
   std::size_t n;
 };
 
+// Once the exit sequence has the console, a stream that takes no byte for
+// this long has the sequence's line dropped: the end never waits on a
+// reader that does not read.
+constexpr std::uint32_t kEndingWaitMs = 200;
+
 bool initialised = false;
 Platform::File out;
 Platform::File err;
 thread_local Line outLine;
 thread_local Line errLine;
+// Process-wide, as the console is the process's: whether the exit sequence
+// has taken it, the lock that makes a line's look at that and its write
+// one step, and the first failure to write standard output.
+std::timed_mutex console;
 std::atomic<bool> reserved{false};
 thread_local bool owner = false;
+std::atomic<int> lostOutput{0};
+
+int Write(Platform::File stream, const Line& line) {
+  if (owner) return Platform::ConsoleWrite(stream, line.s, line.n, kEndingWaitMs);
+  std::lock_guard<std::timed_mutex> lock(console);
+  if (reserved.load()) return 0;
+  return Platform::ConsoleWrite(stream, line.s, line.n);
+}
 
 void Flush(Platform::File stream, Line& line) {
-  if (!reserved.load() || owner) Platform::ConsoleWrite(stream, line.s, line.n);
+  int error = Write(stream, line);
+  if (error != 0 && stream == out) {
+    int none = 0;
+    lostOutput.compare_exchange_strong(none, error);
+  }
   line.n = 0;
 }
 
@@ -73,10 +96,17 @@ void Init() {
   err = Platform::StdErr();
 }
 
+// A line that another thread is writing goes out before the sequence's
+// own; one stuck on a reader that does not read is waited for no longer
+// than the sequence waits for its own lines.
 void Reserve() {
   owner = true;
+  bool locked = console.try_lock_for(std::chrono::milliseconds(kEndingWaitMs));
   reserved.store(true);
+  if (locked) console.unlock();
 }
+
+int LostOutput() { return lostOutput.load(); }
 
 void WrStr(Types::Text s) { PutOut(s.s, Types::Length(s)); }
 

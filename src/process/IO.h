@@ -11,11 +11,16 @@ namespace IO {
 
 void Init();
 
-// From now on only the calling thread's lines reach the console; the lines
-// of every other thread are dropped. The exit sequence takes the console so
-// when it begins, so that a run stopped from another thread prints nothing
-// after its stop.
+// From now on only the calling thread's lines reach the console, each
+// dropped when its stream takes no byte for a moment; the lines of every
+// other thread are dropped. The exit sequence takes the console so when it
+// begins, so that a run stopped from another thread prints nothing after
+// its stop and its end never waits on a reader that does not read.
 void Reserve();
+
+// The error of the first line that standard output did not take, or 0. A
+// reader that has gone away is no error: its lines are dropped.
+int LostOutput();
 
 void WrStr(Types::Text s);
 void WrChar(char c);

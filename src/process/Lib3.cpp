@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "logging/SO.h"
+#include "platform/Platform.h"
 #include "process/IO.h"
 
 namespace Lib3 {
@@ -16,7 +18,25 @@ bool initialised = false;
 std::atomic<std::uint16_t> rc;
 RTS::Proc term;
 
+// Output that standard output did not take (a full disk) is no success:
+// it is reported on standard error, and a run that would end with 0 ends
+// with 9, which the log's closing line records.
+void SettleLostOutput() {
+  int error = IO::LostOutput();
+  if (error == 0) return;
+  char a[128];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, Types::Of("write standard output: "));
+  char reason[96];
+  Platform::ErrorText(error, reason, sizeof reason);
+  SO::WrStr(b, Types::Of(reason));
+  RTS::Report(RTS::ErrorOf(static_cast<std::uint32_t>(error), Types::Text{a, b.l}), true);
+  if (ReturnCode() == 0) SetReturnCode(9);
+}
+
 void DoneModule() {
+  SettleLostOutput();
   rc.fetch_or(kSettled);
   term();
 }

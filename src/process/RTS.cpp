@@ -22,7 +22,19 @@ thread_local bool runsExitSequence = false;
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-void Report(const Error& e) {
+}  // namespace
+
+Error ErrorOf(std::uint32_t number, Types::Text text) {
+  Error e;
+  e.number = number;
+  SO::TBuffer b;
+  SO::Init(b, e.text);
+  SO::WrStr(b, text);
+  e.text[sizeof e.text - 1] = '\0';
+  return e;
+}
+
+void Report(const Error& e, bool onStdErr) {
   char a[256];
   SO::TBuffer b;
   SO::Init(b, a);
@@ -33,11 +45,9 @@ void Report(const Error& e) {
     SO::WrStr(b, Types::Of(": "));
     SO::WrStr(b, Types::Of(e.text));
   }
-  IO::WrStr(Types::Text{a, b.l});
-  IO::WrLn();
+  SO::WrLn(b);
+  (onStdErr ? IO::ErrStr : IO::WrStr)(Types::Text{a, b.l});
 }
-
-}  // namespace
 
 void AddFinal(Proc p) {
   if (finalCount < kMaxFinals) finals[finalCount++] = p;
@@ -67,15 +77,7 @@ void HaltWithLine(std::uint8_t n, Types::Text line) {
   Platform::ExitProcess(status);
 }
 
-void Raise(std::uint32_t number, Types::Text text) {
-  Error e;
-  e.number = number;
-  SO::TBuffer b;
-  SO::Init(b, e.text);
-  SO::WrStr(b, text);
-  e.text[sizeof e.text - 1] = '\0';
-  throw e;
-}
+void Raise(std::uint32_t number, Types::Text text) { throw ErrorOf(number, text); }
 
 void Run(Proc body) {
   try {

@@ -19,6 +19,14 @@ struct Error {
   char text[160];
 };
 
+// The error of a failed system service: its number and its text.
+Error ErrorOf(std::uint32_t number, Types::Text text);
+
+// Writes the report of an error that nothing handles: an empty line, then
+// "#RTS: unhandled exception #", its number and its text. On standard
+// output, or on standard error when standard output is what failed.
+void Report(const Error& e, bool onStdErr = false);
+
 // Adds a final procedure; the exit sequence runs them newest first.
 void AddFinal(Proc p);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "e2e/Expected.h"
@@ -75,6 +76,121 @@ TEST_F(RunLimits, CompletesInASmallAddressSpace) {
   EXPECT_EQ(r.status, 0);
 }
 #endif
+
+struct FullDisk {
+  std::vector<std::string> args;
+  bool logs;
+};
+
+class LostOutput : public RunLimits, public ::testing::WithParamInterface<FullDisk> {};
+
+// Output that standard output cannot take is no success: reported once on
+// standard error, status 9, recorded by the log's closing line.
+TEST_P(LostOutput, IsReportedAndEndsWith9) {
+  Child::Outcome r = Child::Run(
+      [] {
+        int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        Child::Exec(GetParam().args);
+      },
+      dir);
+  EXPECT_EQ(r.err, "\r\n#RTS: unhandled exception #28: write standard output: No space left on device\r\n");
+  EXPECT_EQ(r.status, 9);
+  std::string log = Child::ReadFile(Path("dicer.log"));
+  if (GetParam().logs) {
+    EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 9\r\n")) << log;
+  } else {
+    EXPECT_EQ(log, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LostOutput,
+                         ::testing::Values(FullDisk{{"-n", "1"}, true}, FullDisk{{"-h"}, true},
+                                           FullDisk{{"--help"}, false},
+                                           FullDisk{{"--version"}, false}));
+
+// A failure on standard error alone leaves the status as it was: there is
+// nowhere left to tell of it.
+TEST_F(RunLimits, FullStandardErrorKeepsTheStatus) {
+  for (auto [args, status] : {std::pair{std::vector<std::string>{"-n", "1"}, 0},
+                              std::pair{std::vector<std::string>{"-x"}, 255}}) {
+    Child::Outcome r = Child::Run(
+        [&args] {
+          int full = open("/dev/full", O_WRONLY);
+          dup2(full, STDERR_FILENO);
+          Child::Exec(args);
+        },
+        dir);
+    EXPECT_EQ(r.status, status) << args[0];
+  }
+}
+
+// A pipe that nobody reads, filled to the last byte.
+struct FullPipe {
+  FullPipe() {
+    EXPECT_EQ(pipe(ends), 0);
+    int flags = fcntl(ends[1], F_GETFL);
+    fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+    char page[4096] = {};
+    while (write(ends[1], page, sizeof page) > 0) {
+    }
+    while (write(ends[1], page, 1) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, flags);
+  }
+  ~FullPipe() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  int ends[2];
+};
+
+struct Stuck {
+  int signal;
+  int times;
+  std::vector<std::string> args;
+  std::string lastLogged;  // the line before the run's first on standard output
+};
+
+class StuckOutput : public RunLimits, public ::testing::WithParamInterface<Stuck> {};
+
+// Standard output that takes nothing holds up the thread that writes to
+// it, never the stop: the exit sequence drops what the console does not
+// take, and no lock it needs is held across a console write.
+TEST_P(StuckOutput, HoldsUpNoStop) {
+  const Stuck& c = GetParam();
+  FullPipe full;
+  Child::Running run = Child::Fork(
+      [&] {
+        dup2(full.ends[1], STDOUT_FILENO);
+        Child::Exec(c.args);
+      },
+      dir);
+  std::string log;
+  for (int k = 0; k < 60000 && log.find(c.lastLogged) == std::string::npos; ++k) {
+    usleep(1000);
+    log = Child::ReadFile(Path("dicer.log"));
+  }
+  ASSERT_NE(log.find(c.lastLogged), std::string::npos) << log;
+  for (int k = 0; k < c.times; ++k) kill(run.pid, c.signal);
+  Child::Outcome r = Child::Finish(run, 10000);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(Child::ReadFile(Path("dicer.log")).ends_with(" Log      M DoneModule rc 255\r\n"));
+}
+
+const std::vector<std::string> kLong{"-n", "4294967295"};
+const std::vector<std::string> kVerbose{"-v", "-n", "4294967295"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StuckOutput,
+    ::testing::Values(Stuck{SIGTERM, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGINT, 2, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGHUP, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGQUIT, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGTERM, 1, kVerbose, "Config   M dicer v4"},
+                      Stuck{SIGINT, 2, kVerbose, "Config   M dicer v4"},
+                      Stuck{SIGHUP, 1, kVerbose, "Config   M dicer v4"},
+                      Stuck{SIGQUIT, 1, kVerbose, "Config   M dicer v4"}));
 
 class RunOnOneCore : public RunLimits,
                      public ::testing::WithParamInterface<std::vector<std::string>> {};

@@ -204,7 +204,9 @@ using Fake::S;
 
 void Start(int, char**) {}
 
+// Other threads may still be writing: the console is taken from them.
 void ExitProcess(std::uint8_t status) {
+  std::lock_guard<std::mutex> lock(S().m);
   Fake::Flush(S().out, stdout);
   Fake::Flush(S().err, stderr);
   std::_Exit(status);
@@ -215,11 +217,12 @@ File StdOut() { return 1; }
 File StdErr() { return 2; }
 File InvalidFile() { return -1; }
 
-void ConsoleWrite(File stream, const char* s, std::size_t n) {
-  Failure(Call::ConsoleWrite);
+int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
+  if (int e = Failure(Call::ConsoleWrite)) return e;
   Fake::Record(S().consoleWrites, s, n);
   std::lock_guard<std::mutex> lock(S().m);
   (stream == StdErr() ? S().err : S().out).append(s, n);
+  return 0;
 }
 
 bool FileExists(const char* name, std::size_t len) {

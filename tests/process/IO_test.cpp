@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 
 #include "logging/SO.h"
 #include "platform/FakePlatform.h"
+#include "support/Child.h"
 
 namespace {
 
@@ -142,6 +145,40 @@ TEST_F(IOTest, LineEndIsCarriageReturnLineFeed) {
   IO::ErrStr(Types::Of("e"));
   IO::ErrLn();
   EXPECT_EQ(Fake::Err(), "e\r\n");
+}
+
+class IOStop : public Child::InTempDir {};
+
+std::atomic<bool> writing{false};
+
+// The exit sequence takes the console between two lines of another thread,
+// never between one line's look at the console and its write: no line of
+// that thread follows the sequence's own, even when the sequence begins
+// while the line is on its way.
+TEST_F(IOStop, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
+  for (int k = 0; k < 20; ++k) {
+    Child::Outcome r = Child::Run(
+        [k] {
+          IO::Init();
+          Fake::AtCall(Fake::Call::ConsoleWrite, k % 7 + 1, [] {
+            writing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          });
+          std::thread([] {
+            for (;;) {
+              IO::WrStr(Types::Of("row"));
+              IO::WrLn();
+            }
+          }).detach();
+          while (!writing) std::this_thread::yield();
+          IO::Reserve();
+          IO::WrStr(Types::Of("stop"));
+          IO::WrLn();
+        },
+        dir);
+    ASSERT_TRUE(r.out.ends_with("row\r\nstop\r\n"))
+        << "run " << k << ": " << r.out.substr(r.out.size() > 40 ? r.out.size() - 40 : 0);
+  }
 }
 
 }  // namespace

@@ -205,4 +205,26 @@ TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
   EXPECT_EQ(r.status, 255);
 }
 
+// A line that standard output did not take makes a completed run end
+// with 9 and is told on standard error; a stopped run keeps its 255.
+TEST_F(Lib3, LostOutputIsReportedAndIsNoSuccess) {
+  for (int rc : {0, 255}) {
+    Child::Outcome r = Child::Run(
+        [rc] {
+          ::Lib3::Init();
+          Fake::FailNth(Fake::Call::ConsoleWrite, 1, ENOSPC);
+          IO::WrStr(Types::Of("a table row"));
+          IO::WrLn();
+          ::Lib3::SetReturnCode(static_cast<std::uint8_t>(rc));
+          RTS::Halt(9);
+        },
+        dir);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("\r\n#RTS: unhandled exception #" + std::to_string(ENOSPC) +
+                                  ": write standard output: "))
+        << r.err;
+    EXPECT_EQ(r.status, rc == 0 ? 9 : 255);
+  }
+}
+
 }  // namespace

@@ -55,6 +55,9 @@ struct Running {
   std::string outText;
   std::string errText;
 };
+
+// Starts body in a forked child, in dir, which goes on while the test does.
+Running Fork(const std::function<void()>& body, const std::string& dir);
 #endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);

@@ -17,25 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Running Fork(const std::function<void()>& body, const std::string& dir) {
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) std::abort();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    close(out[0]);
-    close(err[0]);
-    close(out[1]);
-    close(err[1]);
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    body();
-    Platform::ExitProcess(0);
-  }
-  close(out[1]);
-  close(err[1]);
-  return Running{pid, out[0], err[0], {}, {}};
-}
 
 int Remaining(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -70,6 +51,26 @@ int Status(int raw) {
 }
 
 }  // namespace
+
+Running Fork(const std::function<void()>& body, const std::string& dir) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) std::abort();
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]);
+    close(err[0]);
+    close(out[1]);
+    close(err[1]);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    body();
+    Platform::ExitProcess(0);
+  }
+  close(out[1]);
+  close(err[1]);
+  return Running{pid, out[0], err[0], {}, {}};
+}
 
 void Exec(const std::vector<std::string>& args) {
   std::vector<char*> argv;

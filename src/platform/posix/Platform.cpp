@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -223,7 +224,33 @@ File StdOut() { return STDOUT_FILENO; }
 File StdErr() { return STDERR_FILENO; }
 File InvalidFile() { return -1; }
 
-void ConsoleWrite(File stream, const char* s, std::size_t n) { WriteAll(stream, s, n); }
+// Waits until the stream takes bytes, for at most waitMs.
+bool Writable(int fd, std::uint32_t waitMs) {
+  if (waitMs == kWaitForever) return true;
+  pollfd p{fd, POLLOUT, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, static_cast<int>(std::min<std::uint32_t>(waitMs, INT_MAX)));
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
+}
+
+// A pipe that polls writable has room for a whole page, so a line goes out
+// at once; a write that meets no room blocks only where no bound is set.
+int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs) {
+  int fd = static_cast<int>(stream);
+  while (n > 0) {
+    if (!Writable(fd, waitMs)) return 0;
+    ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno == EPIPE ? 0 : errno;
+    }
+    s += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return 0;
+}
 
 bool FileExists(const char* name, std::size_t len) {
   struct stat st;

@@ -106,8 +106,12 @@ File StdOut() { return Of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 File StdErr() { return Of(::GetStdHandle(STD_ERROR_HANDLE)); }
 File InvalidFile() { return Of(INVALID_HANDLE_VALUE); }
 
-// Bytes go out as they are: no translation of line ends.
-void ConsoleWrite(File stream, const char* s, std::size_t n) { WriteAll(Handle(stream), s, n); }
+// Bytes go out as they are: no translation of line ends. A pipe whose
+// reader has closed it fails with one of two errors, both no failure here.
+int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
+  int error = WriteAll(Handle(stream), s, n);
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? 0 : error;
+}
 
 bool FileExists(const char* name, std::size_t len) {
   return ::GetFileAttributesA(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
