@@ -173,9 +173,10 @@ void Rotate() {
   Hold();
 }
 
-// A write that failed half-way may have left a fragment at the end of the
-// file: the next line then starts with a line end of its own, so that it
-// is never glued onto the fragment.
+// A run killed in the middle of a write, or a write whose fragment could
+// not be cut off, may have left a fragment at the end of the file: the
+// next line then starts with a line end of its own, so that it is never
+// glued onto the fragment.
 std::uint32_t Lead(std::uint64_t size) {
   if (size == 0) return 0;
   char end[2] = {};
@@ -263,7 +264,12 @@ void WriteFile(Cfg::TModId m, TLvl l, Types::Text x) {
     size = Size();
     lead = Lead(size);
   }
-  RaiseOnFailure(Platform::FileWrite(f, line - lead, n + lead), Types::Of("write"), FileName(0));
+  int error = Platform::FileWrite(f, line - lead, n + lead);
+  // A line is in the file whole or not at all: what a failed write left
+  // (a full disk) is cut off again, so that the next run's line can never
+  // complete it into a line it was not.
+  if (error != 0) Platform::FileTruncate(f, size);
+  RaiseOnFailure(error, Types::Of("write"), FileName(0));
 }
 
 // The screen's form of a line: the level letter, the module's whole name

@@ -40,6 +40,9 @@ bool FileIsNamed(File f, const char* name, std::size_t len);
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got);
 int FileWrite(File f, const char* s, std::size_t n);
 int FileLength(File f, std::uint64_t& length);
+// Cuts the file back to length bytes, for a write that the file took only
+// in part.
+int FileTruncate(File f, std::uint64_t length);
 int FileClose(File f);
 int FileErase(const char* name, std::size_t len);
 int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen);

@@ -245,6 +245,38 @@ std::string Report(const std::string& text) {
   return "\r\n#RTS: unhandled exception #5: " + text + ": error 5\r\n";
 }
 
+// A write that the file takes only in part (a full disk) leaves nothing of
+// its line: a torn closing line "DoneModule rc 25" could otherwise become
+// a whole line with the wrong code once the next run's line follows it.
+TEST_F(Log, LineThatTheFileTookInPartIsCutOff) {
+  struct Case {
+    int write;  // the write that fails, counted from the end of start-up
+    std::string out;
+    int status;
+    std::string last;
+  };
+  for (const Case& c : {Case{1, Report("write dicer.log"), 255, "DoneModule rc 255"},
+                        Case{2, Report("write dicer.log"), 9, "Register  3 \"dicer\""}}) {
+    static int failing;
+    failing = c.write;
+    Child::Outcome r = Child::Run(
+        [] {
+          RTS::Run([] {
+            ::Log::Init();
+            Fake::ShortWrite(failing, 50, EIO);
+            ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
+            Lib3::SetReturnCode(0);
+          });
+        },
+        dir);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    std::string log = LogFile();
+    EXPECT_TRUE(log.ends_with(c.last + "\r\n")) << log;
+    std::filesystem::remove(Path("dicer.log"));
+  }
+}
+
 struct FileFault {
   Fake::Call call;
   int nth;             // the failing call, counted from when the fault is set; 0: all

@@ -10,8 +10,10 @@
 #else
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@ struct State {
   std::mutex m;
   Rule rules[32];
   std::uint64_t lengthBias = 0;
+  std::size_t shortWrite = 0;  // bytes a failing FileWrite still writes
   std::vector<std::string> fileWrites, consoleWrites;
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
@@ -166,6 +169,14 @@ void FailNth(Call c, int nth, int error) {
   r.nth = r.seen + nth;
 }
 
+void ShortWrite(int nth, std::size_t bytes, int error) {
+  {
+    std::lock_guard<std::mutex> lock(S().m);
+    S().shortWrite = bytes;
+  }
+  FailNth(Call::FileWrite, nth, error);
+}
+
 void AtCall(Call c, int nth, std::function<void()> action) {
   Rule& r = S().rules[static_cast<int>(c)];
   r.action = std::move(action);
@@ -256,14 +267,30 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
   return std::ferror(h) ? EIO : 0;
 }
 
+// Reading and writing a stream take a positioning in between.
+bool Append(std::FILE* h, const char* s, std::size_t n) {
+  return std::fseek(h, 0, SEEK_END) == 0 && std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0;
+}
+
 int FileWrite(File f, const char* s, std::size_t n) {
-  if (int e = Failure(Call::FileWrite)) return e;
+  if (int e = Failure(Call::FileWrite)) {
+    Append(Fake::Handle(f), s, std::min(n, S().shortWrite));
+    return e;
+  }
   Fake::Record(S().fileWrites, s, n);
+  return Append(Fake::Handle(f), s, n) ? 0 : EIO;
+}
+
+int FileTruncate(File f, std::uint64_t length) {
+  if (int e = Failure(Call::FileTruncate)) return e;
   std::FILE* h = Fake::Handle(f);
-  // Reading and writing a stream take a positioning in between.
-  return std::fseek(h, 0, SEEK_END) == 0 && std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0
-             ? 0
-             : EIO;
+  std::fflush(h);
+  std::uint64_t real = length - S().lengthBias;
+#ifdef _WIN32
+  return _chsize_s(_fileno(h), static_cast<long long>(real));
+#else
+  return ::ftruncate(fileno(h), static_cast<off_t>(real)) == 0 ? 0 : errno;
+#endif
 }
 
 int FileLength(File f, std::uint64_t& length) {

@@ -47,6 +47,21 @@ TEST_F(PlatformLayer, EveryHandleAppendsByteForByte) {
   EXPECT_EQ(Child::ReadFile(Path("a.log")), "kept\nx\r\ny\nz");
 }
 
+// A write's fragment is cut off through the appending handle itself, and
+// the next write goes to the new end.
+TEST_F(PlatformLayer, FileTruncateCutsBackToALengthAndAppendingGoesOn) {
+  std::ofstream(Path("a.log"), std::ios::binary) << "kept\r\nfragm";
+  ::Platform::File f;
+  ASSERT_EQ(Open("a.log", f), 0);
+  EXPECT_EQ(::Platform::FileTruncate(f, 6), 0);
+  std::uint64_t length = 0;
+  EXPECT_EQ(::Platform::FileLength(f, length), 0);
+  EXPECT_EQ(length, 6u);
+  EXPECT_EQ(::Platform::FileWrite(f, "next\r\n", 6), 0);
+  EXPECT_EQ(::Platform::FileClose(f), 0);
+  EXPECT_EQ(Child::ReadFile(Path("a.log")), "kept\r\nnext\r\n");
+}
+
 TEST_F(PlatformLayer, FileLockExcludesEveryOtherHandleForABoundedWait) {
   ::Platform::File f, g;
   ASSERT_EQ(Open("a.log", f), 0);

@@ -176,7 +176,7 @@ TEST_F(IOStop, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
           IO::WrLn();
         },
         dir);
-    ASSERT_TRUE(r.out.ends_with("row\r\nstop\r\n"))
+    EXPECT_TRUE(r.out.ends_with("row\r\nstop\r\n"))
         << "run " << k << ": " << r.out.substr(r.out.size() > 40 ? r.out.size() - 40 : 0);
   }
 }

@@ -315,6 +315,14 @@ int FileLength(File f, std::uint64_t& length) {
   return 0;
 }
 
+int FileTruncate(File f, std::uint64_t length) {
+  int done;
+  do {
+    done = ::ftruncate(static_cast<int>(f), static_cast<off_t>(length));
+  } while (done != 0 && errno == EINTR);
+  return done == 0 ? 0 : errno;
+}
+
 int FileClose(File f) { return Result(::close(f)); }
 
 int FileErase(const char* name, std::size_t len) {

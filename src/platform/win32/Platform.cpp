@@ -186,6 +186,19 @@ int FileLength(File f, std::uint64_t& length) {
   return 0;
 }
 
+// The log's handle may only append, so the cut takes a handle of its own
+// on the same file that may write anywhere.
+int FileTruncate(File f, std::uint64_t length) {
+  HANDLE h = ::ReOpenFile(Handle(f), GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+  if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  int error = Result(::SetFileInformationByHandle(h, FileEndOfFileInfo, &end, sizeof end));
+  ::CloseHandle(h);
+  return error;
+}
+
 int FileClose(File f) { return Result(::CloseHandle(Handle(f))); }
 
 int FileErase(const char* name, std::size_t len) {
