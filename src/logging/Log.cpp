@@ -153,10 +153,18 @@ void MoveOrGiveUp(int error, Types::Text operation, std::uint8_t i) {
   RaiseOnFailure(error, operation, FileName(i));
 }
 
-// The generations move up while the full file is still held and locked, so
-// that no other run can decide on the same crossing; then a fresh dicer.log
-// is opened and locked.
-void Rotate() {
+// A console event that comes while the generations move is put off until
+// they have moved: a stop between two renames would leave a gap, and the
+// next crossing would lose one generation more than it must.
+struct CtrlEventsHeld {
+  CtrlEventsHeld() { Platform::HoldCtrlEvents(); }
+  ~CtrlEventsHeld() { Platform::ReleaseCtrlEvents(); }
+  CtrlEventsHeld(const CtrlEventsHeld&) = delete;
+  CtrlEventsHeld& operator=(const CtrlEventsHeld&) = delete;
+};
+
+void MoveGenerations() {
+  CtrlEventsHeld held;
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
     MoveOrGiveUp(Platform::FileErase(fnms[oldest], NameLength(oldest)), Types::Of("erase"), oldest);
@@ -168,6 +176,13 @@ void Rotate() {
     MoveOrGiveUp(Platform::FileRename(fnms[from], NameLength(from), fnms[to], NameLength(to)),
                  Types::Of("rename"), from);
   }
+}
+
+// The generations move up while the full file is still held and locked, so
+// that no other run can decide on the same crossing; then a fresh dicer.log
+// is opened and locked.
+void Rotate() {
+  MoveGenerations();
   Close();
   Open();
   Hold();

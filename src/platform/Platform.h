@@ -79,6 +79,13 @@ enum CtrlType : std::uint32_t {
 };
 using CtrlHandler = bool (*)(std::uint32_t ct);
 bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);
+// Events that come to the calling thread between these two are put off
+// until the second, for a few steps that no stop may cut in two. On POSIX
+// systems that is an event's default action before a handler is
+// installed; Windows gives no way to put off its default action, which
+// stays immediate.
+void HoldCtrlEvents();
+void ReleaseCtrlEvents();
 
 // Command-line words: 0 is the program file's full path, 1 to ArgCount()
 // are the arguments; any other number gives an empty text. A word is cut

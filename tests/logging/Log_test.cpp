@@ -184,6 +184,32 @@ TEST_F(Log, RefusedRegistrationDuringAStopLetsTheStopEnd) {
       << LogFile();
 }
 
+// No console event may stop a rotation between two of its moves: the
+// erase and every rename happen while events are held, and they are let
+// go again before the line is written.
+TEST_F(Log, GenerationsMoveWithConsoleEventsHeld) {
+  { std::ofstream(Path("dicer.log")); }
+  std::filesystem::resize_file(Path("dicer.log"), 134217728);
+  for (int i = 1; i <= 16; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dicer%03d.log", i);
+    std::ofstream(Path(name)) << name;
+  }
+  Child::Outcome r = Child::Run(
+      [] {
+        auto tell = [](const char* what) {
+          Fake::Out() += std::string(what) + (Fake::CtrlEventsHeld() ? " held " : " free ");
+        };
+        Fake::AtCall(Fake::Call::FileErase, 1, [tell] { tell("erase"); });
+        Fake::AtCall(Fake::Call::FileRename, 16, [tell] { tell("last"); });
+        Fake::AtCall(Fake::Call::FileWrite, 1, [tell] { tell("write"); });
+        ::Log::Init();
+      },
+      dir);
+  EXPECT_EQ(r.out, "erase held last held write free ");
+  EXPECT_EQ(Child::ReadFile(Path("dicer016.log")), "dicer015.log");
+}
+
 TEST_F(Log, EveryLineIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {

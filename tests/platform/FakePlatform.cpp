@@ -45,6 +45,7 @@ struct State {
   Platform::SystemTime time{2024, 3, 5, 15, 14, 23, 5, 7};
   std::string out, err;
   Platform::CtrlHandler handler = nullptr;
+  bool ctrlEventsHeld = false;
   std::vector<std::FILE*> files;
 };
 
@@ -203,6 +204,8 @@ void SetProcessorCount(std::uint32_t n) { S().processors = n; }
 std::string& Out() { return S().out; }
 std::string& Err() { return S().err; }
 
+bool CtrlEventsHeld() { return S().ctrlEventsHeld; }
+
 bool SendCtrlEvent(std::uint32_t ct) { return S().handler(ct); }
 
 }  // namespace Fake
@@ -346,6 +349,9 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
   S().handler = handler;
   return true;
 }
+
+void HoldCtrlEvents() { S().ctrlEventsHeld = true; }
+void ReleaseCtrlEvents() { S().ctrlEventsHeld = false; }
 
 std::uint32_t ArgCount() { return static_cast<std::uint32_t>(S().args.size() - 1); }
 

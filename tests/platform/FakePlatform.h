@@ -60,6 +60,9 @@ void SetProcessorCount(std::uint32_t n);
 std::string& Out();
 std::string& Err();
 
+// Whether console control events are held now (HoldCtrlEvents).
+bool CtrlEventsHeld();
+
 // Calls the installed console control handler on the calling thread.
 bool SendCtrlEvent(std::uint32_t ct);
 

@@ -401,6 +401,16 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
   return false;
 }
 
+// The mask that HoldCtrlEvents found, for the thread that holds them.
+thread_local sigset_t maskBeforeHold;
+
+void HoldCtrlEvents() {
+  sigset_t set = CtrlSignals();
+  pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHold);
+}
+
+void ReleaseCtrlEvents() { pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
+
 std::uint32_t ArgCount() { return argCount > 1 ? static_cast<std::uint32_t>(argCount - 1) : 0; }
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {

@@ -267,6 +267,9 @@ bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
   return false;
 }
 
+void HoldCtrlEvents() {}
+void ReleaseCtrlEvents() {}
+
 std::uint32_t ArgCount() { return wordCount > 1 ? static_cast<std::uint32_t>(wordCount - 1) : 0; }
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {

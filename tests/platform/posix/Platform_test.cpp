@@ -154,6 +154,24 @@ TEST_F(Platform, CommandLineWordsAreCutAndNumbered) {
   EXPECT_EQ(s[0], '\0');
 }
 
+// Before a handler is installed, a held signal's default action waits for
+// the release.
+TEST_F(Platform, HeldCtrlEventsArePutOffUntilReleased) {
+  for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
+    Child::Outcome r = Child::Run(
+        [sig] {
+          ::Platform::HoldCtrlEvents();
+          kill(getpid(), sig);
+          ::Platform::ConsoleWrite(::Platform::StdOut(), "held ", 5);
+          ::Platform::ReleaseCtrlEvents();
+          ::Platform::ConsoleWrite(::Platform::StdOut(), "released", 8);
+        },
+        dir, 10000);
+    EXPECT_EQ(r.out, "held ") << sig;
+    EXPECT_EQ(r.status, 128 + sig);
+  }
+}
+
 bool ReportCode(std::uint32_t ct) {
   char c = static_cast<char>('0' + ct);
   ::Platform::ConsoleWrite(::Platform::StdOut(), &c, 1);
