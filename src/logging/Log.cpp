@@ -35,6 +35,10 @@ Platform::File f;
 Mtxs::Mutex mtx;
 TFileName fnms[kGenerations];
 RTS::Proc oldTerm;
+// The failure that gave up the file while another thread was ending the
+// run, which the closing step reports.
+bool closingLineLost = false;
+RTS::Error unreported;
 
 void Enter() { Mtxs::Req(mtx); }
 
@@ -54,8 +58,7 @@ std::size_t NameLength(std::uint8_t i) { return Types::Length(FileName(i)); }
 
 // A failed file operation is an unhandled error whose text names the
 // operation and the file.
-void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
-  if (error == 0) return;
+RTS::Error FailureOf(int error, Types::Text operation, Types::Text file) {
   char a[160];
   SO::TBuffer b;
   SO::Init(b, a);
@@ -66,7 +69,11 @@ void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
   char reason[96];
   Platform::ErrorText(error, reason, sizeof reason);
   SO::WrStr(b, Types::Of(reason));
-  RTS::Raise(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
+  return RTS::ErrorOf(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
+}
+
+void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
+  if (error != 0) RTS::Raise(FailureOf(error, operation, file));
 }
 
 bool Exists(std::uint8_t i) { return Platform::FileExists(fnms[i], NameLength(i)); }
@@ -110,11 +117,20 @@ std::uint64_t Size() {
   return length;
 }
 
-// Closes the file for good without a word, for a failure that the run
-// reports and ends on: no later line, nor the closing step, meets it again.
-void GiveUp() {
+// Closes the file for good without a word and raises the failure, which
+// the run reports and ends on: no later line, nor the closing step, meets
+// the file again. When another thread is already ending the run, this
+// thread's report cannot reach the console; the closing step, which finds
+// its line lost, reports the failure instead.
+[[noreturn]] void GiveUp(int error, Types::Text operation, Types::Text file) {
   Platform::FileClose(f);
   f = FIOStd::inv;
+  RTS::Error e = FailureOf(error, operation, file);
+  if (RTS::EndingElsewhere()) {
+    unreported = e;
+    closingLineLost = true;
+  }
+  RTS::Raise(e);
 }
 
 // Takes the lock that runs sharing the directory honour, on the file that
@@ -123,10 +139,7 @@ void GiveUp() {
 // given up, so that no later line, nor the exit sequence, waits for it.
 void Hold() {
   for (;;) {
-    if (int error = Platform::FileLock(f, kLockWaitMs)) {
-      GiveUp();
-      RaiseOnFailure(error, Types::Of("lock"), FileName(0));
-    }
+    if (int error = Platform::FileLock(f, kLockWaitMs)) GiveUp(error, Types::Of("lock"), FileName(0));
     if (Platform::FileIsNamed(f, fnms[0], NameLength(0))) return;
     Close();
     Open();
@@ -148,9 +161,7 @@ struct Held {
 // given up: otherwise the closing line would meet the same crossing, try
 // the same move and report it a second time.
 void MoveOrGiveUp(int error, Types::Text operation, std::uint8_t i) {
-  if (error == 0) return;
-  GiveUp();
-  RaiseOnFailure(error, operation, FileName(i));
+  if (error != 0) GiveUp(error, operation, FileName(i));
 }
 
 // A console event that comes while the generations move is put off until
@@ -365,6 +376,7 @@ void DoneModule() {
   SO::WrCard(b, Lib3::ReturnCode(), 1);
   {
     Locked lock;
+    if (closingLineLost) RTS::Raise(unreported);
     Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
     Close();
   }

@@ -77,7 +77,11 @@ void HaltWithLine(std::uint8_t n, Types::Text line) {
   Platform::ExitProcess(status);
 }
 
-void Raise(std::uint32_t number, Types::Text text) { throw ErrorOf(number, text); }
+void Raise(std::uint32_t number, Types::Text text) { Raise(ErrorOf(number, text)); }
+
+void Raise(const Error& e) { throw e; }
+
+bool EndingElsewhere() { return exiting.load() && !runsExitSequence; }
 
 void Run(Proc body) {
   try {

@@ -46,6 +46,12 @@ void AddFinal(Proc p);
 
 // Raises an unhandled error with its number and text.
 [[noreturn]] void Raise(std::uint32_t number, Types::Text text);
+[[noreturn]] void Raise(const Error& e);
+
+// Whether another thread has begun the exit sequence: the calling thread's
+// own lines, and so the report of an error it raises, no longer reach the
+// console.
+bool EndingElsewhere();
 
 // Runs the program's body inside the frame: an error that escapes it is
 // reported on standard output and stops as HALT(9) does, so the run ends

@@ -115,7 +115,11 @@ TEST_F(LogFile, WriteBeyondTheFileSizeLimitFailsWithItsError) {
   std::string report = Report("27", "write dicer.log: File too large");
   EXPECT_EQ(r.out, report + report) << "the closing step meets the same limit";
   EXPECT_EQ(r.status, 9);
-  EXPECT_EQ(fs::file_size(Path("dicer.log")), 200u);
+  // The line that did not fit is cut off: the file ends with its first
+  // three lines, whole.
+  EXPECT_EQ(Lines(Log()).size(), 3u);
+  EXPECT_LT(fs::file_size(Path("dicer.log")), 200u);
+  EXPECT_TRUE(Log().ends_with("\r\n"));
 }
 
 TEST_F(LogFile, ClosedStandardStreamsNeverBecomeTheLog) {

@@ -271,6 +271,27 @@ std::string Report(const std::string& text) {
   return "\r\n#RTS: unhandled exception #5: " + text + ": error 5\r\n";
 }
 
+// A lock that fails while another thread ends the run: this thread's report
+// no longer reaches the console, so the closing step, whose line is lost
+// with the file, reports it, and the run ends with 9.
+TEST_F(Log, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
+  Child::Outcome r = Child::Run(
+      [] {
+        RTS::Run([] {
+          ::Log::Init();
+          Fake::FailNth(Fake::Call::FileLock, 1);
+          Fake::AtCall(Fake::Call::FileLock, 1, [] {
+            std::thread([] { RTS::Halt(9); }).detach();
+            while (!RTS::EndingElsewhere()) std::this_thread::yield();
+          });
+          ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Of("a line"), false);
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out, Report("lock dicer.log"));
+  EXPECT_EQ(r.status, 9);
+}
+
 // A write that the file takes only in part (a full disk) leaves nothing of
 // its line: a torn closing line "DoneModule rc 25" could otherwise become
 // a whole line with the wrong code once the next run's line follows it.
