@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "logging/SO.h"
@@ -14,6 +15,12 @@ namespace {
 constexpr int kMaxFinals = 8;
 Proc finals[kMaxFinals];
 int finalCount = 0;
+
+// Memory kept for the one error that a run out of memory raises, and what
+// throwing one takes at most.
+constexpr std::size_t kReserve = 4096;
+constexpr std::size_t kThrowRoom = sizeof(Error) + 256;
+void* reserve = nullptr;
 
 std::atomic<bool> exiting{false};
 thread_local bool runsExitSequence = false;
@@ -79,11 +86,26 @@ void HaltWithLine(std::uint8_t n, Types::Text line) {
 
 void Raise(std::uint32_t number, Types::Text text) { Raise(ErrorOf(number, text)); }
 
-void Raise(const Error& e) { throw e; }
+// Throwing an error takes memory: the block kept since the frame began is
+// given back first, so that a run that has run out of memory still reaches
+// its report. Where not even that was left, the error cannot be thrown: it
+// is reported where it arose, and the run stops as its frame would stop it.
+void Raise(const Error& e) {
+  std::free(reserve);
+  reserve = nullptr;
+  void* room = std::malloc(kThrowRoom);
+  if (room == nullptr) {
+    Report(e);
+    Halt(9);
+  }
+  std::free(room);
+  throw e;
+}
 
 bool EndingElsewhere() { return exiting.load() && !runsExitSequence; }
 
 void Run(Proc body) {
+  reserve = std::malloc(kReserve);
   try {
     body();
   } catch (const Error& e) {

@@ -126,10 +126,11 @@ void Compare(TestPart& p) {
 
 void RandLibTest() {
   std::uint32_t t = Threads(kDraws);
-  TestPart parts[kMaxThreads];
+  // Off the stack, as in Sample.
+  static TestPart parts[kMaxThreads];
   const RandLib::TState ref = RandLib::State();
   const RNG::TState gen = RNG::State();
-  InParallel(t, [&parts, &ref, &gen, t](std::uint32_t c) {
+  InParallel(t, [&ref, &gen, t](std::uint32_t c) {
     TestPart& p = parts[c];
     p.chunk = Part(kDraws, t, c);
     p.refStart = ref;
@@ -182,9 +183,12 @@ struct SamplePart {
 
 void Sample(TTable& t, std::uint32_t cnt) {
   std::uint32_t threads = Threads(cnt);
-  SamplePart parts[kMaxThreads];
+  // Off the stack: the parts of 64 threads are more than a small address
+  // space lets the main thread's stack grow by, which would end the run
+  // with a fault instead of its work. Each call sets every field it reads.
+  static SamplePart parts[kMaxThreads];
   const RNG::TState gen = RNG::State();
-  InParallel(threads, [&parts, &gen, cnt, threads](std::uint32_t c) {
+  InParallel(threads, [&gen, cnt, threads](std::uint32_t c) {
     SamplePart& p = parts[c];
     p.chunk = Part(cnt, threads, c);
     p.genStart = gen;

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "e2e/Expected.h"
 #include "support/Child.h"
@@ -74,6 +75,27 @@ TEST_F(RunLimits, CompletesInASmallAddressSpace) {
       dir);
   EXPECT_TRUE(r.out.starts_with(Expected::kSelfTests)) << r.out;
   EXPECT_EQ(r.status, 0);
+}
+
+// However little memory there is, a run never dies of a fault: it
+// completes, or it reports what failed and ends with 255; below about 6 MB
+// the system's loader refuses to start it (127).
+TEST_F(RunLimits, NoAddressSpaceEndsARunWithAFault) {
+  for (rlim_t kb = 4096; kb <= 8192; kb += 16) {
+    Child::Outcome r = Child::Run(
+        [kb] {
+          rlimit limit{kb << 10, kb << 10};
+          setrlimit(RLIMIT_AS, &limit);
+          Child::Exec({"-n", "3000000", "-r", "1000", "-c", "7", "-s"});
+        },
+        dir);
+    EXPECT_TRUE(r.status == 0 || r.status == 255 || r.status == 127)
+        << kb << " KB: status " << r.status << ", " << r.out << r.err;
+    if (r.status == 0) {
+      EXPECT_NE(r.out.find("degrees of freedom"), std::string::npos);
+    }
+    std::filesystem::remove(Path("dicer.log"));
+  }
 }
 #endif
 
