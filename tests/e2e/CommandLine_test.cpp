@@ -127,6 +127,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"-n", std::string(300, '0') + "5"},
                            "",
                            "Error: Invalid number: '" + std::string(104, '0') + "\r\n",
+                           255},
+                      // The scanner holds 256 characters: one of 257 is
+                      // refused (256 are read whole, below).
+                      Case{{"-n", std::string(256, '0') + "7"},
+                           "",
+                           "Error: Invalid number: '" + std::string(104, '0') + "\r\n",
                            255}));
+
+class Options : public Child::InTempDir {};
+
+TEST_F(Options, ValueWordOf256CharactersIsReadWhole) {
+  Child::Outcome r = Child::Program({"-v", "-n", std::string(255, '0') + "7", "-r", "0"}, dir);
+  EXPECT_NE(r.out.find("M Config   cnt 7\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "Invalid value range\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+// -d sets only its own flag.
+TEST_F(Options, DebugFlagAloneLeavesVerboseOff) {
+  Child::Outcome r = Child::Program({"-d", "-n", "0"}, dir);
+  std::string log = Child::ReadFile(Path("dicer.log"));
+  EXPECT_NE(log.find(" Config   M   dbg 1\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Config   M   vrb 0\r\n"), std::string::npos) << log;
+  EXPECT_EQ(r.out.find("dbg"), std::string::npos) << "nothing of the display on the screen";
+}
 
 }  // namespace

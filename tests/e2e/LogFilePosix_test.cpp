@@ -13,6 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <memory>
 
 #include "e2e/LogFileFixture.h"
 
@@ -64,7 +66,8 @@ TEST_F(LogFile, DirectoryNameCannotForgeALine) {
 
 // A lock on dicer.log taken by a process that is not one of these runs.
 struct ForeignLock {
-  explicit ForeignLock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_WRONLY, 0644)) {
+  explicit ForeignLock(const std::string& path)
+      : fd(open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644)) {
     EXPECT_EQ(flock(fd, LOCK_EX), 0);
   }
   ~ForeignLock() { close(fd); }
@@ -94,6 +97,21 @@ TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
   EXPECT_TRUE(r.out.ends_with("ConSigs: Signal received, terminating.\r\n" + LockReport()))
       << r.out;
   EXPECT_EQ(r.status, 9);
+}
+
+// A lock that another program holds for a few seconds is waited for: the
+// run goes on once it is free, and keeps every line.
+TEST_F(LogFile, LockHeldElsewhereForAFewSecondsIsWaitedFor) {
+  auto held = std::make_unique<ForeignLock>(Path("dicer.log"));
+  Child::Running run = Child::Start({"-n", "1"}, dir);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  held.reset();
+  Child::Outcome r = Child::Finish(run, 60000);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("ExceptionTest: 1\r\n")) << r.out;
+  std::vector<Line> lines = Lines(Log());
+  ASSERT_EQ(lines.size(), 17u);
+  EXPECT_EQ(lines.back().text, "DoneModule rc 0");
 }
 
 TEST_F(LogFile, LinkToARegularFileIsFollowed) {

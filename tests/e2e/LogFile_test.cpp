@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,29 @@ TEST_F(LogFile, LineAfterAFragmentStartsOnAFreshLine) {
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(Start({lines.begin() + 1, lines.end()}),
             "00000000 ========================================");
+}
+
+// A line end of another kind is no line end of the log's: the next line
+// starts on a fresh line all the same.
+TEST_F(LogFile, LineAfterABareLineFeedStartsOnAFreshLine) {
+  Small("dicer.log", "written elsewhere\n");
+  Child::Outcome r = Child::Program({"-h"}, dir);
+  EXPECT_EQ(r.status, 0);
+  std::string log = Log();
+  ASSERT_TRUE(log.starts_with("written elsewhere\n\r\n")) << log.substr(0, 40);
+  EXPECT_EQ(Lines(log.substr(20)).size(), 5u);
+}
+
+// A full log that ends in a fragment is rotated with it; the fresh file
+// needs no line end of its own and begins with the separator.
+TEST_F(LogFile, FullLogEndingInAFragmentRotatesAndTheFreshFileStartsClean) {
+  Sparse("dicer.log", kLimit - 4);
+  std::ofstream(Path("dicer.log"), std::ios::binary | std::ios::app) << "torn";
+  Child::Program({"-h"}, dir);
+  EXPECT_EQ(fs::file_size(Path("dicer001.log")), kLimit);
+  EXPECT_TRUE(Log().starts_with(Log().substr(0, 20) + "00000000 00000000 M ========"))
+      << Log().substr(0, 60);
+  EXPECT_EQ(Lines(Log()).size(), 5u);
 }
 
 TEST_F(LogFile, DirectoryInItsPlaceIsRefusedAtOnce) {

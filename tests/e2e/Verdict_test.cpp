@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         // One class holds every probe: nothing can deviate.
         VerdictCase{{"-n", "100", "-r", "1", "-c", "1"},
                     Expected::kHeader + Row(0, 100, 1, "100.0", "0.000000"),
-                    "chi-square 0.000, 0 degrees of freedom, p = 1.000000"}));
+                    "chi-square 0.000, 0 degrees of freedom, p = 1.000000"},
+        // The note begins below 5 expected probes, not at 5.
+        VerdictCase{{"-n", "5", "-r", "1", "-c", "1"},
+                    Expected::kHeader + Row(0, 5, 1, "5.0", "0.000000"),
+                    "chi-square 0.000, 0 degrees of freedom, p = 1.000000"},
+        VerdictCase{{"-n", "4", "-r", "1", "-c", "1"},
+                    Expected::kHeader + Row(0, 4, 1, "4.0", "0.000000"),
+                    "chi-square 0.000, 0 degrees of freedom, p = 1.000000 (approximate: a class "
+                    "expects fewer than 5 probes)"}));
 
 TEST_F(Verdict, RunWithoutItLogsNoChiLineAndNoVerdict) {
   Child::Outcome r = Child::Program({"-n", "10", "-r", "10", "-c", "3"}, dir);

@@ -210,6 +210,40 @@ TEST_F(Log, GenerationsMoveWithConsoleEventsHeld) {
   EXPECT_EQ(Child::ReadFile(Path("dicer016.log")), "dicer015.log");
 }
 
+// Threads of one run share one descriptor, which the file's lock does not
+// order: the log's own lock does, and every line of both stays whole.
+TEST_F(Log, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
+  Child::Outcome r = Child::Run(
+      [] {
+        ::Log::Init();
+        ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
+        auto lines = [](char who) {
+          for (int k = 0; k < 500; ++k) {
+            std::string text = std::string(1, who) + " " + std::to_string(k) + std::string(60, who);
+            ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Text{text.data(), text.size()},
+                         false);
+          }
+        };
+        std::thread other(lines, 'b');
+        lines('a');
+        other.join();
+      },
+      dir);
+  ASSERT_EQ(r.status, 0);
+  std::istringstream texts(Texts(LogFile()));
+  std::string text;
+  int next[2] = {0, 0};
+  while (std::getline(texts, text, '|')) {
+    if (text.size() < 2 || text[1] != ' ' || (text[0] != 'a' && text[0] != 'b')) continue;
+    int who = text[0] - 'a';
+    EXPECT_EQ(text, std::string(1, text[0]) + " " + std::to_string(next[who]) +
+                        std::string(60, text[0]));
+    ++next[who];
+  }
+  EXPECT_EQ(next[0], 500);
+  EXPECT_EQ(next[1], 500);
+}
+
 TEST_F(Log, EveryLineIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {

@@ -84,4 +84,20 @@ TEST(CommandLine, HandsOutWordsCutToTheirRoom) {
   EXPECT_EQ(CommandLine::Word("p", word, 0, 1, s, sizeof s), 0u) << "no words at all";
 }
 
+// Nothing is written past the room given, for a word shorter than it, as
+// long, or longer.
+TEST(CommandLine, WritesNothingPastItsRoom) {
+  const char* word[] = {"dicer", "abc", "abcd", "abcdefgh"};
+  for (std::uint32_t i : {1u, 2u, 3u}) {
+    char room[4 + 1];
+    std::memset(room, '#', sizeof room);
+    CommandLine::Word("p", word, 4, i, room, 4);
+    EXPECT_EQ(room[4], '#') << word[i];
+    char text[8 + 1];
+    std::memset(text, '#', sizeof text);
+    CommandLine::CopyCut(word[i], text, 4);
+    EXPECT_EQ(std::string(text + 4, 5), "#####") << word[i];
+  }
+}
+
 }  // namespace

@@ -193,6 +193,35 @@ TEST_F(Lib3, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
   EXPECT_EQ(r.status, 255);
 }
 
+std::atomic<int> closings{0};
+std::atomic<bool> go{false};
+
+void CountedStep() {
+  ++closings;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Say(closings == 1 ? "closed once " : "closed twice ");
+  oldB();
+}
+
+// Two stops at the same moment: the closing steps run once, and the
+// process ends with the status their chain settles.
+TEST_F(Lib3, TwoThreadsStoppingAtOnceRunTheClosingStepsOnce) {
+  Child::Outcome r = Child::Run(
+      [] {
+        InstallAB(CountedStep);
+        ::Lib3::SetReturnCode(3);
+        std::thread([] {
+          while (!go) std::this_thread::yield();
+          RTS::Halt(9);
+        }).detach();
+        go = true;
+        RTS::Halt(9);
+      },
+      dir);
+  EXPECT_EQ(r.out, "closed once A ");
+  EXPECT_EQ(r.status, 3);
+}
+
 TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
   Child::Outcome r = Child::Run(
       [] {
