@@ -151,9 +151,9 @@ TParse Options(TDataDesc& d) {
   return Args::sym == Args::symEOA ? psOk : psUnexpectedArgument;
 }
 
-// --help and --version: the text, then the end with status 0. The exit
-// sequence's first step is all that runs before the log is opened, and it
-// tells whether the text got out.
+// --help and --version: the text, then the end with status 0. Before the
+// log is opened the termination chain holds only its return code's step,
+// which still tells whether standard output took the text.
 [[noreturn]] void Answer(TParse outcome) {
   Lib3::Init();
   if (outcome == psLongHelp) {
