@@ -137,9 +137,11 @@ TEST_F(LogFile, FullLogEndingInAFragmentRotatesAndTheFreshFileStartsClean) {
   std::ofstream(Path("dicer.log"), std::ios::binary | std::ios::app) << "torn";
   Child::Program({"-h"}, dir);
   EXPECT_EQ(fs::file_size(Path("dicer001.log")), kLimit);
-  EXPECT_TRUE(Log().starts_with(Log().substr(0, 20) + "00000000 00000000 M ========"))
-      << Log().substr(0, 60);
-  EXPECT_EQ(Lines(Log()).size(), 5u);
+  std::string log = Log();
+  EXPECT_FALSE(log.starts_with("\r\n")) << "no empty line";
+  std::vector<Line> lines = Lines(log);
+  EXPECT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Start(lines), "00000000 ========================================");
 }
 
 TEST_F(LogFile, DirectoryInItsPlaceIsRefusedAtOnce) {
