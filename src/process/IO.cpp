@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "logging/SO.h"
 #include "platform/Platform.h"
@@ -33,14 +34,25 @@ thread_local Line errLine;
 // Process-wide, as the console is the process's: whether the exit sequence
 // has taken it, the lock that makes a line's look at that and its write
 // one step, and the first failure to write standard output.
-std::timed_mutex console;
+std::mutex console;
 std::atomic<bool> reserved{false};
 thread_local bool owner = false;
 std::atomic<int> lostOutput{0};
 
+// Tried with short pauses in between, as the timed lock of the standard
+// library is one that the thread checkers cannot follow.
+bool LockWithin(std::mutex& m, std::uint32_t ms) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!m.try_lock()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 int Write(Platform::File stream, const Line& line) {
   if (owner) return Platform::ConsoleWrite(stream, line.s, line.n, kEndingWaitMs);
-  std::lock_guard<std::timed_mutex> lock(console);
+  std::lock_guard<std::mutex> lock(console);
   if (reserved.load()) return 0;
   return Platform::ConsoleWrite(stream, line.s, line.n);
 }
@@ -101,7 +113,7 @@ void Init() {
 // than the sequence waits for its own lines.
 void Reserve() {
   owner = true;
-  bool locked = console.try_lock_for(std::chrono::milliseconds(kEndingWaitMs));
+  bool locked = LockWithin(console, kEndingWaitMs);
   reserved.store(true);
   if (locked) console.unlock();
 }
