@@ -134,16 +134,16 @@ INSTANTIATE_TEST_SUITE_P(Runs, LostOutput,
 // A failure on standard error alone leaves the status as it was: there is
 // nowhere left to tell of it.
 TEST_F(RunLimits, FullStandardErrorKeepsTheStatus) {
-  for (auto [args, status] : {std::pair{std::vector<std::string>{"-n", "1"}, 0},
-                              std::pair{std::vector<std::string>{"-x"}, 255}}) {
+  const std::pair<std::vector<std::string>, int> cases[] = {{{"-n", "1"}, 0}, {{"-x"}, 255}};
+  for (const auto& c : cases) {
     Child::Outcome r = Child::Run(
-        [&args] {
+        [&c] {
           int full = open("/dev/full", O_WRONLY);
           dup2(full, STDERR_FILENO);
-          Child::Exec(args);
+          Child::Exec(c.first);
         },
         dir);
-    EXPECT_EQ(r.status, status) << args[0];
+    EXPECT_EQ(r.status, c.second) << c.first[0];
   }
 }
 
