@@ -22,6 +22,16 @@ constexpr std::size_t kReserve = 4096;
 constexpr std::size_t kThrowRoom = sizeof(Error) + 256;
 void* reserve = nullptr;
 
+// Whether the memory that throwing takes is there. The block is held in a
+// volatile place so that no compiler leaves out the allocation as unused.
+bool RoomToThrow() {
+  static void* volatile room;
+  room = std::malloc(kThrowRoom);
+  bool there = room != nullptr;
+  std::free(room);
+  return there;
+}
+
 std::atomic<bool> exiting{false};
 thread_local bool runsExitSequence = false;
 
@@ -93,12 +103,10 @@ void Raise(std::uint32_t number, Types::Text text) { Raise(ErrorOf(number, text)
 void Raise(const Error& e) {
   std::free(reserve);
   reserve = nullptr;
-  void* room = std::malloc(kThrowRoom);
-  if (room == nullptr) {
+  if (!RoomToThrow()) {
     Report(e);
     Halt(9);
   }
-  std::free(room);
   throw e;
 }
 
