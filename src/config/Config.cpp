@@ -4,6 +4,7 @@
 
 #include "config/Args.h"
 #include "config/Cfg.h"
+#include "config/Version.h"
 #include "logging/Log.h"
 #include "platform/Platform.h"
 #include "process/ConSigs.h"
@@ -15,8 +16,6 @@ namespace Config {
 namespace {
 
 constexpr char kPrg[] = "dicer";
-constexpr std::uint32_t kVer = 4;
-constexpr char kExt[] = "2026-05-22";
 constexpr std::uint32_t kLine = 128;
 
 bool initialised = false;
@@ -248,8 +247,8 @@ void InitModule() {
   Log::Register(Cfg::midConfig, Types::Of("Config"));
   Lib2::Fill(data, 0);
   std::memcpy(data.prg, kPrg, sizeof kPrg);
-  data.ver = kVer;
-  std::memcpy(data.ext, kExt, sizeof kExt);
+  data.ver = Version::kNumber;
+  std::memcpy(data.ext, Version::kDate, sizeof Version::kDate);
   InitDir();
   data.cnt = 33554432;
   data.rng = 65536;
@@ -287,9 +286,9 @@ TParse Parse(TDataDesc& d) {
 void WrVersion(SO::TBuffer& b) {
   SO::WrStr(b, Types::Of(kPrg));
   SO::WrStr(b, Types::Of(" v"));
-  SO::WrLngCard(b, kVer, 1);
+  SO::WrLngCard(b, Version::kNumber, 1);
   SO::WrStr(b, Types::Of(" ("));
-  SO::WrStr(b, Types::Of(kExt));
+  SO::WrStr(b, Types::Of(Version::kDate));
   SO::WrChar(b, ')');
 }
 

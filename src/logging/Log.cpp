@@ -139,7 +139,8 @@ std::uint64_t Size() {
 // given up, so that no later line, nor the exit sequence, waits for it.
 void Hold() {
   for (;;) {
-    if (int error = Platform::FileLock(f, kLockWaitMs)) GiveUp(error, Types::Of("lock"), FileName(0));
+    if (int error = Platform::FileLock(f, kLockWaitMs))
+      GiveUp(error, Types::Of("lock"), FileName(0));
     if (Platform::FileIsNamed(f, fnms[0], NameLength(0))) return;
     Close();
     Open();

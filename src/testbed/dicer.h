@@ -34,5 +34,4 @@ void Check();
 // cnt single draws leave it.
 void Count(TTable& t, std::uint32_t cnt, std::uint32_t rng, std::uint32_t cls);
 
-
 }  // namespace dicer

@@ -59,12 +59,12 @@ TEST_P(LongOption, AnswersWhereNoLogCanBeKept) {
   EXPECT_TRUE(shortHelp.out.starts_with("\r\n#RTS: unhandled exception #")) << shortHelp.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answered, LongOption,
-                         ::testing::Values(Help({"--help"}), Help({"-s", "--help", "foo"}),
-                                           Help({"-n", "7", "--help", "-x"}),
-                                           Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
-                                           Case{{"-d", "--version", "-x"},
-                                                "dicer v4 (2026-05-22)\r\n", "", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Answered, LongOption,
+    ::testing::Values(Help({"--help"}), Help({"-s", "--help", "foo"}),
+                      Help({"-n", "7", "--help", "-x"}),
+                      Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
+                      Case{{"-d", "--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLine,

@@ -13,8 +13,8 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <thread>
 
 #include "e2e/LogFileFixture.h"
 

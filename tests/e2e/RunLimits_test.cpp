@@ -116,7 +116,9 @@ TEST_P(LostOutput, IsReportedAndEndsWith9) {
         Child::Exec(GetParam().args);
       },
       dir);
-  EXPECT_EQ(r.err, "\r\n#RTS: unhandled exception #28: write standard output: No space left on device\r\n");
+  EXPECT_EQ(
+      r.err,
+      "\r\n#RTS: unhandled exception #28: write standard output: No space left on device\r\n");
   EXPECT_EQ(r.status, 9);
   std::string log = Child::ReadFile(Path("dicer.log"));
   if (GetParam().logs) {
@@ -203,16 +205,15 @@ TEST_P(StuckOutput, HoldsUpNoStop) {
 const std::vector<std::string> kLong{"-n", "4294967295"};
 const std::vector<std::string> kVerbose{"-v", "-n", "4294967295"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, StuckOutput,
-    ::testing::Values(Stuck{SIGTERM, 1, kLong, "Register  3 \"dicer\""},
-                      Stuck{SIGINT, 2, kLong, "Register  3 \"dicer\""},
-                      Stuck{SIGHUP, 1, kLong, "Register  3 \"dicer\""},
-                      Stuck{SIGQUIT, 1, kLong, "Register  3 \"dicer\""},
-                      Stuck{SIGTERM, 1, kVerbose, "Config   M dicer v4"},
-                      Stuck{SIGINT, 2, kVerbose, "Config   M dicer v4"},
-                      Stuck{SIGHUP, 1, kVerbose, "Config   M dicer v4"},
-                      Stuck{SIGQUIT, 1, kVerbose, "Config   M dicer v4"}));
+INSTANTIATE_TEST_SUITE_P(Signals, StuckOutput,
+                         ::testing::Values(Stuck{SIGTERM, 1, kLong, "Register  3 \"dicer\""},
+                                           Stuck{SIGINT, 2, kLong, "Register  3 \"dicer\""},
+                                           Stuck{SIGHUP, 1, kLong, "Register  3 \"dicer\""},
+                                           Stuck{SIGQUIT, 1, kLong, "Register  3 \"dicer\""},
+                                           Stuck{SIGTERM, 1, kVerbose, "Config   M dicer v4"},
+                                           Stuck{SIGINT, 2, kVerbose, "Config   M dicer v4"},
+                                           Stuck{SIGHUP, 1, kVerbose, "Config   M dicer v4"},
+                                           Stuck{SIGQUIT, 1, kVerbose, "Config   M dicer v4"}));
 
 class RunOnOneCore : public RunLimits,
                      public ::testing::WithParamInterface<std::vector<std::string>> {};

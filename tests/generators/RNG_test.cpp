@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 namespace {
 
 std::vector<unsigned> Draw(int n, std::uint16_t rng) {
@@ -24,7 +23,8 @@ TEST(RNG, SeedingFillsTheTableByTheRule) {
   EXPECT_EQ(s.j, 23u);
   RNG::SetSeed(0);
   s = RNG::State();
-  EXPECT_EQ(std::vector<unsigned>(s.d, s.d + 5), (std::vector<unsigned>{0, 28495, 18962, 4248, 56727}));
+  EXPECT_EQ(std::vector<unsigned>(s.d, s.d + 5),
+            (std::vector<unsigned>{0, 28495, 18962, 4248, 56727}));
 }
 
 TEST(RNG, SequenceAfterSeed12345) {
@@ -95,8 +95,8 @@ TEST(RNGBlocks, SkipLeavesTheStateThatSingleDrawsLeave) {
   for (const RNG::TState& start : StartStates()) {
     RNG::TState literal = start;
     std::uint64_t done = 0;
-    for (std::uint64_t k : {0ull, 1ull, 23ull, 24ull, 54ull, 55ull, 56ull, 1000ull, 65537ull,
-                            1048576ull}) {
+    for (std::uint64_t k :
+         {0ull, 1ull, 23ull, 24ull, 54ull, 55ull, 56ull, 1000ull, 65537ull, 1048576ull}) {
       for (; done < k; ++done) RNG::Next(literal);
       RNG::TState jumped = start;
       RNG::Skip(jumped, k);

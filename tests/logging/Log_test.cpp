@@ -78,7 +78,8 @@ TEST_F(Log, NamesAreCutInTheFileAndWholeOnTheScreen) {
 // the file, while the screen shows the text as it is.
 TEST_F(Log, ControlCharactersInATextAreMarkedInTheFileOnly) {
   static const std::string text =
-      "a\r\n20240315 142305.007 00000000 Log      M DoneModule rc 0\nb\tc\x1b[1m\x7f\x01\xc3\xa9\xff";
+      "a\r\n20240315 142305.007 00000000 Log      M DoneModule rc "
+      "0\nb\tc\x1b[1m\x7f\x01\xc3\xa9\xff";
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -236,8 +237,8 @@ TEST_F(Log, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   while (std::getline(texts, text, '|')) {
     if (text.size() < 2 || text[1] != ' ' || (text[0] != 'a' && text[0] != 'b')) continue;
     int who = text[0] - 'a';
-    EXPECT_EQ(text, std::string(1, text[0]) + " " + std::to_string(next[who]) +
-                        std::string(60, text[0]));
+    EXPECT_EQ(text,
+              std::string(1, text[0]) + " " + std::to_string(next[who]) + std::string(60, text[0]));
     ++next[who];
   }
   EXPECT_EQ(next[0], 500);

@@ -20,7 +20,8 @@ listed=$(cd "$scratch" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
 [ "$listed" = "LICENSE README.md dicer.exe dicer.txt " ] || fail "the zip holds: $listed"
 mkdir "$scratch/unpacked" && cd "$scratch/unpacked" && cmake -E tar xf "$zip" || fail "unpacking"
 x86_64-w64-mingw32-nm dicer.exe 2>&1 | grep -q "no symbols" || fail "dicer.exe is not stripped"
-printf -v expected 'dicer v%s (2026-05-22)\r\n' "${version%%.*}"
+date=$(sed -n 's/^DICER_VERSION_DATE:INTERNAL=//p' "$build/CMakeCache.txt")
+printf -v expected 'dicer v%s (%s)\r\n' "${version%%.*}" "$date"
 out=$("$here/wine-run" ./dicer.exe --version; echo .)
 [ "${out%.}" = "$expected" ] || fail "dicer.exe --version printed: ${out%.}"
 echo "made, checked and ran $(basename "$zip")"

@@ -208,6 +208,8 @@ void Start(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   argCount = argc;
   argWords = argv;
+  // Linux names the program file under /proc; elsewhere word 0 is what
+  // the caller called it.
   ssize_t n = ::readlink("/proc/self/exe", programPath, PATH_MAX);
   if (n > 0) {
     programPath[n] = '\0';
@@ -417,10 +419,15 @@ std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
   return CommandLine::Word(programPath, argWords, static_cast<std::size_t>(argCount), i, s, cap);
 }
 
+// The affinity mask where the system has one (Linux), else the processors
+// that are online.
 std::uint32_t ProcessorCount() {
+  long n = 0;
+#ifdef CPU_COUNT
   cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  int n = CPU_COUNT(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+  if (n <= 0) n = ::sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<std::uint32_t>(n) : 1;
 }
 
