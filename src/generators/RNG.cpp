@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "generators/Jump.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "generators/Vector.h"
 
 namespace RNG {
 namespace {
@@ -31,7 +28,7 @@ void FromWindow(TState& s, const std::uint16_t* w, std::uint64_t n) {
   for (std::uint32_t k = 0, at = s.i; k < kLength; ++k, at = Down(at)) s.d[at] = w[k];
 }
 
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
 
 // Lanes 1 to 7 of lo, then lane 0 of hi: eight consecutive values one on.
 __m128i OneOn(__m128i lo, __m128i hi) {
@@ -120,7 +117,7 @@ void FillScalar(TState& s, std::uint16_t* out, std::size_t n) {
 }
 
 void Fill(TState& s, std::uint16_t* out, std::size_t n) {
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
   FillVector(s, out, n);
 #else
   FillScalar(s, out, n);

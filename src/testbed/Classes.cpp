@@ -1,10 +1,8 @@
 #include "testbed/Classes.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
+
+#include "generators/Vector.h"
 
 namespace Classes {
 namespace {
@@ -75,7 +73,7 @@ std::uint32_t Scalar(std::uint16_t s) {
   return static_cast<std::uint32_t>((s * layout.reciprocal) >> 32);
 }
 
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
 
 // x div d for eight values, from the high half of the product, plus x
 // itself where d is 1 (the product is then 0).
@@ -225,7 +223,7 @@ void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
   if (l.r != 0) {
     for (std::uint32_t s = 0; s < 65536; ++s) classOf[s] = static_cast<std::uint16_t>(s % l.r / w);
   }
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
   l.paired = classes <= kMaxPaired && Vectorised();
 #else
   l.paired = false;
@@ -234,14 +232,14 @@ void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
 
 void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
   if (Vectorised()) OnPath([&](auto path) { k = FindVector<decltype(path)>(s, c, n); });
 #endif
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(s[k]));
 }
 
 void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
-#if defined(__SSE2__)
+#if defined(DICER_VECTOR)
   if (layout.paired) {
     OnPath([&](auto path) { TallyPairs<decltype(path)>(g, count, prbs); });
     return;
