@@ -38,6 +38,12 @@ __m128i OneOn(__m128i lo, __m128i hi) {
 // The last 56 values stay in seven registers, r0 lane 1 the oldest of the
 // window; 24 consecutive values depend on none of each other, so each round
 // computes three registers' worth without a load.
+constexpr std::size_t kLanes = sizeof(__m128i) / sizeof(std::uint16_t);
+constexpr std::size_t kRound = 24;  // the shorter lag
+static_assert(kLanes == 8, "eight 16-bit values to a register");
+static_assert(7 * kLanes == kLength + 1, "seven registers hold the window and one value before it");
+static_assert(kRound == 3 * kLanes, "a round is three registers");
+
 void FillVector(TState& s, std::uint16_t* out, std::size_t n) {
   alignas(16) std::uint16_t x[1 + kLength + 24] = {};
   ToWindow(s, x + 1);

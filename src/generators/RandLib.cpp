@@ -1,5 +1,6 @@
 #include "generators/RandLib.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "generators/Jump.h"
@@ -51,6 +52,15 @@ inline std::uint16_t Sum(std::uint16_t (&history)[kLength], std::size_t at, std:
   return v;
 }
 
+bool Unseeded(const TState& s) { return s.HistoryPtr == 0 && s.LowerPtr == 0; }
+
+// A seeded reference's lower pointer is 31 entries behind the one it
+// writes, 55 - 24: every step moves both, and their wraps keep the gap.
+[[maybe_unused]] bool Apart(const TState& s) {
+  return s.HistoryPtr < kLength && s.LowerPtr < kLength &&
+         (s.HistoryPtr + kLength - s.LowerPtr) % kLength == 31;
+}
+
 std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
   return static_cast<std::uint16_t>(Jump::Before(k, n));
 }
@@ -58,7 +68,7 @@ std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
 // The state seeded as the first draw would seed it, with the pointers where
 // the stepping of that draw leads to 54 and 23: it draws the same values.
 void Settle(TState& s) {
-  if (s.HistoryPtr != 0 || s.LowerPtr != 0) return;
+  if (!Unseeded(s)) return;
   Fill(s.History, 12345);
   s.LowerPtr = 24;
 }
@@ -98,8 +108,9 @@ std::uint16_t Draw(TState& s) {
 // could otherwise alias them and force a reload at every draw.
 void Draws(TState& s, std::uint16_t* out, std::size_t n) {
   if (n == 0) return;
+  assert(Unseeded(s) || Apart(s));
   std::size_t history = s.HistoryPtr, lower = s.LowerPtr, k = 0;
-  if (history == 0 && lower == 0) {
+  if (Unseeded(s)) {
     Seed(s, 12345);
     history = s.HistoryPtr;
     lower = s.LowerPtr;
@@ -112,6 +123,7 @@ void Draws(TState& s, std::uint16_t* out, std::size_t n) {
   }
   s.HistoryPtr = static_cast<std::uint16_t>(history);
   s.LowerPtr = static_cast<std::uint16_t>(lower);
+  assert(Apart(s));
 }
 
 // The entry the next draw writes holds the oldest value of the window.

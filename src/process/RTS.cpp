@@ -1,6 +1,7 @@
 #include "process/RTS.h"
 
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -67,6 +68,7 @@ void Report(const Error& e, bool onStdErr) {
 }
 
 void AddFinal(Proc p) {
+  assert(finalCount < kMaxFinals && "room for every module's final procedure");
   if (finalCount < kMaxFinals) finals[finalCount++] = p;
 }
 

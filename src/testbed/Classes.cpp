@@ -1,6 +1,7 @@
 #include "testbed/Classes.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "generators/Vector.h"
 
@@ -13,6 +14,10 @@ constexpr std::size_t kBlock = 4096;
 // two probes, in a table of classes squared.
 constexpr std::uint32_t kMaxPaired = 32;
 constexpr std::size_t kTallies = 4;
+// A pair's index a * classes + b is made by a multiply-add of signed 16-bit
+// lanes, and the pairs of a block are counted four tallies at a time.
+static_assert(kMaxPaired * kMaxPaired <= 0x7FFF, "a pair's index fits a signed 16-bit lane");
+static_assert(kBlock % (2 * kTallies) == 0, "a block's pairs fill the tallies evenly");
 
 // x div d for every 16-bit x, as x itself, as 0, or from the high half t of
 // a 16-bit product x * m: t >> shift, or where m would need 17 bits,
@@ -145,6 +150,7 @@ bool Vectorised() {
 template <typename P>
 void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
   const std::uint32_t n = layout.classes;
+  assert(layout.paired && n <= kMaxPaired);
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
   std::uint32_t sub[kTallies][kMaxPaired * kMaxPaired + 16] = {};
   std::uint32_t single[kMaxClasses] = {};
