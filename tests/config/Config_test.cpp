@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"-h", "Error: Invalid number: 'h'"},
                       std::pair{"", "Error: Invalid number"}));
 
-class Config : public Child::InTempDir {};
+class ConfigTest : public Child::InTempDir {};
 
-TEST_F(Config, LongDirectoryIsCutAndItsDisplayLineTo128Characters) {
+TEST_F(ConfigTest, LongDirectoryIsCutAndItsDisplayLineTo128Characters) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-v"});

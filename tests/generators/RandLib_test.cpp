@@ -13,7 +13,7 @@ namespace {
 
 // The reference keeps its unseeded state only until its first use, so each
 // case runs in a process of its own.
-class RandLib : public Child::InTempDir {};
+class RandLibTest : public Child::InTempDir {};
 
 std::vector<unsigned> LazySequence(int n) {
   RNG::SetSeed(12345);
@@ -22,7 +22,7 @@ std::vector<unsigned> LazySequence(int n) {
   return v;
 }
 
-TEST_F(RandLib, FirstUseSeedsAndMatchesTheGeneratorDrawForDraw) {
+TEST_F(RandLibTest, FirstUseSeedsAndMatchesTheGeneratorDrawForDraw) {
   Child::Outcome r = Child::Run(
       [] {
         ::RandLib::Init();
@@ -41,7 +41,7 @@ TEST_F(RandLib, FirstUseSeedsAndMatchesTheGeneratorDrawForDraw) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(RandLib, ExplicitSeedStepsFirst) {
+TEST_F(RandLibTest, ExplicitSeedStepsFirst) {
   Child::Outcome r = Child::Run(
       [] {
         std::vector<unsigned> lazy = LazySequence(25);
@@ -59,7 +59,7 @@ TEST_F(RandLib, ExplicitSeedStepsFirst) {
   EXPECT_EQ(r.out, "46723 52380");
 }
 
-TEST_F(RandLib, RangeOneGivesZeroAndAdvances) {
+TEST_F(RandLibTest, RangeOneGivesZeroAndAdvances) {
   Child::Outcome r = Child::Run(
       [] {
         ::RandLib::Init();

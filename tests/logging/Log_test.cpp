@@ -18,7 +18,7 @@
 
 namespace {
 
-class Log : public Child::InTempDir {
+class LogTest : public Child::InTempDir {
  protected:
   std::string LogFile() const { return Child::ReadFile(Path("dicer.log")); }
 };
@@ -39,7 +39,7 @@ std::string Texts(const std::string& log) {
   return texts;
 }
 
-TEST_F(Log, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
+TEST_F(LogTest, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetTime(Platform::SystemTime{2024, 3, 5, 15, 14, 23, 5, 7});
@@ -56,7 +56,7 @@ TEST_F(Log, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
             "20240315 142305.007 0001A2F3 Log      M ticks    1A2F3\r\n");
 }
 
-TEST_F(Log, NamesAreCutInTheFileAndWholeOnTheScreen) {
+TEST_F(LogTest, NamesAreCutInTheFileAndWholeOnTheScreen) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -76,7 +76,7 @@ TEST_F(Log, NamesAreCutInTheFileAndWholeOnTheScreen) {
 // Texts from outside (a directory's name, a system's error text, a module's
 // name) cannot forge a line: every control character is shown as '?' in
 // the file, while the screen shows the text as it is.
-TEST_F(Log, ControlCharactersInATextAreMarkedInTheFileOnly) {
+TEST_F(LogTest, ControlCharactersInATextAreMarkedInTheFileOnly) {
   static const std::string text =
       "a\r\n20240315 142305.007 00000000 Log      M DoneModule rc "
       "0\nb\tc\x1b[1m\x7f\x01\xc3\xa9\xff";
@@ -94,7 +94,7 @@ TEST_F(Log, ControlCharactersInATextAreMarkedInTheFileOnly) {
             "a??20240315 142305.007 00000000 Log      M DoneModule rc 0?b?c?[1m??\xc3\xa9\xff|");
 }
 
-TEST_F(Log, RegistrationIsCaseSensitive) {
+TEST_F(LogTest, RegistrationIsCaseSensitive) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -105,7 +105,7 @@ TEST_F(Log, RegistrationIsCaseSensitive) {
   EXPECT_NE(LogFile().find(" Log      M Register  3 \"log\"\r\n"), std::string::npos);
 }
 
-TEST_F(Log, OverlongTextKeepsItsLineEnd) {
+TEST_F(LogTest, OverlongTextKeepsItsLineEnd) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -128,7 +128,7 @@ struct BadRegistration {
   const char* message;
 };
 
-class LogRegistration : public Log, public ::testing::WithParamInterface<BadRegistration> {};
+class LogRegistration : public LogTest, public ::testing::WithParamInterface<BadRegistration> {};
 
 TEST_P(LogRegistration, StopsWithAFatalLine) {
   const BadRegistration& c = GetParam();
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A registration refused while another thread already runs the exit
 // sequence: the lock is free before the stop, so the sequence can still
 // write the closing line and end the process.
-TEST_F(Log, RefusedRegistrationDuringAStopLetsTheStopEnd) {
+TEST_F(LogTest, RefusedRegistrationDuringAStopLetsTheStopEnd) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -188,7 +188,7 @@ TEST_F(Log, RefusedRegistrationDuringAStopLetsTheStopEnd) {
 // No console event may stop a rotation between two of its moves: the
 // erase and every rename happen while events are held, and they are let
 // go again before the line is written.
-TEST_F(Log, GenerationsMoveWithConsoleEventsHeld) {
+TEST_F(LogTest, GenerationsMoveWithConsoleEventsHeld) {
   { std::ofstream(Path("dicer.log")); }
   std::filesystem::resize_file(Path("dicer.log"), 134217728);
   for (int i = 1; i <= 16; ++i) {
@@ -213,7 +213,7 @@ TEST_F(Log, GenerationsMoveWithConsoleEventsHeld) {
 
 // Threads of one run share one descriptor, which the file's lock does not
 // order: the log's own lock does, and every line of both stays whole.
-TEST_F(Log, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
+TEST_F(LogTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -245,7 +245,7 @@ TEST_F(Log, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   EXPECT_EQ(next[1], 500);
 }
 
-TEST_F(Log, EveryLineIsOneWrite) {
+TEST_F(LogTest, EveryLineIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {
         ::Log::Init();
@@ -265,7 +265,7 @@ TEST_F(Log, EveryLineIsOneWrite) {
 
 // Thousands of lines of varied lengths against a limit that the fake's
 // length bias brings down to 4096 bytes.
-TEST_F(Log, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder) {
+TEST_F(LogTest, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder) {
   constexpr std::uint64_t kSmall = 4096;
   constexpr int kWritten = 3000;
   Child::Outcome r = Child::Run(
@@ -309,7 +309,7 @@ std::string Report(const std::string& text) {
 // A lock that fails while another thread ends the run: this thread's report
 // no longer reaches the console, so the closing step, whose line is lost
 // with the file, reports it, and the run ends with 9.
-TEST_F(Log, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
+TEST_F(LogTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
   Child::Outcome r = Child::Run(
       [] {
         RTS::Run([] {
@@ -330,7 +330,7 @@ TEST_F(Log, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
 // A write that the file takes only in part (a full disk) leaves nothing of
 // its line: a torn closing line "DoneModule rc 25" could otherwise become
 // a whole line with the wrong code once the next run's line follows it.
-TEST_F(Log, LineThatTheFileTookInPartIsCutOff) {
+TEST_F(LogTest, LineThatTheFileTookInPartIsCutOff) {
   struct Case {
     int write;  // the write that fails, counted from the end of start-up
     std::string out;
@@ -371,7 +371,7 @@ struct FileFault {
 
 const FileFault* fault = nullptr;  // the case at hand, for the run's body
 
-class LogFileFaults : public Log, public ::testing::WithParamInterface<FileFault> {};
+class LogFileFaults : public LogTest, public ::testing::WithParamInterface<FileFault> {};
 
 constexpr std::uint64_t kNoFile = ~0ull;
 constexpr std::uint64_t kFull = 134217728;

@@ -46,7 +46,7 @@ TEST_P(ConSigsPassedOn, LeavesTheEventToTheSystem) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, ConSigsPassedOn, ::testing::Values(5u, 7u, 0xFFFFFFFFu));
 
-class ConSigs : public Child::InTempDir {};
+class ConSigsTest : public Child::InTempDir {};
 
 RTS::Proc oldTerm;
 
@@ -55,7 +55,7 @@ void ShowConsoleWrites() {
   oldTerm();
 }
 
-TEST_F(ConSigs, MessageIsOneWrite) {
+TEST_F(ConSigsTest, MessageIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {
         Lib3::Init();
@@ -72,7 +72,7 @@ TEST_F(ConSigs, MessageIsOneWrite) {
 // The message is the run's last line: a line that the main thread writes
 // while the stop is under way, here just as the message goes out, is
 // dropped.
-TEST_F(ConSigs, NoLineOfAnotherThreadGetsOutOnceTheStopIsUnderWay) {
+TEST_F(ConSigsTest, NoLineOfAnotherThreadGetsOutOnceTheStopIsUnderWay) {
   Child::Outcome r = Child::Run(
       [] {
         Lib3::Init();
@@ -87,7 +87,7 @@ TEST_F(ConSigs, NoLineOfAnotherThreadGetsOutOnceTheStopIsUnderWay) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
+TEST_F(ConSigsTest, EventAfterTheRunCompletedEndsWithZero) {
   Child::Outcome r = Child::Run(
       [] {
         Lib3::Init();
@@ -100,7 +100,7 @@ TEST_F(ConSigs, EventAfterTheRunCompletedEndsWithZero) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(ConSigs, FailedInstallationStopsWith255AndClosesTheLog) {
+TEST_F(ConSigsTest, FailedInstallationStopsWith255AndClosesTheLog) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::Fail(Fake::Call::SetConsoleCtrlHandler);

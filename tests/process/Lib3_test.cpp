@@ -13,7 +13,7 @@
 
 namespace {
 
-class Lib3 : public Child::InTempDir {};
+class Lib3Test : public Child::InTempDir {};
 
 RTS::Proc oldA, oldB;
 
@@ -51,7 +51,7 @@ void InstallAB(RTS::Proc b) {
   ::Lib3::Terminate(b, oldB);
 }
 
-TEST_F(Lib3, ChainRunsNewestFirstAndEndsWithTheReturnCode) {
+TEST_F(Lib3Test, ChainRunsNewestFirstAndEndsWithTheReturnCode) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(StepB);
@@ -63,7 +63,7 @@ TEST_F(Lib3, ChainRunsNewestFirstAndEndsWithTheReturnCode) {
   EXPECT_EQ(r.status, 7);
 }
 
-TEST_F(Lib3, ReturnCodeStartsAt255WhateverTheStopCarries) {
+TEST_F(Lib3Test, ReturnCodeStartsAt255WhateverTheStopCarries) {
   Child::Outcome r = Child::Run([] { RTS::Run([] { InstallAB(StepB); }); }, dir);
   EXPECT_EQ(r.out, "B A ");
   EXPECT_EQ(r.status, 255);
@@ -78,7 +78,7 @@ TEST_F(Lib3, ReturnCodeStartsAt255WhateverTheStopCarries) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Lib3, StopInsideTheChainEndsAtOnceWithItsOwnStatus) {
+TEST_F(Lib3Test, StopInsideTheChainEndsAtOnceWithItsOwnStatus) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(FatalStep);
@@ -99,7 +99,7 @@ TEST_F(Lib3, StopInsideTheChainEndsAtOnceWithItsOwnStatus) {
   EXPECT_EQ(r.status, 42);
 }
 
-TEST_F(Lib3, FatalErrorWritesItsTextAndEndsWithTheReturnCode) {
+TEST_F(Lib3Test, FatalErrorWritesItsTextAndEndsWithTheReturnCode) {
   Child::Outcome r = Child::Run(
       [] {
         ::Lib3::Init();
@@ -111,7 +111,7 @@ TEST_F(Lib3, FatalErrorWritesItsTextAndEndsWithTheReturnCode) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(Lib3, UnhandledErrorIsReportedAndStops) {
+TEST_F(Lib3Test, UnhandledErrorIsReportedAndStops) {
   Child::Outcome r = Child::Run(
       [] {
         RTS::Run([] {
@@ -124,7 +124,7 @@ TEST_F(Lib3, UnhandledErrorIsReportedAndStops) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(Lib3, ErrorEscapingAStepIsReportedSkipsTheRestAndEndsWith9) {
+TEST_F(Lib3Test, ErrorEscapingAStepIsReportedSkipsTheRestAndEndsWith9) {
   Child::Outcome r = Child::Run(
       [] {
         RTS::Run([] {
@@ -143,7 +143,7 @@ void RecordReturnCode() {
   oldB();
 }
 
-TEST_F(Lib3, ReturnCodeSetWhileTheChainRunsChangesNeitherItsStepsNorTheStatus) {
+TEST_F(Lib3Test, ReturnCodeSetWhileTheChainRunsChangesNeitherItsStepsNorTheStatus) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(RecordReturnCode);
@@ -154,7 +154,7 @@ TEST_F(Lib3, ReturnCodeSetWhileTheChainRunsChangesNeitherItsStepsNorTheStatus) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(Lib3, StopFromAnotherThreadWaitsForTheSequenceToEnd) {
+TEST_F(Lib3Test, StopFromAnotherThreadWaitsForTheSequenceToEnd) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(StopFromAnotherThread);
@@ -177,7 +177,7 @@ void WaitForALateLine() {
   oldB();
 }
 
-TEST_F(Lib3, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
+TEST_F(Lib3Test, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(WaitForALateLine);
@@ -205,7 +205,7 @@ void CountedStep() {
 
 // Two stops at the same moment: the closing steps run once, and the
 // process ends with the status their chain settles.
-TEST_F(Lib3, TwoThreadsStoppingAtOnceRunTheClosingStepsOnce) {
+TEST_F(Lib3Test, TwoThreadsStoppingAtOnceRunTheClosingStepsOnce) {
   Child::Outcome r = Child::Run(
       [] {
         InstallAB(CountedStep);
@@ -222,7 +222,7 @@ TEST_F(Lib3, TwoThreadsStoppingAtOnceRunTheClosingStepsOnce) {
   EXPECT_EQ(r.status, 3);
 }
 
-TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
+TEST_F(Lib3Test, AllocationFailureEndsThroughTheReportLine) {
   Child::Outcome r = Child::Run(
       [] {
         ::Lib3::Init();
@@ -236,7 +236,7 @@ TEST_F(Lib3, AllocationFailureEndsThroughTheReportLine) {
 
 // A line that standard output did not take makes a completed run end
 // with 9 and is told on standard error; a stopped run keeps its 255.
-TEST_F(Lib3, LostOutputIsReportedAndIsNoSuccess) {
+TEST_F(Lib3Test, LostOutputIsReportedAndIsNoSuccess) {
   for (int rc : {0, 255}) {
     Child::Outcome r = Child::Run(
         [rc] {

@@ -9,9 +9,9 @@
 
 namespace {
 
-class MMSys : public Child::InTempDir {};
+class MMSysTest : public Child::InTempDir {};
 
-TEST_F(MMSys, RefusedPeriodStopsStartUp) {
+TEST_F(MMSysTest, RefusedPeriodStopsStartUp) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::Fail(Fake::Call::TimeBeginPeriod);
@@ -24,7 +24,7 @@ TEST_F(MMSys, RefusedPeriodStopsStartUp) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(MMSys, PeriodNotGivenBackEndsWithNineAfterTheLogClosed) {
+TEST_F(MMSysTest, PeriodNotGivenBackEndsWithNineAfterTheLogClosed) {
   Child::Outcome r = Child::Run(
       [] {
         Log::Init();

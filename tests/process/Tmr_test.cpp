@@ -9,14 +9,14 @@
 
 namespace {
 
-class Tmr : public Child::InTempDir {};
+class TmrTest : public Child::InTempDir {};
 
 void Show(std::uint32_t clock) {
   Fake::SetClock(clock);
   Fake::Out() += std::to_string(::Tmr::Ticks()) + " ";
 }
 
-TEST_F(Tmr, CountsElapsedMillisecondsAcrossTheCounterWrap) {
+TEST_F(TmrTest, CountsElapsedMillisecondsAcrossTheCounterWrap) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetClock(0xFFFFFFF0u);

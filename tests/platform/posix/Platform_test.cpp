@@ -19,9 +19,9 @@ namespace {
 
 using PlatformTest::Open;
 
-class Platform : public Child::InTempDir {};
+class PlatformTest : public Child::InTempDir {};
 
-TEST_F(Platform, FilesAreWrittenByteForByteAndAppended) {
+TEST_F(PlatformTest, FilesAreWrittenByteForByteAndAppended) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
@@ -41,7 +41,7 @@ TEST_F(Platform, FilesAreWrittenByteForByteAndAppended) {
   EXPECT_FALSE(::Platform::FileExists("b.log", 5));
 }
 
-TEST_F(Platform, FailuresGiveTheSystemErrorNumber) {
+TEST_F(PlatformTest, FailuresGiveTheSystemErrorNumber) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
   EXPECT_EQ(::Platform::FileErase("none", 4), ENOENT);
@@ -52,7 +52,7 @@ TEST_F(Platform, FailuresGiveTheSystemErrorNumber) {
   EXPECT_STREQ(text, std::strerror(ENOENT));
 }
 
-TEST_F(Platform, OpeningNeverEmptiesAndRefusesWhatIsNotARegularFile) {
+TEST_F(PlatformTest, OpeningNeverEmptiesAndRefusesWhatIsNotARegularFile) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   std::ofstream(Path("kept.log"), std::ios::binary) << "kept\r\n";
   ::Platform::File f;
@@ -74,7 +74,7 @@ TEST_F(Platform, OpeningNeverEmptiesAndRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(Open("dir.log", f), EISDIR);
 }
 
-TEST_F(Platform, FileKnowsWhetherItIsStillTheNamedOne) {
+TEST_F(PlatformTest, FileKnowsWhetherItIsStillTheNamedOne) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
@@ -89,7 +89,7 @@ TEST_F(Platform, FileKnowsWhetherItIsStillTheNamedOne) {
   ::Platform::FileClose(g);
 }
 
-TEST_F(Platform, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
+TEST_F(PlatformTest, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
   Child::Outcome r = Child::Run(
       [] {
         close(STDIN_FILENO);
@@ -103,7 +103,7 @@ TEST_F(Platform, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
   EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(Platform, CurrentDirectoryIsCutToItsCapacity) {
+TEST_F(PlatformTest, CurrentDirectoryIsCutToItsCapacity) {
   std::string deep = dir + "/" + std::string(200, 'd');
   ASSERT_TRUE(std::filesystem::create_directory(deep));
   Child::Outcome r = Child::Run(
@@ -116,7 +116,7 @@ TEST_F(Platform, CurrentDirectoryIsCutToItsCapacity) {
   EXPECT_EQ(r.out, deep.substr(0, 127));
 }
 
-TEST_F(Platform, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
+TEST_F(PlatformTest, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
   const std::string name(250, 'd');
   const int depth = 20;  // over 5000 characters
   Child::Outcome r = Child::Run(
@@ -137,7 +137,7 @@ TEST_F(Platform, DirectoryDeeperThanThePathLimitIsFoundAndCut) {
   EXPECT_EQ(r.out, (dir + "/" + name).substr(0, 127) + "/");
 }
 
-TEST_F(Platform, CommandLineWordsAreCutAndNumbered) {
+TEST_F(PlatformTest, CommandLineWordsAreCutAndNumbered) {
   std::string long_word(300, 'w');
   char prog[] = "prog", empty[] = "", *lw = long_word.data();
   char* argv[] = {prog, empty, lw, nullptr};
@@ -156,7 +156,7 @@ TEST_F(Platform, CommandLineWordsAreCutAndNumbered) {
 
 // Before a handler is installed, a held signal's default action waits for
 // the release.
-TEST_F(Platform, HeldCtrlEventsArePutOffUntilReleased) {
+TEST_F(PlatformTest, HeldCtrlEventsArePutOffUntilReleased) {
   for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
     Child::Outcome r = Child::Run(
         [sig] {

@@ -19,12 +19,12 @@ namespace {
 using PlatformTest::Open;
 using PlatformTest::TextOf;
 
-class Platform : public Child::InTempDirAsCurrent {};
+class PlatformTest : public Child::InTempDirAsCurrent {};
 
 // Rotation renames and erases the log while other runs hold it open; their
 // next lines go to the renamed file, and an erased file goes when its last
 // holder closes it.
-TEST_F(Platform, OpenFilesCanBeRenamedAndErased) {
+TEST_F(PlatformTest, OpenFilesCanBeRenamedAndErased) {
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
   EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log", 5));
@@ -45,7 +45,7 @@ TEST_F(Platform, OpenFilesCanBeRenamedAndErased) {
 // Windows refuses a read of bytes that another handle holds locked, so the
 // runs' lock lies beyond any byte a file can hold: a reader may take every
 // byte up to there while a run holds its lock.
-TEST_F(Platform, FileLockHoldsNoByteOfTheFile) {
+TEST_F(PlatformTest, FileLockHoldsNoByteOfTheFile) {
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
   ASSERT_EQ(::Platform::FileLock(f, 0), 0);
@@ -61,7 +61,7 @@ TEST_F(Platform, FileLockHoldsNoByteOfTheFile) {
   ::Platform::FileClose(f);
 }
 
-TEST_F(Platform, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
+TEST_F(PlatformTest, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
   ::Platform::File f;
   EXPECT_EQ(::Platform::FileErase("none", 4), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(::Platform::FileRename("none", 4, "x", 1), ERROR_FILE_NOT_FOUND);
@@ -83,7 +83,7 @@ TEST_F(Platform, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
   EXPECT_EQ(std::strlen(cut), sizeof cut - 1);
 }
 
-TEST_F(Platform, OnlyRegularFilesAreOpened) {
+TEST_F(PlatformTest, OnlyRegularFilesAreOpened) {
   ::Platform::File f;
   std::filesystem::create_directory(Path("sub"));
   EXPECT_EQ(Open("sub", f), ERROR_ACCESS_DENIED);
@@ -95,7 +95,7 @@ TEST_F(Platform, OnlyRegularFilesAreOpened) {
 // Word 0 is the program file's full path, whatever the command line called
 // it; the arguments are the words that the C runtime's own splitting of the
 // same command line gives.
-TEST_F(Platform, CommandLineWordsComeFromTheProcessCommandLine) {
+TEST_F(PlatformTest, CommandLineWordsComeFromTheProcessCommandLine) {
   ::Platform::Start(0, nullptr);
   char s[1024];
   std::size_t n = ::Platform::ArgWord(0, s, sizeof s);
@@ -112,7 +112,7 @@ TEST_F(Platform, CommandLineWordsComeFromTheProcessCommandLine) {
   EXPECT_EQ(s[0], '\0');
 }
 
-TEST_F(Platform, CurrentDirectoryHasItsDriveAndIsCutToItsCapacity) {
+TEST_F(PlatformTest, CurrentDirectoryHasItsDriveAndIsCutToItsCapacity) {
   char s[1024];
   ::Platform::CurrentDirectory(s, sizeof s);
   EXPECT_EQ(std::filesystem::path(s), std::filesystem::current_path());
