@@ -119,14 +119,14 @@ std::uint64_t Size() {
 
 // Closes the file for good without a word and raises the failure, which
 // the run reports and ends on: no later line, nor the closing step, meets
-// the file again. When another thread is already ending the run, this
-// thread's report cannot reach the console; the closing step, which finds
-// its line lost, reports the failure instead.
+// the file again. When another thread ending the run has already taken the
+// console, this thread's report cannot reach it; the closing step, which
+// finds its line lost, reports the failure instead.
 [[noreturn]] void GiveUp(int error, Types::Text operation, Types::Text file) {
   Platform::FileClose(f);
   f = FIOStd::inv;
   RTS::Error e = FailureOf(error, operation, file);
-  if (RTS::EndingElsewhere()) {
+  if (IO::TakenElsewhere()) {
     unreported = e;
     closingLineLost = true;
   }

@@ -118,6 +118,8 @@ void Reserve() {
   if (locked) console.unlock();
 }
 
+bool TakenElsewhere() { return reserved.load() && !owner; }
+
 int LostOutput() { return lostOutput.load(); }
 
 void WrStr(Types::Text s) { PutOut(s.s, Types::Length(s)); }

@@ -18,6 +18,10 @@ void Init();
 // its stop and its end never waits on a reader that does not read.
 void Reserve();
 
+// Whether another thread has taken the console: the calling thread's lines,
+// and so the report of an error it raises, no longer reach it.
+bool TakenElsewhere();
+
 // The error of the first line that standard output did not take, or 0. A
 // reader that has gone away is no error: its lines are dropped.
 int LostOutput();

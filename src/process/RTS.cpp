@@ -112,8 +112,6 @@ void Raise(const Error& e) {
   throw e;
 }
 
-bool EndingElsewhere() { return exiting.load() && !runsExitSequence; }
-
 void Run(Proc body) {
   reserve = std::malloc(kReserve);
   try {

@@ -48,11 +48,6 @@ void AddFinal(Proc p);
 [[noreturn]] void Raise(std::uint32_t number, Types::Text text);
 [[noreturn]] void Raise(const Error& e);
 
-// Whether another thread has begun the exit sequence: the calling thread's
-// own lines, and so the report of an error it raises, no longer reach the
-// console.
-bool EndingElsewhere();
-
 // Runs the program's body inside the frame: an error that escapes it is
 // reported on standard output and stops as HALT(9) does, so the run ends
 // with its return code; a body that returns enters the exit sequence with

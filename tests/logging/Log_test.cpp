@@ -12,6 +12,7 @@
 
 #include "platform/FakePlatform.h"
 #include "process/ConSigs.h"
+#include "process/IO.h"
 #include "process/Lib3.h"
 #include "process/Tmr.h"
 #include "support/Child.h"
@@ -317,7 +318,7 @@ TEST_F(LogTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
           Fake::FailNth(Fake::Call::FileLock, 1);
           Fake::AtCall(Fake::Call::FileLock, 1, [] {
             std::thread([] { RTS::Halt(9); }).detach();
-            while (!RTS::EndingElsewhere()) std::this_thread::yield();
+            while (!IO::TakenElsewhere()) std::this_thread::yield();
           });
           ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Of("a line"), false);
         });
