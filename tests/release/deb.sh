@@ -12,9 +12,11 @@ arch=$(dpkg --print-architecture)
   fail "cpack: $(cat "$scratch/cpack.log")"
 deb="$scratch/out/dicer_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no package named $(basename "$deb"): $(ls "$scratch/out")"
-dpkg-deb -f "$deb" Package | grep -qx dicer || fail "package name"
-dpkg-deb -f "$deb" Maintainer | grep -q . || fail "no maintainer"
-dpkg-deb -f "$deb" Description | grep -q "lagged-Fibonacci" || fail "no description"
+# Each field whole before it is searched: grep -q stops reading at its
+# match, and the writer's broken pipe would fail the pipeline.
+[ "$(dpkg-deb -f "$deb" Package)" = dicer ] || fail "package name"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no maintainer"
+grep -q "lagged-Fibonacci" <<< "$(dpkg-deb -f "$deb" Description)" || fail "no description"
 lintian --fail-on error,warning "$deb" > "$scratch/lintian.txt" 2>&1 ||
   fail "lintian: $(grep -v 'root privileges' "$scratch/lintian.txt")"
 dpkg-deb -x "$deb" "$scratch/root"

@@ -10,8 +10,8 @@ done
 [ -x "$prefix/bin/dicer" ] || fail "bin/dicer is not executable"
 expect_runs "$prefix/bin/dicer"
 if command -v man > /dev/null; then
-  MANWIDTH=80 man -l -P cat "$prefix/share/man/man1/dicer.1.gz" 2> "$scratch/man.err" |
-    grep -q "random number generator test bed" || fail "man -l does not render the page"
+  rendered=$(MANWIDTH=80 man -l -P cat "$prefix/share/man/man1/dicer.1.gz" 2> "$scratch/man.err")
+  grep -q "random number generator test bed" <<< "$rendered" || fail "man -l does not render the page"
   [ ! -s "$scratch/man.err" ] || fail "man -l: $(cat "$scratch/man.err")"
 fi
 echo "installed and ran from $prefix"

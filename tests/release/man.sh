@@ -16,7 +16,7 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXA
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION_MAJOR:STATIC=//p' "$build/CMakeCache.txt")
 date=$(sed -n 's/^DICER_VERSION_DATE:[A-Z]*=//p' "$build/CMakeCache.txt")
-head -1 "$page" | grep -qxF ".TH DICER 1 $date \"dicer $version\" \"User Commands\"" ||
+[ "$(head -1 "$page")" = ".TH DICER 1 $date \"dicer $version\" \"User Commands\"" ] ||
   fail "the page's title line does not name version $version of $date: $(head -1 "$page")"
 grep -qF "dicer v$version ($date)" <<< "$text" || fail "the page does not show dicer v$version ($date)"
 "$source/doc/render-text.sh" | cmp -s - "$source/doc/dicer.txt" ||

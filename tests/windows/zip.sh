@@ -19,7 +19,7 @@ zip="$scratch/out/dicer-$version-windows-x86_64.zip"
 listed=$(cd "$scratch" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
 [ "$listed" = "LICENSE README.md dicer.exe dicer.txt " ] || fail "the zip holds: $listed"
 mkdir "$scratch/unpacked" && cd "$scratch/unpacked" && cmake -E tar xf "$zip" || fail "unpacking"
-x86_64-w64-mingw32-nm dicer.exe 2>&1 | grep -q "no symbols" || fail "dicer.exe is not stripped"
+grep -q "no symbols" <<< "$(x86_64-w64-mingw32-nm dicer.exe 2>&1)" || fail "dicer.exe is not stripped"
 date=$(sed -n 's/^DICER_VERSION_DATE:INTERNAL=//p' "$build/CMakeCache.txt")
 printf -v expected 'dicer v%s (%s)\r\n' "${version%%.*}" "$date"
 out=$("$here/wine-run" ./dicer.exe --version; echo .)
