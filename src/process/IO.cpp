@@ -40,11 +40,12 @@ thread_local bool owner = false;
 std::atomic<int> lostOutput{0};
 
 // Tried with short pauses in between, as the timed lock of the standard
-// library is one that the thread checkers cannot follow.
+// library is one that the thread checkers cannot follow; the bound is kept
+// on the platform's millisecond clock, as the lock wait of the log's is.
 bool LockWithin(std::mutex& m, std::uint32_t ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::uint32_t start = Platform::TimeGetTime();
   while (!m.try_lock()) {
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (Platform::TimeGetTime() - start >= ms) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;

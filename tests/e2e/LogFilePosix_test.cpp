@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -99,12 +100,38 @@ TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
   EXPECT_EQ(r.status, 9);
 }
 
-// A lock that another program holds for a few seconds is waited for: the
-// run goes on once it is free, and keeps every line.
+// Whether the process has the file open, as its descriptors say.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+  std::error_code none;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", none)) {
+    if (fs::read_symlink(fd.path(), none) == path) return true;
+  }
+  return false;
+}
+
+// Whether the process has ended, without reaping it.
+bool Ended(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid;
+}
+
+// The lock wait is long: a run that meets a lock held elsewhere is still
+// waiting 3 seconds after it opened the log for its first line, and goes on
+// with every line once the lock is free.
 TEST_F(LogFile, LockHeldElsewhereForAFewSecondsIsWaitedFor) {
   auto held = std::make_unique<ForeignLock>(Path("dicer.log"));
   Child::Running run = Child::Start({"-n", "1"}, dir);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  using Clock = std::chrono::steady_clock;
+  for (auto until = Clock::now() + std::chrono::seconds(60);
+       !HoldsOpen(run.pid, Path("dicer.log"));) {
+    ASSERT_LT(Clock::now(), until) << "the run never opened the log";
+    ASSERT_FALSE(Ended(run.pid));
+  }
+  for (auto waited = Clock::now() + std::chrono::seconds(3); Clock::now() < waited;) {
+    ASSERT_FALSE(Ended(run.pid)) << "the run gave up the lock too soon";
+    std::this_thread::yield();
+  }
   held.reset();
   Child::Outcome r = Child::Finish(run, 60000);
   EXPECT_EQ(r.status, 0);

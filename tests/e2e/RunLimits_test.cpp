@@ -2,7 +2,6 @@
 // directory deeper than the path limit, a small address space, one core.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,12 +189,8 @@ TEST_P(StuckOutput, HoldsUpNoStop) {
         Child::Exec(c.args);
       },
       dir);
-  std::string log;
-  for (int k = 0; k < 60000 && log.find(c.lastLogged) == std::string::npos; ++k) {
-    usleep(1000);
-    log = Child::ReadFile(Path("dicer.log"));
-  }
-  ASSERT_NE(log.find(c.lastLogged), std::string::npos) << log;
+  ASSERT_TRUE(Child::WaitForFile(Path("dicer.log"), c.lastLogged, 60000))
+      << Child::ReadFile(Path("dicer.log"));
   for (int k = 0; k < c.times; ++k) kill(run.pid, c.signal);
   Child::Outcome r = Child::Finish(run, 10000);
   EXPECT_EQ(r.status, 255);
@@ -222,15 +217,8 @@ class RunOnOneCore : public RunLimits,
 // through its affinity, the same run gives the same bytes.
 TEST_P(RunOnOneCore, GivesTheBytesOfARunOnAllCores) {
   Child::Outcome all = Child::Program(GetParam(), dir);
-  Child::Outcome one = Child::Run(
-      [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        CPU_SET(sched_getcpu(), &set);
-        if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(122);
-        Child::Exec(GetParam());
-      },
-      dir);
+  Child::Running run = Child::StartOnOneProcessor(GetParam(), dir);
+  Child::Outcome one = Child::Finish(run);
   EXPECT_EQ(all.status, 0);
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(one.out, all.out);

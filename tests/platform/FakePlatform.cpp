@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@ struct State {
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
   std::uint32_t clock = 0;
+  std::atomic<std::uint64_t> clockReads{0};
   std::uint32_t processors = 1;
   Platform::SystemTime time{2024, 3, 5, 15, 14, 23, 5, 7};
   std::string out, err;
@@ -199,6 +201,7 @@ void SetArgs(const std::vector<std::string>& words) { S().args = words; }
 void SetCurrentDirectory(const std::string& dir) { S().cwd = dir; }
 void SetClock(std::uint32_t ms) { S().clock = ms; }
 std::uint32_t Clock() { return S().clock; }
+std::uint64_t ClockReads() { return S().clockReads.load(); }
 void SetTime(const Platform::SystemTime& t) { S().time = t; }
 void SetProcessorCount(std::uint32_t n) { S().processors = n; }
 std::string& Out() { return S().out; }
@@ -326,7 +329,10 @@ void ErrorText(int error, char* s, std::size_t cap) { std::snprintf(s, cap, "err
 
 int OutOfMemoryError() { return 12; }
 
-std::uint32_t TimeGetTime() { return S().clock; }
+std::uint32_t TimeGetTime() {
+  ++S().clockReads;
+  return S().clock;
+}
 std::uint32_t TimeBeginPeriod(std::uint32_t) { return Failure(Call::TimeBeginPeriod) ? 97 : 0; }
 std::uint32_t TimeEndPeriod(std::uint32_t) { return Failure(Call::TimeEndPeriod) ? 97 : 0; }
 

@@ -53,6 +53,8 @@ void SetArgs(const std::vector<std::string>& words);
 void SetCurrentDirectory(const std::string& dir);
 void SetClock(std::uint32_t ms);
 std::uint32_t Clock();
+// How often the program has read the clock, from any thread.
+std::uint64_t ClockReads();
 void SetTime(const Platform::SystemTime& t);
 // The processors the process may run on; 1 unless set.
 void SetProcessorCount(std::uint32_t n);

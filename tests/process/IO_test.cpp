@@ -149,12 +149,22 @@ TEST_F(IOTest, LineEndIsCarriageReturnLineFeed) {
 
 class IOStop : public Child::InTempDir {};
 
-std::atomic<bool> writing{false};
+std::atomic<bool> writing{false}, reserving{false};
+
+bool StopIsOut() {
+  for (const std::string& w : Fake::ConsoleWrites()) {
+    if (w == "stop\r\n") return true;
+  }
+  return false;
+}
 
 // The exit sequence takes the console between two lines of another thread,
 // never between one line's look at the console and its write: no line of
 // that thread follows the sequence's own, even when the sequence begins
-// while the line is on its way.
+// while the line is on its way. The line is held on its way until the
+// sequence waits for it, which it does reading the clock, or has gone past
+// it and written its own line. The fake's clock stands still, so the
+// sequence waits as long as it takes.
 TEST_F(IOStop, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
   for (int k = 0; k < 20; ++k) {
     Child::Outcome r = Child::Run(
@@ -162,7 +172,9 @@ TEST_F(IOStop, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
           IO::Init();
           Fake::AtCall(Fake::Call::ConsoleWrite, k % 7 + 1, [] {
             writing = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (!reserving) std::this_thread::yield();
+            std::uint64_t reads = Fake::ClockReads();
+            while (Fake::ClockReads() == reads && !StopIsOut()) std::this_thread::yield();
           });
           std::thread([] {
             for (;;) {
@@ -171,6 +183,7 @@ TEST_F(IOStop, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
             }
           }).detach();
           while (!writing) std::this_thread::yield();
+          reserving = true;
           IO::Reserve();
           IO::WrStr(Types::Of("stop"));
           IO::WrLn();

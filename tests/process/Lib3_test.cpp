@@ -198,7 +198,6 @@ std::atomic<bool> go{false};
 
 void CountedStep() {
   ++closings;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Say(closings == 1 ? "closed once " : "closed twice ");
   oldB();
 }

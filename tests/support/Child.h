@@ -68,6 +68,9 @@ Running StartOnOneProcessor(const std::vector<std::string>& args, const std::str
 // Reads standard output until it holds text; false past the bound.
 bool WaitForOutput(Running& r, const std::string& text, int timeoutMs = kTimeoutMs);
 Outcome Finish(Running& r, int timeoutMs = kTimeoutMs);
+// Reads the file until it holds text, as a run writes it; false past the
+// bound.
+bool WaitForFile(const std::string& path, const std::string& text, int timeoutMs = kTimeoutMs);
 // Delivers a console control event to the running program the way the
 // system does: as its signal on POSIX, as a thread of the system's own
 // event dispatch on Windows.
