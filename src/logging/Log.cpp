@@ -1,6 +1,7 @@
 #include "logging/Log.h"
 
 #include <cstring>
+#include <optional>
 
 #include "logging/SO.h"
 #include "platform/Platform.h"
@@ -37,8 +38,7 @@ TFileName fnms[kGenerations];
 RTS::Proc oldTerm;
 // The failure that gave up the file while another thread was ending the
 // run, which the closing step reports.
-bool closingLineLost = false;
-RTS::Error unreported;
+std::optional<RTS::Error> unreported;
 
 void Enter() { Mtxs::Req(mtx); }
 
@@ -58,22 +58,8 @@ std::size_t NameLength(std::uint8_t i) { return Types::Length(FileName(i)); }
 
 // A failed file operation is an unhandled error whose text names the
 // operation and the file.
-RTS::Error FailureOf(int error, Types::Text operation, Types::Text file) {
-  char a[160];
-  SO::TBuffer b;
-  SO::Init(b, a);
-  SO::WrStr(b, operation);
-  SO::WrChar(b, ' ');
-  SO::WrStr(b, file);
-  SO::WrStr(b, Types::Of(": "));
-  char reason[96];
-  Platform::ErrorText(error, reason, sizeof reason);
-  SO::WrStr(b, Types::Of(reason));
-  return RTS::ErrorOf(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
-}
-
 void RaiseOnFailure(int error, Types::Text operation, Types::Text file) {
-  if (error != 0) RTS::Raise(FailureOf(error, operation, file));
+  if (error != 0) RTS::Raise(RTS::SystemError(error, operation, file));
 }
 
 bool Exists(std::uint8_t i) { return Platform::FileExists(fnms[i], NameLength(i)); }
@@ -125,11 +111,8 @@ std::uint64_t Size() {
 [[noreturn]] void GiveUp(int error, Types::Text operation, Types::Text file) {
   Platform::FileClose(f);
   f = FIOStd::inv;
-  RTS::Error e = FailureOf(error, operation, file);
-  if (IO::TakenElsewhere()) {
-    unreported = e;
-    closingLineLost = true;
-  }
+  RTS::Error e = RTS::SystemError(error, operation, file);
+  if (IO::TakenElsewhere()) unreported = e;
   RTS::Raise(e);
 }
 
@@ -377,7 +360,7 @@ void DoneModule() {
   SO::WrCard(b, Lib3::ReturnCode(), 1);
   {
     Locked lock;
-    if (closingLineLost) RTS::Raise(unreported);
+    if (unreported) RTS::Raise(*unreported);
     Write(Cfg::midLog, lvlMsg, Types::Text{a, b.l}, false);
     Close();
   }

@@ -2,8 +2,6 @@
 
 #include <atomic>
 
-#include "logging/SO.h"
-#include "platform/Platform.h"
 #include "process/IO.h"
 
 namespace Lib3 {
@@ -24,14 +22,7 @@ RTS::Proc term;
 void SettleLostOutput() {
   int error = IO::LostOutput();
   if (error == 0) return;
-  char a[128];
-  SO::TBuffer b;
-  SO::Init(b, a);
-  SO::WrStr(b, Types::Of("write standard output: "));
-  char reason[96];
-  Platform::ErrorText(error, reason, sizeof reason);
-  SO::WrStr(b, Types::Of(reason));
-  RTS::Report(RTS::ErrorOf(static_cast<std::uint32_t>(error), Types::Text{a, b.l}), true);
+  RTS::Report(RTS::SystemError(error, Types::Of("write"), Types::Of("standard output")), true);
   if (ReturnCode() == 0) SetReturnCode(9);
 }
 

@@ -52,6 +52,20 @@ Error ErrorOf(std::uint32_t number, Types::Text text) {
   return e;
 }
 
+Error SystemError(int error, Types::Text operation, Types::Text object) {
+  char a[160];
+  SO::TBuffer b;
+  SO::Init(b, a);
+  SO::WrStr(b, operation);
+  SO::WrChar(b, ' ');
+  SO::WrStr(b, object);
+  SO::WrStr(b, Types::Of(": "));
+  char reason[96];
+  Platform::ErrorText(error, reason, sizeof reason);
+  SO::WrStr(b, Types::Of(reason));
+  return ErrorOf(static_cast<std::uint32_t>(error), Types::Text{a, b.l});
+}
+
 void Report(const Error& e, bool onStdErr) {
   char a[256];
   SO::TBuffer b;

@@ -21,6 +21,9 @@ struct Error {
 
 // The error of a failed system service: its number and its text.
 Error ErrorOf(std::uint32_t number, Types::Text text);
+// The error that the platform's error number stands for, its text naming
+// what failed: "operation object: " and the system's own words.
+Error SystemError(int error, Types::Text operation, Types::Text object);
 
 // Writes the report of an error that nothing handles: an empty line, then
 // "#RTS: unhandled exception #", its number and its text. On standard

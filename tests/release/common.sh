@@ -1,21 +1,11 @@
-# Shared by the release checks: a scratch directory and the check that a
-# dicer binary gives the default run's first rows and the help text.
+# Shared by the release checks: the build and source directories, and the
+# check that a dicer binary gives the default run's first rows and the help
+# text.
 set -euo pipefail
 build=$1
 source=$2
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# need tool package: the check cannot run without the tool, which the
-# package holds.
-need() {
-  command -v "$1" > /dev/null || fail "$1 is missing (Debian: apt-get install $2)"
-}
+# shellcheck source=../support/checks.sh
+source "$source/tests/support/checks.sh"
 
 expect_runs() {
   local dicer=$1 run="$scratch/run"

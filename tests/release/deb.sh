@@ -6,7 +6,7 @@ need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
 need file file
 need lintian lintian
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(cached "$build" CMAKE_PROJECT_VERSION)
 arch=$(dpkg --print-architecture)
 (cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/out" > cpack.log) ||
   fail "cpack: $(cat "$scratch/cpack.log")"

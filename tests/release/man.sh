@@ -14,8 +14,8 @@ done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS "SEE ALSO"; do
   grep -qx -- "$section" <<< "$text" || fail "the page has no section $section"
 done
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION_MAJOR:STATIC=//p' "$build/CMakeCache.txt")
-date=$(sed -n 's/^DICER_VERSION_DATE:[A-Z]*=//p' "$build/CMakeCache.txt")
+version=$(cached "$build" CMAKE_PROJECT_VERSION_MAJOR)
+date=$(cached "$build" DICER_VERSION_DATE)
 [ "$(head -1 "$page")" = ".TH DICER 1 $date \"dicer $version\" \"User Commands\"" ] ||
   fail "the page's title line does not name version $version of $date: $(head -1 "$page")"
 grep -qF "dicer v$version ($date)" <<< "$text" || fail "the page does not show dicer v$version ($date)"

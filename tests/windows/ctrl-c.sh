@@ -4,13 +4,9 @@
 set -uo pipefail
 dicer=$1
 here=$(cd "$(dirname "$0")" && pwd)
-run=$(mktemp -d)
-trap 'rm -rf "$run"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-cd "$run" || exit 1
+# shellcheck source=../support/checks.sh
+source "$here/../support/checks.sh"
+cd "$scratch" || exit 1
 # Held to one processor, the check of four billion probes lasts a second or
 # more on any machine, long after the first line.
 first_cpu=$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')

@@ -5,13 +5,9 @@
 set -uo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# shellcheck source=../support/checks.sh
+source "$here/../support/checks.sh"
+version=$(cached "$build" CMAKE_PROJECT_VERSION)
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" > cpack.log 2>&1) ||
   fail "cpack: $(cat "$scratch/cpack.log")"
 zip="$scratch/out/dicer-$version-windows-x86_64.zip"
@@ -20,7 +16,7 @@ listed=$(cd "$scratch" && cmake -E tar tf "$zip" | sort | tr '\n' ' ')
 [ "$listed" = "LICENSE README.md dicer.exe dicer.txt " ] || fail "the zip holds: $listed"
 mkdir "$scratch/unpacked" && cd "$scratch/unpacked" && cmake -E tar xf "$zip" || fail "unpacking"
 grep -q "no symbols" <<< "$(x86_64-w64-mingw32-nm dicer.exe 2>&1)" || fail "dicer.exe is not stripped"
-date=$(sed -n 's/^DICER_VERSION_DATE:INTERNAL=//p' "$build/CMakeCache.txt")
+date=$(cached "$build" DICER_VERSION_DATE)
 printf -v expected 'dicer v%s (%s)\r\n' "${version%%.*}" "$date"
 out=$("$here/wine-run" ./dicer.exe --version; echo .)
 [ "${out%.}" = "$expected" ] || fail "dicer.exe --version printed: ${out%.}"
