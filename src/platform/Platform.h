@@ -9,7 +9,7 @@ namespace Platform {
 
 // Process start and end.
 void Start(int argc, char** argv);
-[[noreturn]] void ExitProcess(std::uint8_t status);
+[[noreturn]] void Exit(std::uint8_t status);
 
 // Files and the standard streams, by a handle wide enough for any
 // system's. A failing file operation returns the platform's error number
@@ -18,7 +18,8 @@ using File = std::intptr_t;
 File StdIn();
 File StdOut();
 File StdErr();
-File InvalidFile();
+// The handle that stands for no file.
+File NoFile();
 // Writes all n bytes to a standard stream and returns 0 or the error
 // number. A stream whose reader has gone (a closed pipe) takes the bytes
 // as the null device would: that is no error. With a bound, a stream that
@@ -47,45 +48,40 @@ int FileClose(File f);
 int FileErase(const char* name, std::size_t len);
 int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen);
 void ErrorText(int error, char* s, std::size_t cap);
+// The error number of an allocation that found no memory.
 int OutOfMemoryError();
 
-// Multimedia timer: a millisecond counter modulo 2^32 and its period.
-std::uint32_t TimeGetTime();
-std::uint32_t TimeBeginPeriod(std::uint32_t ms);
-std::uint32_t TimeEndPeriod(std::uint32_t ms);
+// A millisecond counter that never goes back, modulo 2^32, and the fine
+// timer period of 1 ms that makes it (and every wait) exact to the
+// millisecond where the system's default is coarser. Both return false
+// when the system refuses.
+std::uint32_t MonotonicMs();
+bool BeginFinePeriod();
+bool EndFinePeriod();
 
-struct SystemTime {
+struct UtcTime {
   std::uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
 };
-void GetSystemTime(SystemTime& t);  // UTC
+void UtcNow(UtcTime& t);
 
-// Recursive mutexes in caller-provided storage, and the general allocator.
-struct CriticalSection {
-  alignas(std::max_align_t) unsigned char opaque[64];
+// Console events, delivered on a thread of their own. The handler returns
+// false to pass an event on to the system's default handling.
+enum class ConsoleEvent : std::uint8_t {
+  Interrupt,  // Ctrl-C, SIGINT
+  Break,      // Ctrl-Break, SIGQUIT
+  Close,      // the console closes, SIGHUP
+  Logoff,     // the user logs off (Windows services only)
+  Shutdown,   // the system shuts down, SIGTERM
 };
-void InitializeCriticalSection(CriticalSection& cs);
-void EnterCriticalSection(CriticalSection& cs);
-void LeaveCriticalSection(CriticalSection& cs);
-void* Allocate(std::size_t size);
-
-// Console control events, delivered on a thread of their own. The handler
-// returns false to pass an event on to the system's default handling.
-enum CtrlType : std::uint32_t {
-  kCtrlC = 0,
-  kCtrlBreak = 1,
-  kCtrlClose = 2,
-  kCtrlLogoff = 5,
-  kCtrlShutdown = 6,
-};
-using CtrlHandler = bool (*)(std::uint32_t ct);
-bool SetConsoleCtrlHandler(CtrlHandler handler, bool add);
+using ConsoleEventHandler = bool (*)(ConsoleEvent event);
+bool WatchConsoleEvents(ConsoleEventHandler handler);
 // Events that come to the calling thread between these two are put off
 // until the second, for a few steps that no stop may cut in two. On POSIX
 // systems that is an event's default action before a handler is
 // installed; Windows gives no way to put off its default action, which
 // stays immediate.
-void HoldCtrlEvents();
-void ReleaseCtrlEvents();
+void HoldConsoleEvents();
+void ReleaseConsoleEvents();
 
 // Command-line words: 0 is the program file's full path, 1 to ArgCount()
 // are the arguments; any other number gives an empty text. A word is cut

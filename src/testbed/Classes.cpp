@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 
 #include "generators/Vector.h"
+#include "platform/Platform.h"
+#include "process/Exit.h"
 
 namespace Classes {
 namespace {
@@ -19,31 +22,9 @@ constexpr std::size_t kTallies = 4;
 static_assert(kMaxPaired * kMaxPaired <= 0x7FFF, "a pair's index fits a signed 16-bit lane");
 static_assert(kBlock % (2 * kTallies) == 0, "a block's pairs fill the tallies evenly");
 
-// x div d for every 16-bit x, as x itself, as 0, or from the high half t of
-// a 16-bit product x * m: t >> shift, or where m would need 17 bits,
-// (t + (x - t) / 2) >> shift. dvNone: no such product is exact.
-struct Divisor {
-  enum Kind : std::uint8_t { dvNone, dvIdentity, dvZero, dvMulHigh, dvMulHighAdd } kind;
-  std::uint16_t m;
-  int shift;
-};
-
-struct Layout {
-  std::uint16_t r;  // the range handed to the generator, 0 for 65536
-  std::uint32_t w;
-  std::uint32_t classes;
-  std::uint64_t reciprocal;  // x div w as (x * reciprocal) >> 32, full range
-  Divisor byRange, byWidth;
-  bool paired;
-};
-
-Layout layout;
-// The class of each value s for a range below 65536.
-std::uint16_t classOf[65536];
-
 std::uint32_t MulHigh(std::uint32_t x, const Divisor& d) {
   std::uint32_t t = (x * d.m) >> 16;
-  return (d.kind == Divisor::dvMulHighAdd ? t + ((x - t) >> 1) : t) >> d.shift;
+  return (d.kind == Divisor::Kind::MulHighAdd ? t + ((x - t) >> 1) : t) >> d.shift;
 }
 
 // A product that floors like x div d at every multiple of d, and just below
@@ -56,12 +37,12 @@ bool FloorsLike(std::uint32_t d, const Divisor& q) {
 }
 
 Divisor Exact(std::uint32_t d) {
-  if (d == 1) return Divisor{Divisor::dvIdentity, 0, 0};
-  if (d >= 65536) return Divisor{Divisor::dvZero, 0, 0};  // m = 0
+  if (d == 1) return Divisor{Divisor::Kind::Identity, 0, 0};
+  if (d >= 65536) return Divisor{Divisor::Kind::Zero, 0, 0};  // m = 0
   for (int shift = 0; shift < 16; ++shift) {
     std::uint64_t m = ((std::uint64_t{1} << (16 + shift)) + d - 1) / d;
     if (m > 65535) break;
-    Divisor q{Divisor::dvMulHigh, static_cast<std::uint16_t>(m), shift};
+    Divisor q{Divisor::Kind::MulHigh, static_cast<std::uint16_t>(m), shift};
     if (FloorsLike(d, q)) return q;
   }
   // Otherwise the multiplier of 2^(16 + bits) / d, rounded up, less its
@@ -69,13 +50,13 @@ Divisor Exact(std::uint32_t d) {
   int bits = 0;
   while ((std::uint32_t{1} << bits) < d) ++bits;
   std::uint64_t m = (std::uint64_t{65536} * ((std::uint64_t{1} << bits) - d)) / d + 1;
-  Divisor q{Divisor::dvMulHighAdd, static_cast<std::uint16_t>(m), bits - 1};
-  return m <= 65535 && FloorsLike(d, q) ? q : Divisor{Divisor::dvNone, 0, 0};
+  Divisor q{Divisor::Kind::MulHighAdd, static_cast<std::uint16_t>(m), bits - 1};
+  return m <= 65535 && FloorsLike(d, q) ? q : Divisor{Divisor::Kind::None, 0, 0};
 }
 
-std::uint32_t Scalar(std::uint16_t s) {
-  if (layout.r != 0) return classOf[s];
-  return static_cast<std::uint32_t>((s * layout.reciprocal) >> 32);
+std::uint32_t Scalar(const Layout& l, std::uint16_t s) {
+  if (l.range != 0) return l.classOf[s];
+  return static_cast<std::uint32_t>((s * l.reciprocal) >> 32);
 }
 
 #if defined(DICER_VECTOR)
@@ -89,9 +70,9 @@ struct Lanes {
 __m128i Mask(bool on) { return _mm_set1_epi16(static_cast<short>(on ? -1 : 0)); }
 
 Lanes LanesOf(const Divisor& d) {
-  bool identity = d.kind == Divisor::dvIdentity;
+  bool identity = d.kind == Divisor::Kind::Identity;
   return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)), _mm_cvtsi32_si128(d.shift),
-               Mask(identity), Mask(d.kind == Divisor::dvMulHighAdd)};
+               Mask(identity), Mask(d.kind == Divisor::Kind::MulHighAdd)};
 }
 
 template <bool kAdd>
@@ -109,9 +90,9 @@ struct VectorLayout {
 };
 
 VectorLayout VectorLayoutOf(const Layout& l) {
-  Divisor none{Divisor::dvZero, 0, 0};
-  return VectorLayout{LanesOf(l.r == 0 ? none : l.byRange), LanesOf(l.byWidth),
-                      _mm_set1_epi16(static_cast<short>(l.r))};
+  Divisor none{Divisor::Kind::Zero, 0, 0};
+  return VectorLayout{LanesOf(l.range == 0 ? none : l.byRange), LanesOf(l.byWidth),
+                      _mm_set1_epi16(static_cast<short>(l.range))};
 }
 
 // The vector path a layout takes: of the full range, where the value is its
@@ -128,40 +109,41 @@ __m128i ClassesOf(__m128i s, const VectorLayout& v) {
   return Divide<P::add>(rest, v.byWidth);
 }
 
-// Runs work on the path of the layout at hand.
+// Runs work on the path of the layout.
 template <typename Work>
-void OnPath(Work work) {
-  bool add = layout.byWidth.kind == Divisor::dvMulHighAdd ||
-             (layout.r != 0 && layout.byRange.kind == Divisor::dvMulHighAdd);
-  if (layout.r == 0) {
+void OnPath(const Layout& l, Work work) {
+  bool add = l.byWidth.kind == Divisor::Kind::MulHighAdd ||
+             (l.range != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
+  if (l.range == 0) {
     add ? work(Path<true, true>{}) : work(Path<true, false>{});
   } else {
     add ? work(Path<false, true>{}) : work(Path<false, false>{});
   }
 }
 
-bool Vectorised() {
-  return layout.byWidth.kind != Divisor::dvNone &&
-         (layout.r == 0 || layout.byRange.kind != Divisor::dvNone);
+bool Vectorised(const Layout& l) {
+  return l.byWidth.kind != Divisor::Kind::None &&
+         (l.range == 0 || l.byRange.kind != Divisor::Kind::None);
 }
 
 // Pairs of classes as one index a * classes + b, four at a time; their
 // counts are split into the classes at the end.
 template <typename P>
-void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
-  const std::uint32_t n = layout.classes;
-  assert(layout.paired && n <= kMaxPaired);
+void TallyPairs(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
+                std::uint32_t* probes) {
+  const std::uint32_t n = l.classes;
+  assert(l.paired && n <= kMaxPaired);
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
   std::uint32_t sub[kTallies][kMaxPaired * kMaxPaired + 16] = {};
   std::uint32_t single[kMaxClasses] = {};
   alignas(16) std::uint16_t x[kBlock];
   alignas(16) std::uint32_t pair[kBlock / 2];
-  const VectorLayout v = VectorLayoutOf(layout);
+  const VectorLayout v = VectorLayoutOf(l);
   const __m128i weights = _mm_set_epi16(1, static_cast<short>(n), 1, static_cast<short>(n), 1,
                                         static_cast<short>(n), 1, static_cast<short>(n));
   for (std::uint64_t done = 0; done < count;) {
     std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
-    RNG::Fill(g, x, len);
+    LaggedFibonacci::Fill(g, x, len);
     std::size_t whole = len & ~std::size_t{7};
     for (std::size_t k = 0; k < whole; k += 8) {
       __m128i c = ClassesOf<P>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
@@ -170,24 +152,24 @@ void TallyPairs(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
     }
-    for (std::size_t k = whole; k < len; ++k) ++single[Scalar(x[k])];
+    for (std::size_t k = whole; k < len; ++k) ++single[Scalar(l, x[k])];
     done += len;
   }
   for (std::uint32_t a = 0; a < n; ++a) {
     for (std::uint32_t b = 0; b < n; ++b) {
       std::uint32_t both = 0;
       for (std::size_t t = 0; t < kTallies; ++t) both += sub[t][a * n + b];
-      prbs[a] += both;
-      prbs[b] += both;
+      probes[a] += both;
+      probes[b] += both;
     }
   }
-  for (std::uint32_t c = 0; c < n; ++c) prbs[c] += single[c];
+  for (std::uint32_t c = 0; c < n; ++c) probes[c] += single[c];
 }
 
 // The classes of the values in whole vectors; returns how many it found.
 template <typename P>
-std::size_t FindVector(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
-  const VectorLayout v = VectorLayoutOf(layout);
+std::size_t FindVector(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+  const VectorLayout v = VectorLayoutOf(l);
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
@@ -198,60 +180,68 @@ std::size_t FindVector(const std::uint16_t* s, std::uint16_t* c, std::size_t n) 
 
 #endif
 
-void TallySingles(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
+void TallySingles(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
+                  std::uint32_t* probes) {
   std::uint32_t sub[kTallies][kMaxClasses] = {};
   std::uint16_t x[kBlock];
   for (std::uint64_t done = 0; done < count;) {
     std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
-    RNG::Fill(g, x, len);
+    LaggedFibonacci::Fill(g, x, len);
     std::size_t k = 0;
     for (; k + kTallies <= len; k += kTallies) {
-      for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(x[k + t])];
+      for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(l, x[k + t])];
     }
-    for (; k < len; ++k) ++sub[0][Scalar(x[k])];
+    for (; k < len; ++k) ++sub[0][Scalar(l, x[k])];
     done += len;
   }
-  for (std::uint32_t c = 0; c < layout.classes; ++c) {
-    for (std::size_t t = 0; t < kTallies; ++t) prbs[c] += sub[t][c];
+  for (std::uint32_t c = 0; c < l.classes; ++c) {
+    for (std::size_t t = 0; t < kTallies; ++t) probes[c] += sub[t][c];
   }
 }
 
 }  // namespace
 
-void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes) {
-  Layout& l = layout;
-  l.r = static_cast<std::uint16_t>(rng % 65536);
-  l.w = w;
+Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes) {
+  Layout l;
+  l.range = static_cast<std::uint16_t>(range % 65536);
+  l.width = width;
   l.classes = classes;
-  l.reciprocal = (std::uint64_t{1} << 32) / w + 1;
-  l.byRange = l.r == 0 ? Divisor{Divisor::dvNone, 0, 0} : Exact(l.r);
-  l.byWidth = Exact(w);
-  if (l.r != 0) {
-    for (std::uint32_t s = 0; s < 65536; ++s) classOf[s] = static_cast<std::uint16_t>(s % l.r / w);
+  l.reciprocal = (std::uint64_t{1} << 32) / width + 1;
+  l.byRange = l.range == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Exact(l.range);
+  l.byWidth = Exact(width);
+  if (l.range != 0) {
+    l.classOf.reset(new (std::nothrow) std::uint16_t[65536]);
+    if (!l.classOf) {
+      Exit::Raise(Exit::SystemError(Platform::OutOfMemoryError(), "allocate", "the class table"));
+    }
+    for (std::uint32_t s = 0; s < 65536; ++s) {
+      l.classOf[s] = static_cast<std::uint16_t>(s % l.range / width);
+    }
   }
 #if defined(DICER_VECTOR)
-  l.paired = classes <= kMaxPaired && Vectorised();
+  l.paired = classes <= kMaxPaired && Vectorised(l);
 #else
   l.paired = false;
 #endif
+  return l;
 }
 
-void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
 #if defined(DICER_VECTOR)
-  if (Vectorised()) OnPath([&](auto path) { k = FindVector<decltype(path)>(s, c, n); });
+  if (Vectorised(l)) OnPath(l, [&](auto path) { k = FindVector<decltype(path)>(l, s, c, n); });
 #endif
-  for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(s[k]));
+  for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(l, s[k]));
 }
 
-void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs) {
+void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes) {
 #if defined(DICER_VECTOR)
-  if (layout.paired) {
-    OnPath([&](auto path) { TallyPairs<decltype(path)>(g, count, prbs); });
+  if (l.paired) {
+    OnPath(l, [&](auto path) { TallyPairs<decltype(path)>(l, g, count, probes); });
     return;
   }
 #endif
-  TallySingles(g, count, prbs);
+  TallySingles(l, g, count, probes);
 }
 
 }  // namespace Classes

@@ -1,28 +1,48 @@
 // How the check finds the class of each probe and counts the classes: the
-// class of a generator value s is (s mod rng) div w, or s div w for the full
-// range rng = 65536.
+// class of a generator value s is (s mod range) div width, or s div width
+// for the full range of 65536.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include "generators/RNG.h"
+#include "generators/LaggedFibonacci.h"
 
 namespace Classes {
 
 // Validation admits up to 509 classes in use (range 509 into 255 classes).
 constexpr std::uint32_t kMaxClasses = 509;
 
-// Prepares the class finding for a check's range, class width and number
-// of classes in use; the other operations read what it prepared, from any
-// thread.
-void Set(std::uint32_t rng, std::uint32_t w, std::uint32_t classes);
+// x div d for every 16-bit x, as x itself, as 0, or from the high half t of
+// a 16-bit product x * m: t >> shift, or where m would need 17 bits,
+// (t + (x - t) / 2) >> shift. None: no such product is exact.
+struct Divisor {
+  enum class Kind : std::uint8_t { None, Identity, Zero, MulHigh, MulHighAdd } kind;
+  std::uint16_t m;
+  int shift;
+};
+
+// The class finding prepared for one check, read from any thread.
+struct Layout {
+  std::uint16_t range;  // as the generator's values are reduced: 0 for 65536
+  std::uint32_t width;
+  std::uint32_t classes;
+  std::uint64_t reciprocal;  // x div width as (x * reciprocal) >> 32, full range
+  Divisor byRange, byWidth;
+  bool paired;  // the classes are counted in pairs
+  std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
+};
+
+// The layout for a check's range, class width and number of classes in
+// use; a run without the memory for it ends with an error.
+Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes);
 
 // The class of each of the n values s into c.
-void Find(const std::uint16_t* s, std::uint16_t* c, std::size_t n);
+void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n);
 
-// Adds the classes of the next count values of g to prbs; g advances by
+// Adds the classes of the next count values of g to probes; g advances by
 // count draws.
-void Tally(RNG::TState& g, std::uint64_t count, std::uint32_t* prbs);
+void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes);
 
 }  // namespace Classes

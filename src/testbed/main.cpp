@@ -1,9 +1,9 @@
 // The process entry.
 #include "platform/Platform.h"
-#include "process/RTS.h"
-#include "testbed/dicer.h"
+#include "process/Exit.h"
+#include "testbed/TestBed.h"
 
 int main(int argc, char** argv) {
   Platform::Start(argc, argv);
-  RTS::Run(dicer::Main);
+  Exit::Run(TestBed::Run);
 }

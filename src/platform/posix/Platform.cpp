@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <new>
 
 #include "platform/CommandLine.h"
 
@@ -28,12 +28,12 @@ namespace {
 constexpr int kNotRegularFile = 4096;
 constexpr int kLockHeldElsewhere = 4097;
 // The signal-waiting thread runs the exit sequence, which needs little.
-constexpr std::size_t kCtrlThreadStack = 256 * 1024;
+constexpr std::size_t kEventThreadStack = 256 * 1024;
 
 int argCount = 0;
 char** argWords = nullptr;
 char programPath[PATH_MAX + 1];
-CtrlHandler ctrlHandler = nullptr;
+ConsoleEventHandler eventHandler = nullptr;
 
 // Names passed with their length; the system wants them NUL-terminated.
 struct Name {
@@ -82,21 +82,21 @@ int WriteAll(int fd, const char* s, std::size_t n) {
   return 0;
 }
 
-// The console control events that the signals stand for.
-std::uint32_t CtrlTypeOf(int sig) {
+// The console events that the signals stand for.
+ConsoleEvent EventOf(int sig) {
   switch (sig) {
     case SIGINT:
-      return kCtrlC;
+      return ConsoleEvent::Interrupt;
     case SIGQUIT:
-      return kCtrlBreak;
+      return ConsoleEvent::Break;
     case SIGHUP:
-      return kCtrlClose;
+      return ConsoleEvent::Close;
     default:
-      return kCtrlShutdown;
+      return ConsoleEvent::Shutdown;
   }
 }
 
-sigset_t CtrlSignals() {
+sigset_t EventSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
@@ -116,22 +116,22 @@ void DefaultAction(int sig) {
   std::raise(sig);
 }
 
-void* WaitForCtrlEvents(void*) {
-  sigset_t set = CtrlSignals();
+void* WaitForEvents(void*) {
+  sigset_t set = EventSignals();
   for (;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
-    if (!ctrlHandler(CtrlTypeOf(sig))) DefaultAction(sig);
+    if (!eventHandler(EventOf(sig))) DefaultAction(sig);
   }
 }
 
-bool StartCtrlThread() {
+bool StartEventThread() {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t thread;
-  bool started = pthread_attr_setstacksize(&attr, kCtrlThreadStack) == 0 &&
+  bool started = pthread_attr_setstacksize(&attr, kEventThreadStack) == 0 &&
                  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
-                 pthread_create(&thread, &attr, WaitForCtrlEvents, nullptr) == 0;
+                 pthread_create(&thread, &attr, WaitForEvents, nullptr) == 0;
   pthread_attr_destroy(&attr);
   return started;
 }
@@ -219,12 +219,12 @@ void Start(int argc, char** argv) {
   }
 }
 
-void ExitProcess(std::uint8_t status) { ::_exit(status); }
+void Exit(std::uint8_t status) { ::_exit(status); }
 
 File StdIn() { return STDIN_FILENO; }
 File StdOut() { return STDOUT_FILENO; }
 File StdErr() { return STDERR_FILENO; }
-File InvalidFile() { return -1; }
+File NoFile() { return -1; }
 
 // Waits until the stream takes bytes, for at most waitMs.
 bool Writable(int fd, std::uint32_t waitMs) {
@@ -270,7 +270,7 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
   int refused = RefuseIrregular(f);
   if (refused != 0) {
     ::close(f);
-    f = InvalidFile();
+    f = NoFile();
   }
   return refused;
 }
@@ -278,12 +278,12 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
 // flock cannot wait for a bounded time: it is tried, with pauses growing
 // from 50 microseconds to 5 milliseconds in between.
 int FileLock(File f, std::uint32_t waitMs) {
-  std::uint32_t start = TimeGetTime();
+  std::uint32_t start = MonotonicMs();
   long pause = 50'000;
   for (;;) {
     if (::flock(f, LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-    if (TimeGetTime() - start >= waitMs) return kLockHeldElsewhere;
+    if (MonotonicMs() - start >= waitMs) return kLockHeldElsewhere;
     timespec t{0, pause};
     ::nanosleep(&t, nullptr);
     pause = std::min(pause * 2, 5'000'000L);
@@ -345,7 +345,7 @@ void ErrorText(int error, char* s, std::size_t cap) {
   if (cap > 0) s[cap - 1] = '\0';
 }
 
-std::uint32_t TimeGetTime() {
+std::uint32_t MonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
@@ -353,11 +353,11 @@ std::uint32_t TimeGetTime() {
   return static_cast<std::uint32_t>(ms);
 }
 
-// There is no timer period to request on this platform.
-std::uint32_t TimeBeginPeriod(std::uint32_t) { return 0; }
-std::uint32_t TimeEndPeriod(std::uint32_t) { return 0; }
+// The clock is exact to the millisecond without asking.
+bool BeginFinePeriod() { return true; }
+bool EndFinePeriod() { return true; }
 
-void GetSystemTime(SystemTime& t) {
+void UtcNow(UtcTime& t) {
   timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm;
@@ -372,46 +372,31 @@ void GetSystemTime(SystemTime& t) {
   t.milliseconds = static_cast<std::uint16_t>(ts.tv_nsec / 1000000);
 }
 
-static_assert(sizeof(std::recursive_mutex) <= sizeof(CriticalSection::opaque));
-static_assert(alignof(std::recursive_mutex) <= alignof(CriticalSection));
-
-void InitializeCriticalSection(CriticalSection& cs) { new (cs.opaque) std::recursive_mutex; }
-
-void EnterCriticalSection(CriticalSection& cs) {
-  std::launder(reinterpret_cast<std::recursive_mutex*>(cs.opaque))->lock();
-}
-
-void LeaveCriticalSection(CriticalSection& cs) {
-  std::launder(reinterpret_cast<std::recursive_mutex*>(cs.opaque))->unlock();
-}
-
 int OutOfMemoryError() { return ENOMEM; }
-
-void* Allocate(std::size_t size) { return std::malloc(size); }
 
 // The signals are blocked in the calling thread before the waiting thread
 // starts, which inherits the mask; no other thread exists at that point.
-bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
-  if (!add || handler == nullptr || ctrlHandler != nullptr) return false;
-  sigset_t set = CtrlSignals();
+bool WatchConsoleEvents(ConsoleEventHandler handler) {
+  if (handler == nullptr || eventHandler != nullptr) return false;
+  sigset_t set = EventSignals();
   sigset_t old;
   if (pthread_sigmask(SIG_BLOCK, &set, &old) != 0) return false;
-  ctrlHandler = handler;
-  if (StartCtrlThread()) return true;
-  ctrlHandler = nullptr;
+  eventHandler = handler;
+  if (StartEventThread()) return true;
+  eventHandler = nullptr;
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return false;
 }
 
-// The mask that HoldCtrlEvents found, for the thread that holds them.
+// The mask that HoldConsoleEvents found, for the thread that holds them.
 thread_local sigset_t maskBeforeHold;
 
-void HoldCtrlEvents() {
-  sigset_t set = CtrlSignals();
+void HoldConsoleEvents() {
+  sigset_t set = EventSignals();
   pthread_sigmask(SIG_BLOCK, &set, &maskBeforeHold);
 }
 
-void ReleaseCtrlEvents() { pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
+void ReleaseConsoleEvents() { pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
 
 std::uint32_t ArgCount() { return argCount > 1 ? static_cast<std::uint32_t>(argCount - 1) : 0; }
 

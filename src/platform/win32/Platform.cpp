@@ -28,7 +28,7 @@ const char* commandWords[kLongest / 2 + 1];
 std::size_t wordCount = 0;
 char programPath[kLongest];
 char currentPath[kLongest];
-CtrlHandler ctrlHandler = nullptr;
+ConsoleEventHandler eventHandler = nullptr;
 
 // Names passed with their length; the system wants them NUL-terminated.
 struct Name {
@@ -82,8 +82,31 @@ bool SameFile(HANDLE a, HANDLE b) {
          x.nFileIndexLow == y.nFileIndexLow;
 }
 
-// Runs on the thread that the system starts for each console event.
-BOOL WINAPI OnCtrlEvent(DWORD ct) { return ctrlHandler(ct) ? TRUE : FALSE; }
+// Runs on the thread that the system starts for each console event; an
+// event of a kind the program does not know is the system's to handle.
+BOOL WINAPI OnCtrlEvent(DWORD type) {
+  ConsoleEvent event;
+  switch (type) {
+    case CTRL_C_EVENT:
+      event = ConsoleEvent::Interrupt;
+      break;
+    case CTRL_BREAK_EVENT:
+      event = ConsoleEvent::Break;
+      break;
+    case CTRL_CLOSE_EVENT:
+      event = ConsoleEvent::Close;
+      break;
+    case CTRL_LOGOFF_EVENT:
+      event = ConsoleEvent::Logoff;
+      break;
+    case CTRL_SHUTDOWN_EVENT:
+      event = ConsoleEvent::Shutdown;
+      break;
+    default:
+      return FALSE;
+  }
+  return eventHandler(event) ? TRUE : FALSE;
+}
 
 }  // namespace
 
@@ -99,12 +122,12 @@ void Start(int, char**) {
   }
 }
 
-void ExitProcess(std::uint8_t status) { ::ExitProcess(status); }
+void Exit(std::uint8_t status) { ::ExitProcess(status); }
 
 File StdIn() { return Of(::GetStdHandle(STD_INPUT_HANDLE)); }
 File StdOut() { return Of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 File StdErr() { return Of(::GetStdHandle(STD_ERROR_HANDLE)); }
-File InvalidFile() { return Of(INVALID_HANDLE_VALUE); }
+File NoFile() { return Of(INVALID_HANDLE_VALUE); }
 
 // Bytes go out as they are: no translation of line ends. A pipe whose
 // reader has closed it fails with one of two errors, both no failure here.
@@ -128,20 +151,20 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
   if (h == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   if (::GetFileType(h) == FILE_TYPE_DISK) return 0;
   ::CloseHandle(h);
-  f = InvalidFile();
+  f = NoFile();
   return kNotRegularFile;
 }
 
 // Tried without waiting, with pauses growing to 5 milliseconds in between,
 // so that the wait has a bound.
 int FileLock(File f, std::uint32_t waitMs) {
-  std::uint32_t start = TimeGetTime();
+  std::uint32_t start = MonotonicMs();
   DWORD pause = 1;
   for (;;) {
     if (LockByte(Handle(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) return 0;
     DWORD error = ::GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return static_cast<int>(error);
-    if (TimeGetTime() - start >= waitMs) return kLockHeldElsewhere;
+    if (MonotonicMs() - start >= waitMs) return kLockHeldElsewhere;
     ::Sleep(pause);
     pause = std::min<DWORD>(pause * 2, 5);
   }
@@ -231,44 +254,27 @@ void ErrorText(int error, char* s, std::size_t cap) {
 
 int OutOfMemoryError() { return ERROR_NOT_ENOUGH_MEMORY; }
 
-std::uint32_t TimeGetTime() { return ::timeGetTime(); }
-std::uint32_t TimeBeginPeriod(std::uint32_t ms) { return ::timeBeginPeriod(ms); }
-std::uint32_t TimeEndPeriod(std::uint32_t ms) { return ::timeEndPeriod(ms); }
+std::uint32_t MonotonicMs() { return ::timeGetTime(); }
+bool BeginFinePeriod() { return ::timeBeginPeriod(1) == TIMERR_NOERROR; }
+bool EndFinePeriod() { return ::timeEndPeriod(1) == TIMERR_NOERROR; }
 
-void GetSystemTime(SystemTime& t) {
+void UtcNow(UtcTime& t) {
   SYSTEMTIME st;
   ::GetSystemTime(&st);
-  t = SystemTime{st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
+  t = UtcTime{st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
                  st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
 }
 
-static_assert(sizeof(CRITICAL_SECTION) <= sizeof(CriticalSection::opaque));
-static_assert(alignof(CRITICAL_SECTION) <= alignof(CriticalSection));
-
-void InitializeCriticalSection(CriticalSection& cs) {
-  ::InitializeCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
-}
-
-void EnterCriticalSection(CriticalSection& cs) {
-  ::EnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
-}
-
-void LeaveCriticalSection(CriticalSection& cs) {
-  ::LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(cs.opaque));
-}
-
-void* Allocate(std::size_t size) { return std::malloc(size); }
-
-bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
-  if (!add || handler == nullptr || ctrlHandler != nullptr) return false;
-  ctrlHandler = handler;
+bool WatchConsoleEvents(ConsoleEventHandler handler) {
+  if (handler == nullptr || eventHandler != nullptr) return false;
+  eventHandler = handler;
   if (::SetConsoleCtrlHandler(OnCtrlEvent, TRUE)) return true;
-  ctrlHandler = nullptr;
+  eventHandler = nullptr;
   return false;
 }
 
-void HoldCtrlEvents() {}
-void ReleaseCtrlEvents() {}
+void HoldConsoleEvents() {}
+void ReleaseConsoleEvents() {}
 
 std::uint32_t ArgCount() { return wordCount > 1 ? static_cast<std::uint32_t>(wordCount - 1) : 0; }
 

@@ -1,0 +1,28 @@
+#include "config/ArgScanner.h"
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+
+ArgScanner::ArgScanner() : count_(Platform::ArgCount()) {}
+
+void ArgScanner::Next() {
+  if (at_ >= count_) {
+    at_ = count_ + 1;
+    size_ = 0;
+    cut_ = false;
+    kind_ = Kind::End;
+    return;
+  }
+  std::size_t whole = Platform::ArgWord(++at_, word_, kLongest);
+  cut_ = whole > kLongest;
+  size_ = std::min(whole, kLongest);
+  if (size_ > 1 && (word_[0] == '-' || word_[0] == '/')) {
+    prefix_ = word_[0];
+    std::copy(word_ + 1, word_ + size_, word_);
+    --size_;
+    kind_ = Kind::Option;
+  } else {
+    kind_ = Kind::Argument;
+  }
+}

@@ -1,7 +1,0 @@
-#include "config/Cfg.h"
-
-namespace Cfg {
-
-void Init() {}
-
-}  // namespace Cfg

@@ -1,0 +1,134 @@
+#include "config/Configuration.h"
+
+#include <string_view>
+
+#include "config/Version.h"
+#include "logging/Line.h"
+#include "logging/LogFile.h"
+#include "platform/Platform.h"
+#include "process/Console.h"
+#include "process/Exit.h"
+
+namespace Configuration {
+namespace {
+
+constexpr char kProgram[] = "dicer";
+constexpr char kInfo[] = ": Random Number Generator Test Bed.";
+
+void PrintLine(std::string_view text) { Console::WriteLine(Console::Stream::Out, text); }
+
+void PrintHelp() {
+  static constexpr std::string_view kOptions[] = {
+      "option = '-h'      (* show this info and exit *)",
+      "       | '-d'      (* show debug messages *)",
+      "       | '-n'      (* set probe count *)",
+      "       | '-r'      (* set value range *)",
+      "       | '-c'      (* set class count *)",
+      "       | '-s'      (* show chi-square and p-value *)",
+      "       | '-v'      (* be verbose *) .",
+  };
+  Line<128> line;
+  PrintLine(line.Add("(* ").Add(Version::kLine).Add(kInfo).Add(" *)").View());
+  PrintLine(line.Clear().Add("syntax = '").Add(kProgram).Add("' { option } dbfile .").View());
+  for (std::string_view option : kOptions) PrintLine(option);
+}
+
+// The end of a run that has shown what was asked for: status 0.
+[[noreturn]] void EndShown() {
+  Exit::SetReturnCode(0);
+  Exit::Stop();
+}
+
+// The message names the word that stopped the reading, where there is one.
+[[noreturn]] void Error(std::string_view what, const ArgScanner& args) {
+  Line<128> message;
+  message.Add("Error: ").Add(what);
+  if (!args.word().empty()) message.Add(": '").Add(args.word()).Add('\'');
+  message.End().Add("Try '").Add(kProgram).Add(" -h' for help.");
+  Exit::Fail(message.View());
+}
+
+Options Checked(const Parsed& parsed, const ArgScanner& args) {
+  switch (parsed.outcome) {
+    case Outcome::Ok:
+      break;
+    case Outcome::Help:
+    case Outcome::LongHelp:
+      PrintHelp();
+      EndShown();
+    case Outcome::Version:
+      PrintLine(Version::kLine);
+      EndShown();
+    case Outcome::InvalidOption:
+      Error("Invalid option", args);
+    case Outcome::InvalidNumber:
+      Error("Invalid number", args);
+    case Outcome::UnexpectedArgument:
+      Error("Unexpected argument", args);
+  }
+  return parsed.options;
+}
+
+// The display's lines: a name in 3 columns, then its value, cut to 128
+// characters as a line of the display.
+class Display {
+ public:
+  explicit Display(bool verbose) : verbose_(verbose) {}
+
+  void Show(std::string_view text) const {
+    LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
+  }
+  void Text(std::string_view name, std::string_view value) const {
+    Line<128> line;
+    Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
+  }
+  void Number(std::string_view name, std::uint32_t value) const {
+    Line<128> line;
+    Show(Named(line, name).Number(value).View());
+  }
+
+ private:
+  static Line<128>& Named(Line<128>& line, std::string_view name) {
+    return line.Add("  ").Left(name, 3).Add(' ');
+  }
+  bool verbose_;
+};
+
+void Show(const Options& o) {
+  char directory[128];
+  Platform::CurrentDirectory(directory, sizeof directory);
+  Display d(o.verbose);
+  Line<128> info;
+  d.Show(info.Add(Version::kLine).Add(kInfo).View());
+  d.Show("data");
+  d.Text("prg", kProgram);
+  d.Number("ver", Version::kNumber);
+  d.Text("ext", Version::kDate);
+  d.Text("dir", directory);
+  d.Number("dbg", o.debug ? 1 : 0);
+  d.Number("vrb", o.verbose ? 1 : 0);
+  d.Number("cnt", o.probes);
+  d.Number("rng", o.range);
+  d.Number("cls", o.classes);
+  if (o.chiSquare) d.Number("chi", 1);
+}
+
+}  // namespace
+
+void AnswerLongOptions() {
+  ArgScanner args;
+  Parsed parsed = Parse(args);
+  if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) {
+    Checked(parsed, args);
+  }
+}
+
+Options Read() {
+  Modules::Register(Module::Config, "Config");
+  ArgScanner args;
+  Options options = Checked(Parse(args), args);
+  Show(options);
+  return options;
+}
+
+}  // namespace Configuration

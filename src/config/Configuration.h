@@ -1,0 +1,22 @@
+// The start-up steps of the module "Config": the answers to --help and
+// --version, the run's options with their help and errors, and the
+// configuration display in the log.
+#pragma once
+
+#include "config/Options.h"
+
+namespace Configuration {
+
+// Answers --help and --version and ends the run with status 0; any other
+// command line is left to Read. They are answered before the log is
+// opened, so that they answer where the directory cannot be written and
+// leave no run in the log.
+void AnswerLongOptions();
+
+// Registers the module with the log and reads the options: -h shows the
+// help and ends the run with status 0, a command line in error ends it
+// with a message on standard error. Then the display: one log line each,
+// also on standard output with -v.
+Options Read();
+
+}  // namespace Configuration

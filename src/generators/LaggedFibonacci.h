@@ -1,0 +1,32 @@
+// The generator under test: an additive lagged-Fibonacci generator of
+// unsigned 16-bit values with lags 24 and 55, x(n) = x(n-24) + x(n-55)
+// modulo 2^16. A state is a value, which can be copied, advanced, jumped
+// ahead and compared.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace LaggedFibonacci {
+
+struct State {
+  std::uint16_t ring[55];  // the last 55 values, kept round
+  std::uint32_t next;   // the entry the next draw overwrites
+  std::uint32_t added;  // the entry the next draw adds to it
+};
+
+bool operator==(const State& a, const State& b);
+
+// The state seeded with v; the run seeds with 12345.
+State Seeded(std::uint16_t v);
+
+// The next full 16-bit value of s.
+std::uint16_t Next(State& s);
+// The next n values of s into out; s advances exactly as by n calls of Next.
+void Fill(State& s, std::uint16_t* out, std::size_t n);
+// The same, computed one value at a time: the portable path.
+void FillScalar(State& s, std::uint16_t* out, std::size_t n);
+// s as it is k draws later.
+void Skip(State& s, std::uint64_t k);
+
+}  // namespace LaggedFibonacci

@@ -1,0 +1,130 @@
+#include "generators/Reference.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "generators/Jump.h"
+
+namespace Reference {
+namespace {
+
+constexpr std::uint16_t kLength = Jump::kLength;
+
+// The reference keeps its own copy of the seeding rule, so that a fault in
+// either copy shows in the self-test.
+void Fill(std::uint16_t (&history)[kLength], std::uint16_t v) {
+  std::uint32_t x = v;
+  for (std::uint16_t& e : history) {
+    x = x * 0xBB40E62Du + 0x11u;
+    e = static_cast<std::uint16_t>(x >> 16);
+  }
+}
+
+void Seed(State& s, std::uint16_t v) {
+  s.written = 54;
+  s.lower = 23;
+  Fill(s.history, v);
+}
+
+// The stepping of a seeded reference's pointers before each draw. The
+// pointers are kept as machine words while drawing; the wraps come once in
+// 55 draws.
+inline void Step(std::size_t& written, std::size_t& lower) {
+  if (written == 0) [[unlikely]] {
+    written = 54;
+    --lower;
+  } else {
+    --written;
+    if (lower == 0) [[unlikely]] {
+      lower = 54;
+    } else {
+      --lower;
+    }
+  }
+}
+
+inline std::uint16_t Sum(std::uint16_t (&history)[kLength], std::size_t at, std::size_t lower) {
+  std::uint16_t v = static_cast<std::uint16_t>(history[at] + history[lower]);
+  history[at] = v;
+  return v;
+}
+
+bool NeverSeeded(const State& s) { return s.written == 0 && s.lower == 0; }
+
+// A seeded reference's lower pointer is 31 entries behind the one it
+// writes, 55 - 24: every step moves both, and their wraps keep the gap.
+[[maybe_unused]] bool Apart(const State& s) {
+  return s.written < kLength && s.lower < kLength &&
+         (s.written + kLength - s.lower) % kLength == 31;
+}
+
+std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
+  return static_cast<std::uint16_t>(Jump::Before(k, n));
+}
+
+// The state seeded as the first draw would seed it, with the pointers where
+// the stepping of that draw leads to 54 and 23: it draws the same values.
+void Settle(State& s) {
+  if (!NeverSeeded(s)) return;
+  Fill(s.history, 12345);
+  s.lower = 24;
+}
+
+}  // namespace
+
+State Unseeded() { return State{}; }
+
+State Seeded(std::uint16_t v) {
+  State s;
+  Seed(s, v);
+  return s;
+}
+
+bool operator==(const State& a, const State& b) {
+  return a.written == b.written && a.lower == b.lower &&
+         std::memcmp(a.history, b.history, sizeof a.history) == 0;
+}
+
+std::uint16_t Draw(State& s) {
+  std::uint16_t v;
+  Draws(s, &v, 1);
+  return v;
+}
+
+// The pointers live in locals for the block: stores into the 16-bit history
+// could otherwise alias them and force a reload at every draw.
+void Draws(State& s, std::uint16_t* out, std::size_t n) {
+  if (n == 0) return;
+  assert(NeverSeeded(s) || Apart(s));
+  std::size_t written = s.written, lower = s.lower, k = 0;
+  if (NeverSeeded(s)) {
+    Seed(s, 12345);
+    written = s.written;
+    lower = s.lower;
+    out[k++] = Sum(s.history, written, lower);
+  }
+#pragma GCC unroll 4
+  for (; k < n; ++k) {
+    Step(written, lower);
+    out[k] = Sum(s.history, written, lower);
+  }
+  s.written = static_cast<std::uint16_t>(written);
+  s.lower = static_cast<std::uint16_t>(lower);
+  assert(Apart(s));
+}
+
+// The entry the next draw writes holds the oldest value of the window.
+void Skip(State& s, std::uint64_t k) {
+  if (k == 0) return;
+  Settle(s);
+  std::uint16_t next = Before(s.written, 1);
+  std::uint16_t w[kLength];
+  for (std::uint16_t m = 0; m < kLength; ++m) w[m] = s.history[Before(next, m)];
+  Jump::Ahead(w, k);
+  next = Before(next, k);
+  for (std::uint16_t m = 0; m < kLength; ++m) s.history[Before(next, m)] = w[m];
+  s.written = Before(next, kLength - 1);
+  s.lower = Before(s.written, 31);
+}
+
+}  // namespace Reference

@@ -1,0 +1,268 @@
+#include "logging/LogFile.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "logging/Line.h"
+#include "platform/Platform.h"
+#include "process/Clock.h"
+#include "process/Console.h"
+#include "process/Exit.h"
+
+namespace LogFile {
+namespace {
+
+constexpr std::size_t kLine = 512;
+constexpr std::uint64_t kLimit = 0x8000000;  // 128 MiB
+constexpr std::uint8_t kGenerations = 17;    // dicer.log, dicer001.log .. dicer016.log
+constexpr char kLetters[] = "MWEF";
+// A line's write holds the lock for a moment; a holder that keeps it this
+// long is stuck or is not one of these runs.
+constexpr std::uint32_t kLockWaitMs = 10000;
+
+// Process-wide, as every thread's lines go to the one file: the file, the
+// lock that orders the lines of the threads, and the failure that gave up
+// the file while another thread was ending the run, which the closing step
+// reports.
+struct Shared {
+  bool open = false;
+  Platform::File file = 0;
+  std::recursive_mutex lock;
+  std::optional<Exit::Error> unreported;
+};
+Shared log;
+
+using FileName = Line<16>;
+
+// dicer.log for generation 0, dicer001.log to dicer016.log for the others.
+FileName NameOf(std::uint8_t generation) {
+  FileName n;
+  n.Add("dicer");
+  if (generation > 0) n.Number(generation, 3, '0');
+  n.Add(".log");
+  return n;
+}
+
+bool Exists(std::uint8_t generation) {
+  FileName n = NameOf(generation);
+  return Platform::FileExists(n.View().data(), n.Size());
+}
+
+// A failed file operation is an unhandled error whose text names the
+// operation and the file.
+void RaiseOnFailure(int error, std::string_view operation, std::uint8_t generation = 0) {
+  if (error != 0) Exit::Raise(Exit::SystemError(error, operation, NameOf(generation).View()));
+}
+
+// One call opens or creates the file, so that no run can empty what
+// another has just written.
+void OpenFile() {
+  FileName n = NameOf(0);
+  Platform::File f = Platform::NoFile();
+  int error = Platform::FileOpenAppend(n.View().data(), n.Size(), f);
+  if (error != 0) RaiseOnFailure(error, Exists(0) ? "open" : "create");
+  log.file = f;
+  log.open = true;
+}
+
+void CloseFile() {
+  if (!log.open) return;
+  log.open = false;
+  RaiseOnFailure(Platform::FileClose(log.file), "close");
+}
+
+// The true length: a file beyond 4 GiB counts as over the limit.
+std::uint64_t Size() {
+  std::uint64_t length = 0;
+  RaiseOnFailure(Platform::FileLength(log.file, length), "query the length of");
+  return length;
+}
+
+// Closes the file for good without a word and raises the failure, which
+// the run reports and ends on: no later line, nor the closing step, meets
+// the file again. When another thread ending the run has already taken the
+// console, this thread's report cannot reach it; the closing step, which
+// finds its line lost, reports the failure instead.
+[[noreturn]] void GiveUp(int error, std::string_view operation, std::uint8_t generation = 0) {
+  Platform::FileClose(log.file);
+  log.open = false;
+  Exit::Error e = Exit::SystemError(error, operation, NameOf(generation).View());
+  if (Console::TakenElsewhere()) log.unreported = e;
+  Exit::Raise(e);
+}
+
+// Takes the lock that runs sharing the directory honour, on the file that
+// is dicer.log now: when another run has rotated the file held, the new
+// dicer.log is opened and locked instead. A file that cannot be locked is
+// given up, so that no later line, nor the exit sequence, waits for it.
+void Hold() {
+  FileName current = NameOf(0);
+  for (;;) {
+    if (int error = Platform::FileLock(log.file, kLockWaitMs)) GiveUp(error, "lock");
+    if (Platform::FileIsNamed(log.file, current.View().data(), current.Size())) return;
+    CloseFile();
+    OpenFile();
+  }
+}
+
+// Releases the file's lock when the line is written, also when an error
+// unwinds the write.
+struct Held {
+  Held() { Hold(); }
+  ~Held() {
+    if (log.open) Platform::FileUnlock(log.file);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+};
+
+// A console event that comes while the generations move is put off until
+// they have moved: a stop between two renames would leave a gap, and the
+// next crossing would lose one generation more than it must.
+struct EventsHeld {
+  EventsHeld() { Platform::HoldConsoleEvents(); }
+  ~EventsHeld() { Platform::ReleaseConsoleEvents(); }
+  EventsHeld(const EventsHeld&) = delete;
+  EventsHeld& operator=(const EventsHeld&) = delete;
+};
+
+// A generation that cannot be moved ends the run, and the full file is
+// given up: otherwise the closing line would meet the same crossing, try
+// the same move and report it a second time.
+void MoveGenerations() {
+  EventsHeld held;
+  constexpr std::uint8_t oldest = kGenerations - 1;
+  if (Exists(oldest)) {
+    FileName n = NameOf(oldest);
+    if (int error = Platform::FileErase(n.View().data(), n.Size())) GiveUp(error, "erase", oldest);
+  }
+  for (int i = oldest - 1; i >= 0; --i) {
+    auto from = static_cast<std::uint8_t>(i);
+    if (!Exists(from)) continue;
+    FileName a = NameOf(from), b = NameOf(from + 1);
+    if (int error = Platform::FileRename(a.View().data(), a.Size(), b.View().data(), b.Size())) {
+      GiveUp(error, "rename", from);
+    }
+  }
+}
+
+// The generations move up while the full file is still held and locked, so
+// that no other run can decide on the same crossing; then a fresh dicer.log
+// is opened and locked.
+void Rotate() {
+  MoveGenerations();
+  CloseFile();
+  OpenFile();
+  Hold();
+}
+
+// A run killed in the middle of a write, or a write whose fragment could
+// not be cut off, may have left a fragment at the end of the file: the
+// next line then starts with a line end of its own, so that it is never
+// glued onto the fragment.
+std::size_t Lead(std::uint64_t size) {
+  if (size == 0) return 0;
+  char end[2] = {};
+  std::size_t got = 0;
+  std::uint64_t at = size < 2 ? 0 : size - 2;
+  RaiseOnFailure(Platform::FileReadAt(log.file, at, end, sizeof end, got), "read");
+  bool ended = got == 2 && end[0] == '\r' && end[1] == '\n';
+  return ended ? 0 : 2;
+}
+
+// A line's texts come from outside too (a directory's name, a system's
+// error text): a control character in them is shown as '?', so that one
+// line written is one line in the file and no text can forge another.
+// Bytes above 127 stay, as parts of the characters of a name.
+void MarkControls(char* s, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    auto c = static_cast<unsigned char>(s[k]);
+    if (c < 32 || c == 127) s[k] = '?';
+  }
+}
+
+// The file's form of a line, without its line end, which it keeps room for.
+Line<kLine - 2> FileLine(Module m, Level level, std::string_view text) {
+  Platform::UtcTime t;
+  Platform::UtcNow(t);
+  Line<kLine - 2> line;
+  line.Number(t.year, 4, '0').Number(t.month, 2, '0').Number(t.day, 2, '0').Add(' ');
+  line.Number(t.hour, 2, '0').Number(t.minute, 2, '0').Number(t.second, 2, '0').Add('.');
+  line.Number(t.milliseconds, 3, '0').Add(' ');
+  line.Hex(Clock::Ticks(), 8, '0').Add(' ');
+  line.Left(Modules::Name(m).substr(0, 8), 8).Add(' ');
+  line.Add(kLetters[static_cast<int>(level)]).Add(' ').Add(text);
+  return line;
+}
+
+// The check, the rotation and the write are one step under the file's
+// lock, so runs sharing the log never tear each other's lines and rotate
+// once per crossing. The line is kept behind a line end of its own, which
+// goes out with it when the file ends in a fragment.
+void WriteFile(Module m, Level level, std::string_view text) {
+  char bytes[2 + kLine] = {'\r', '\n'};
+  char* line = bytes + 2;
+  std::size_t n = FileLine(m, level, text).View().copy(line, kLine - 2);
+  MarkControls(line, n);
+  line[n++] = '\r';
+  line[n++] = '\n';
+  Held held;
+  std::uint64_t size = Size();
+  std::size_t lead = Lead(size);
+  if (size + lead + n > kLimit) {
+    Rotate();
+    size = Size();
+    lead = Lead(size);
+  }
+  int error = Platform::FileWrite(log.file, line - lead, n + lead);
+  // A line is in the file whole or not at all: what a failed write left
+  // (a full disk) is cut off again, so that the next run's line can never
+  // complete it into a line it was not.
+  if (error != 0) Platform::FileTruncate(log.file, size);
+  RaiseOnFailure(error, "write");
+}
+
+void WriteTicks() {
+  Line<16> line;
+  Write(Module::Log, Level::Message, line.Add("ticks ").Hex(Clock::Ticks(), 8).View());
+}
+
+void Close() {
+  Line<64> line;
+  line.Add("DoneModule rc ").Number(Exit::ReturnCode());
+  Locked lock;
+  if (log.unreported) Exit::Raise(*log.unreported);
+  Write(Module::Log, Level::Message, line.View());
+  CloseFile();
+}
+
+}  // namespace
+
+Locked::Locked() { log.lock.lock(); }
+
+Locked::~Locked() { log.lock.unlock(); }
+
+void Open() {
+  OpenFile();
+  Write(Module::None, Level::Message, "========================================");
+  Modules::Register(Module::Log, "Log");
+  WriteTicks();
+  Exit::AddClosingStep(Close);
+}
+
+// The screen's line goes out once the log's lock is free: a console that
+// does not take it must not hold up the exit sequence's closing line. On
+// the screen the module's whole name shows.
+void Write(Module m, Level level, std::string_view text, bool screen) {
+  Line<kLine> shown;
+  {
+    Locked lock;
+    if (log.open) WriteFile(m, level, text);
+    if (screen) shown.Add(kLetters[static_cast<int>(level)]).Add(' ').Add(Modules::Name(m));
+  }
+  if (!screen) return;
+  Console::WriteLine(Console::Stream::Out, shown.Add(' ').Add(text).View());
+}
+
+}  // namespace LogFile

@@ -1,0 +1,35 @@
+// The log file dicer.log in the current directory, shared by every run
+// that works there, rotated by size into dicer001.log (newest) to
+// dicer016.log (oldest).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "logging/Modules.h"
+
+namespace LogFile {
+
+enum class Level : std::uint8_t { Message, Warning, Error, Fatal };
+
+// Opens the log, writes the run's first lines and adds the closing step
+// that writes its last line and closes the file. A log that cannot be
+// opened ends the run.
+void Open();
+
+// Appends one line: UTC date and time, ticks since start, the module's
+// name, the level letter and the text. With screen set, the level letter,
+// the module's full name and the text also go to standard output.
+void Write(Module m, Level level, std::string_view text, bool screen = false);
+
+// Holds the log's lock for a scope: the lines written meanwhile by the
+// holding thread follow each other with no line of another thread between.
+class Locked {
+ public:
+  Locked();
+  ~Locked();
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+};
+
+}  // namespace LogFile

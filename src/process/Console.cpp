@@ -1,0 +1,91 @@
+#include "process/Console.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "logging/Line.h"
+#include "platform/Platform.h"
+#include "process/Clock.h"
+
+namespace Console {
+namespace {
+
+// Once the exit sequence has the console, a stream that takes no byte for
+// this long has the sequence's line dropped: the end never waits on a
+// reader that does not read.
+constexpr std::uint32_t kEndingWaitMs = 200;
+
+// Process-wide, as the console is the process's: the lock that makes a
+// write's look at the reservation and the write one step, whether the
+// exit sequence has taken the console, and the first failure to write
+// standard output.
+struct Shared {
+  std::mutex lock;
+  std::atomic<bool> reserved{false};
+  std::atomic<int> lostOutput{0};
+};
+Shared console;
+thread_local bool owner = false;
+
+// Tried with short pauses in between, as the timed lock of the standard
+// library is one that the thread checkers cannot follow; the bound is kept
+// on the platform's millisecond clock, as the log's lock wait is.
+bool LockWithin(std::mutex& m, std::uint32_t ms) {
+  std::uint32_t start = Platform::MonotonicMs();
+  while (!m.try_lock()) {
+    if (Clock::Elapsed(start, Platform::MonotonicMs()) >= ms) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+Platform::File FileOf(Stream stream) {
+  return stream == Stream::Out ? Platform::StdOut() : Platform::StdErr();
+}
+
+int Put(Stream stream, std::string_view bytes) {
+  if (owner) return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size(), kEndingWaitMs);
+  std::lock_guard<std::mutex> lock(console.lock);
+  if (console.reserved.load()) return 0;
+  return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void Write(Stream stream, std::string_view bytes) {
+  if (bytes.empty()) return;
+  int error = Put(stream, bytes);
+  if (error != 0 && stream == Stream::Out) {
+    int none = 0;
+    console.lostOutput.compare_exchange_strong(none, error);
+  }
+}
+
+// A text too long for one line goes out in two writes, never cut.
+void WriteLine(Stream stream, std::string_view text) {
+  Line<512> line;
+  if (text.size() + 2 > line.Capacity()) {
+    Write(stream, text);
+    Write(stream, line.End().View());
+    return;
+  }
+  Write(stream, line.Add(text).End().View());
+}
+
+// A line that another thread is writing goes out before the sequence's
+// own; one stuck on a reader that does not read is waited for no longer
+// than the sequence waits for its own lines.
+void Reserve() {
+  owner = true;
+  bool locked = LockWithin(console.lock, kEndingWaitMs);
+  console.reserved.store(true);
+  if (locked) console.lock.unlock();
+}
+
+bool TakenElsewhere() { return console.reserved.load() && !owner; }
+
+int LostOutput() { return console.lostOutput.load(); }
+
+}  // namespace Console

@@ -1,0 +1,33 @@
+// The console: standard output and standard error. Each call's bytes go
+// out in one write, so that no complete line is lost when the process ends
+// and lines of two threads never interleave.
+#pragma once
+
+#include <string_view>
+
+namespace Console {
+
+enum class Stream { Out, Err };
+
+// Writes the bytes in one write.
+void Write(Stream stream, std::string_view bytes);
+// Writes the text and a line end (CR LF), in one write where they fit a
+// line of 512 characters.
+void WriteLine(Stream stream, std::string_view text);
+
+// From now on only the calling thread's writes reach the console, each
+// dropped when its stream takes no byte for a moment; the writes of every
+// other thread are dropped. The exit sequence takes the console so when it
+// begins, so that a run stopped from another thread prints nothing after
+// its stop and its end never waits on a reader that does not read.
+void Reserve();
+
+// Whether another thread has taken the console: the calling thread's lines,
+// and so the report of an error it raises, no longer reach it.
+bool TakenElsewhere();
+
+// The error of the first write that standard output did not take, or 0. A
+// reader that has gone away is no error: its lines are dropped.
+int LostOutput();
+
+}  // namespace Console

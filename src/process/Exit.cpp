@@ -1,0 +1,165 @@
+#include "process/Exit.h"
+
+#include <atomic>
+#include <cassert>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "logging/Line.h"
+#include "platform/Platform.h"
+#include "process/Console.h"
+
+namespace Exit {
+namespace {
+
+// Marks the return code as settled: the sequence has begun, and the code
+// it holds is the one the process ends with.
+constexpr std::uint16_t kSettled = 0x100;
+// The log's closing step and the clock's.
+constexpr int kMaxSteps = 4;
+// Memory kept for the one error that a run out of memory raises, and what
+// throwing one takes at most.
+constexpr std::size_t kReserve = 4096;
+constexpr std::size_t kThrowRoom = sizeof(Error) + 256;
+
+// Process-wide, as the process ends once, from whichever thread stops it
+// first: the return code, the closing steps, whether the sequence has
+// begun and the memory kept for the error of a run out of memory.
+struct Sequence {
+  std::atomic<std::uint16_t> code{255};
+  Step steps[kMaxSteps];
+  int stepCount = 0;
+  std::atomic<bool> begun{false};
+  void* reserve = nullptr;
+};
+Sequence sequence;
+thread_local bool runsSequence = false;
+
+[[noreturn]] void HoldForever() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// Whether the memory that throwing takes is there. The block is held in a
+// volatile place so that no compiler leaves out the allocation as unused.
+bool RoomToThrow() {
+  static void* volatile room;
+  room = std::malloc(kThrowRoom);
+  bool there = room != nullptr;
+  std::free(room);
+  return there;
+}
+
+// Output that standard output did not take (a full disk) is no success:
+// it is reported on standard error, and a run that would end with 0 ends
+// with 9, which the log's closing line records.
+void SettleLostOutput() {
+  int error = Console::LostOutput();
+  if (error == 0) return;
+  Report(SystemError(error, "write", "standard output"), true);
+  if (ReturnCode() == 0) SetReturnCode(9);
+}
+
+// A failure while ending is never silent and never a success.
+bool RunClosingSteps() {
+  bool failed = false;
+  while (sequence.stepCount > 0) {
+    Step step = sequence.steps[--sequence.stepCount];
+    try {
+      step();
+    } catch (const Error& e) {
+      Report(e);
+      failed = true;
+    }
+  }
+  return failed;
+}
+
+}  // namespace
+
+std::string_view Error::Text() const {
+  std::string_view whole(text, sizeof text);
+  return whole.substr(0, whole.find('\0'));
+}
+
+Error ErrorOf(std::uint32_t number, std::string_view text) {
+  Error e{number, {}};
+  text.copy(e.text, sizeof e.text - 1);
+  return e;
+}
+
+Error SystemError(int error, std::string_view operation, std::string_view object) {
+  char reason[96];
+  Platform::ErrorText(error, reason, sizeof reason);
+  Line<sizeof(Error::text)> text;
+  text.Add(operation).Add(' ').Add(object).Add(": ").Add(reason);
+  return ErrorOf(static_cast<std::uint32_t>(error), text.View());
+}
+
+void Report(const Error& e, bool onStandardError) {
+  Line<256> report;
+  report.End().Add("#RTS: unhandled exception #").Number(e.number);
+  if (!e.Text().empty()) report.Add(": ").Add(e.Text());
+  report.End();
+  Console::Write(onStandardError ? Console::Stream::Err : Console::Stream::Out, report.View());
+}
+
+void SetReturnCode(std::uint8_t code) {
+  std::uint16_t v = sequence.code.load();
+  while ((v & kSettled) == 0 && !sequence.code.compare_exchange_weak(v, code)) {
+  }
+}
+
+std::uint8_t ReturnCode() { return static_cast<std::uint8_t>(sequence.code.load() & 0xFF); }
+
+void AddClosingStep(Step step) {
+  assert(sequence.stepCount < kMaxSteps && "room for every closing step");
+  if (sequence.stepCount < kMaxSteps) sequence.steps[sequence.stepCount++] = step;
+}
+
+void Stop() { StopWithLine({}); }
+
+void StopWithLine(std::string_view line) {
+  if (sequence.begun.exchange(true)) {
+    if (runsSequence) Platform::Exit(9);
+    HoldForever();
+  }
+  runsSequence = true;
+  Console::Reserve();
+  Console::Write(Console::Stream::Out, line);
+  SettleLostOutput();
+  sequence.code.fetch_or(kSettled);
+  bool failed = RunClosingSteps();
+  Platform::Exit(failed ? 9 : ReturnCode());
+}
+
+void Fail(std::string_view message) {
+  Console::WriteLine(Console::Stream::Err, message);
+  Stop();
+}
+
+// Throwing an error takes memory: the block kept since Run began is given
+// back first, so that a run that has run out of memory still reaches its
+// report. Where not even that was left, the error cannot be thrown: it is
+// reported where it arose, and the run stops as Run would stop it.
+void Raise(const Error& e) {
+  std::free(sequence.reserve);
+  sequence.reserve = nullptr;
+  if (!RoomToThrow()) {
+    Report(e);
+    Stop();
+  }
+  throw e;
+}
+
+void Run(Step body) {
+  sequence.reserve = std::malloc(kReserve);
+  try {
+    body();
+  } catch (const Error& e) {
+    Report(e);
+  }
+  Stop();
+}
+
+}  // namespace Exit

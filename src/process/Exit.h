@@ -1,0 +1,71 @@
+// How the process ends. Every way of ending goes through one exit
+// sequence: it takes the console, settles lost output, runs the closing
+// steps newest first and ends the process with the run's status.
+//
+//   how the run ends                               status
+//   -------------------------------------------    -------------------------
+//   Stop, Fail, an unhandled error, a console      the return code: 255 until
+//   event, or the body of Run returning            the run sets another
+//   ... and standard output lost a line            9 where the code was 0
+//   a closing step raises an error                 9, once the other steps
+//                                                  have run
+//   a closing step stops (Fail)                    9 at once
+//
+// A stop asked for by any other thread while the sequence runs holds that
+// thread until the sequence has ended the process.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Exit {
+
+using Step = void (*)();
+
+// The error that a failed system service raises. Run reports it and stops;
+// inside a closing step it ends that step, is reported the same way and
+// makes the status 9. Its text is kept in place, so that an error can be
+// raised when memory has run out.
+struct Error {
+  std::uint32_t number;
+  char text[160];
+  std::string_view Text() const;
+};
+
+// The error of a failed system service: its number and its text.
+Error ErrorOf(std::uint32_t number, std::string_view text);
+// The error that the platform's error number stands for, its text naming
+// what failed: "operation object: " and the system's own words.
+Error SystemError(int error, std::string_view operation, std::string_view object);
+
+// Writes the report of an error that nothing handles: an empty line, then
+// "#RTS: unhandled exception #", its number and its text. On standard
+// output, or on standard error when standard output is what failed.
+void Report(const Error& e, bool onStandardError = false);
+
+// The return code: what the run ends with unless a rule of the table above
+// says otherwise. A code set once the sequence has begun comes too late and
+// is dropped.
+void SetReturnCode(std::uint8_t code);
+std::uint8_t ReturnCode();
+
+// Adds a step to the closing steps, which the sequence runs newest first.
+void AddClosingStep(Step step);
+
+[[noreturn]] void Stop();
+// A stop with a line that tells why, for a stop that another thread asks
+// for: the line goes out once the sequence has taken the console, so that
+// no line of the thread it stops follows it, and only when this stop is the
+// one that ends the run.
+[[noreturn]] void StopWithLine(std::string_view line);
+// Writes the message and a line end to standard error, then stops.
+[[noreturn]] void Fail(std::string_view message);
+
+// Raises an unhandled error.
+[[noreturn]] void Raise(const Error& e);
+
+// Runs the program's body: an error that escapes it is reported on
+// standard output and stops the run; a body that returns stops it too.
+[[noreturn]] void Run(Step body);
+
+}  // namespace Exit

@@ -1,7 +1,0 @@
-#include "process/Lib2.h"
-
-namespace Lib2 {
-
-void Init() {}
-
-}  // namespace Lib2

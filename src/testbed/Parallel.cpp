@@ -1,0 +1,38 @@
+#include "testbed/Parallel.h"
+
+#include <algorithm>
+
+#include "logging/Line.h"
+#include "platform/Platform.h"
+#include "process/Exit.h"
+
+namespace Parallel {
+namespace {
+
+// Fewer draws than this per thread do not pay for a thread.
+constexpr std::uint64_t kMinChunk = std::uint64_t{1} << 20;
+
+}  // namespace
+
+std::uint32_t Threads(std::uint64_t draws) {
+  std::uint64_t useful = draws / kMinChunk;
+  std::uint64_t t = std::min<std::uint64_t>(Platform::ProcessorCount(), useful);
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(t, 1, kMaxThreads));
+}
+
+Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c) {
+  std::uint64_t from = draws * c / threads;
+  return Chunk{from, draws * (c + 1) / threads - from};
+}
+
+void NoMemoryForParts() {
+  Exit::Raise(Exit::SystemError(Platform::OutOfMemoryError(), "allocate", "the threads' parts"));
+}
+
+void Confirm(bool agree, std::string_view step, std::string_view what) {
+  if (agree) return;
+  Line<96> message;
+  Exit::Fail(message.Add(step).Add(": the jump ahead of ").Add(what).Add(" disagrees with its draws").View());
+}
+
+}  // namespace Parallel

@@ -1,0 +1,81 @@
+// The draws of a run split over the processors: each thread takes one chunk
+// of consecutive draws, from generator states jumped ahead to its first
+// draw, and the end of each chunk confirms the jump that started the next,
+// so that a wrong jump cannot pass unseen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <thread>
+
+namespace Parallel {
+
+constexpr std::uint32_t kMaxThreads = 64;
+
+// Draws from to from + count - 1 of a run, counted from 0.
+struct Chunk {
+  std::uint64_t from;
+  std::uint64_t count;
+};
+
+// As many threads as pay for the draws, at most one per processor.
+std::uint32_t Threads(std::uint64_t draws);
+
+// Chunk c of the draws split in threads parts.
+Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c);
+
+// Ends a run that found no memory for the parts of its threads.
+[[noreturn]] void NoMemoryForParts();
+
+// Runs work(c) for every c below threads, each on a thread of its own where
+// one can be started, else on the calling thread. Signals stay with the
+// thread that waits for them: new threads inherit the blocked mask.
+template <typename Work>
+void Each(std::uint32_t threads, Work work) {
+  std::thread started[kMaxThreads];
+  for (std::uint32_t c = 1; c < threads; ++c) {
+    try {
+      started[c] = std::thread(work, c);
+    } catch (...) {
+      // Too few resources for another thread: the chunk runs below.
+    }
+  }
+  work(0);
+  for (std::uint32_t c = 1; c < threads; ++c) {
+    if (started[c].joinable()) {
+      started[c].join();
+    } else {
+      work(c);
+    }
+  }
+}
+
+// The parts of a chunked run, one per thread, in the order of the draws.
+template <typename Part>
+struct Parts {
+  std::unique_ptr<Part[]> part;
+  std::uint32_t count;
+};
+
+// Splits the draws into chunks and runs work(part, chunk) for each, on as
+// many threads as pay, each part value-initialised first. The parts are
+// kept off the stack: those of 64 threads are more than a small address
+// space lets the main thread's stack grow by.
+template <typename Part, typename Work>
+Parts<Part> InChunks(std::uint64_t draws, Work work) {
+  std::uint32_t threads = Threads(draws);
+  Parts<Part> parts{std::unique_ptr<Part[]>(new (std::nothrow) Part[threads]()), threads};
+  if (!parts.part) NoMemoryForParts();
+  Each(threads, [&parts, &work, draws, threads](std::uint32_t c) {
+    work(parts.part[c], ChunkOf(draws, threads, c));
+  });
+  return parts;
+}
+
+// Ends the run when the end of a chunk disagrees with the start of the
+// next: "step: the jump ahead of what disagrees with its draws".
+void Confirm(bool agree, std::string_view step, std::string_view what);
+
+}  // namespace Parallel

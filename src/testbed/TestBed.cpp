@@ -1,0 +1,206 @@
+#include "testbed/TestBed.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/Configuration.h"
+#include "logging/Line.h"
+#include "logging/LogFile.h"
+#include "process/Clock.h"
+#include "process/Console.h"
+#include "process/ConsoleEvents.h"
+#include "process/Exit.h"
+#include "testbed/ChiSquare.h"
+#include "testbed/Parallel.h"
+
+namespace TestBed {
+namespace {
+
+constexpr std::uint32_t kDraws = 33554432;  // 2^25
+// Values compared at a time, on the stack of each thread.
+constexpr std::size_t kBlock = 4096;
+
+void Print(std::string_view line) { Console::WriteLine(Console::Stream::Out, line); }
+
+void ExceptionTest() {
+  Line<32> line;
+  Print(line.Add("ExceptionTest: ").Hex(Clock::Later(0xFFFFFFFFu, 2)).View());
+}
+
+// One chunk of the self-test: the reference drawn literally, block by block,
+// against the block fill of the generator under test, each from its own
+// state at the chunk's first draw.
+struct TestPart {
+  Generators start, now;
+  std::uint64_t mismatch;  // the first draw that differs, or kNone
+};
+constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+void Compare(TestPart& p, Parallel::Chunk chunk) {
+  std::uint16_t a[kBlock], b[kBlock];
+  p.mismatch = kNone;
+  for (std::uint64_t done = 0; done < chunk.count;) {
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, chunk.count - done));
+    Reference::Draws(p.now.reference, a, n);
+    LaggedFibonacci::Fill(p.now.tested, b, n);
+    if (std::memcmp(a, b, n * sizeof a[0]) != 0) {
+      std::size_t k = 0;
+      while (a[k] == b[k]) ++k;
+      p.mismatch = chunk.from + done + k;
+      return;
+    }
+    done += n;
+  }
+}
+
+[[noreturn]] void NotEqual(std::uint64_t draw) {
+  Line<64> line;
+  Print(line.Add("RandLibTest: not equal, ").Number(static_cast<std::uint32_t>(draw)).View());
+  Exit::Stop();
+}
+
+void CompareGenerators(Generators& g) {
+  auto parts = Parallel::InChunks<TestPart>(kDraws, [&g](TestPart& p, Parallel::Chunk chunk) {
+    p.start = g;
+    Reference::Skip(p.start.reference, chunk.from);
+    LaggedFibonacci::Skip(p.start.tested, chunk.from);
+    p.now = p.start;
+    Compare(p, chunk);
+  });
+  for (std::uint32_t c = 0; c < parts.count; ++c) {
+    const TestPart& p = parts.part[c];
+    if (p.mismatch != kNone) NotEqual(p.mismatch + 1);
+    if (c + 1 == parts.count) break;
+    const Generators& next = parts.part[c + 1].start;
+    Parallel::Confirm(p.now.reference == next.reference, "RandLibTest", "the reference");
+    Parallel::Confirm(p.now.tested == next.tested, "RandLibTest", "the generator");
+  }
+  g = parts.part[parts.count - 1].now;
+  Line<64> line;
+  Print(line.Add("RandLibTest: all equal, ").Number(kDraws).View());
+}
+
+void Validate(const Options& o) {
+  if (o.range == 0 || o.range > 65536) Exit::Fail("Invalid value range");
+  if (o.classes == 0 || o.classes >= 256) Exit::Fail("Invalid class count");
+  if (o.range < o.classes) Exit::Fail("Class count too large for value range");
+}
+
+// Every class but the last has the width w, the last what remains of the
+// range; so there are range div w classes, one more when w does not divide
+// the range, which can be more than were requested.
+std::uint32_t Layout(ClassTable& t, std::uint32_t range, std::uint32_t w) {
+  std::uint32_t rest = range;
+  std::uint32_t k = 0;
+  while (w < rest) {
+    t.widths[k++] = w;
+    rest -= w;
+  }
+  t.widths[k] = rest;
+  return k + 1;
+}
+
+struct SamplePart {
+  LaggedFibonacci::State start, now;
+  std::uint32_t probes[Classes::kMaxClasses];
+};
+
+void Sample(ClassTable& t, const Classes::Layout& layout, LaggedFibonacci::State& g,
+            std::uint32_t probes) {
+  auto parts = Parallel::InChunks<SamplePart>(probes, [&](SamplePart& p, Parallel::Chunk chunk) {
+    p.start = g;
+    LaggedFibonacci::Skip(p.start, chunk.from);
+    p.now = p.start;
+    Classes::Tally(layout, p.now, chunk.count, p.probes);
+  });
+  for (std::uint32_t c = 0; c < parts.count; ++c) {
+    const SamplePart& p = parts.part[c];
+    for (std::uint32_t k = 0; k < Classes::kMaxClasses; ++k) t.probes[k] += p.probes[k];
+    if (c + 1 < parts.count) Parallel::Confirm(p.now == parts.part[c + 1].start, "Check", "the generator");
+  }
+  g = parts.part[parts.count - 1].now;
+}
+
+double Expected(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::uint32_t probes) {
+  return (static_cast<double>(t.widths[i]) / range) * probes;
+}
+
+void PrintRow(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::uint32_t probes) {
+  double z = Expected(t, i, range, probes);
+  // With no probes every class expects 0 and holds 0: no error.
+  double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
+  Line<64> row;
+  row.Number(i, 3).Add(' ').Number(t.probes[i], 8).Add(' ').Number(t.widths[i], 5).Add(' ');
+  Print(row.Fixed(z, 1, 10).Add(' ').Fixed(error, 6, 10).View());
+}
+
+// The chi-square statistic of the table, its degrees of freedom and its
+// p-value. Below 5 expected probes in a class the distribution of the
+// statistic is only roughly chi-square, which the line then says.
+Line<128> Verdict(const ClassTable& t, std::uint32_t range, std::uint32_t probes) {
+  Line<128> line;
+  if (probes == 0) {
+    line.Add("chi-square: no probes, nothing to test");
+    return line;
+  }
+  double x = 0;
+  bool sparse = false;
+  for (std::uint32_t i = 0; i < t.classes; ++i) {
+    double z = Expected(t, i, range, probes);
+    double d = t.probes[i] - z;
+    x += d * d / z;
+    sparse = sparse || z < 5;
+  }
+  std::uint32_t k = t.classes - 1;
+  line.Add("chi-square ").Fixed(x, 3).Add(", ").Number(k);
+  line.Add(k == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
+  line.Fixed(ChiSquare::UpperTail(x, k), 6);
+  if (sparse) line.Add(" (approximate: a class expects fewer than 5 probes)");
+  return line;
+}
+
+}  // namespace
+
+// The one start-up sequence. --help and --version are answered before the
+// log is opened; console events stop the run in order once the log is
+// there to record it.
+void Run() {
+  Configuration::AnswerLongOptions();
+  Clock::Start();
+  LogFile::Open();
+  ConsoleEvents::Watch();
+  Options options = Configuration::Read();
+  Modules::Register(Module::TestBed, "dicer");
+  Generators g;
+  SelfTest(g);
+  Check(options, g.tested);
+  Exit::SetReturnCode(0);
+}
+
+void SelfTest(Generators& g) {
+  ExceptionTest();
+  CompareGenerators(g);
+}
+
+void Check(const Options& o, LaggedFibonacci::State& g) {
+  Validate(o);
+  ClassTable t = Count(g, o.probes, o.range, o.classes);
+  Print("class  count width   expected    error");
+  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(t, i, o.range, o.probes);
+  if (!o.chiSquare) return;
+  // The verdict goes to the console under the table and into the log.
+  Line<128> verdict = Verdict(t, o.range, o.probes);
+  Print(verdict.View());
+  LogFile::Write(Module::TestBed, LogFile::Level::Message, verdict.View());
+}
+
+ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,
+                 std::uint32_t classes) {
+  ClassTable t{};
+  std::uint32_t w = range / classes;
+  t.classes = Layout(t, range, w);
+  Sample(t, Classes::Prepare(range, w, t.classes), g, probes);
+  return t;
+}
+
+}  // namespace TestBed

@@ -1,0 +1,47 @@
+// The test bed: the run's start-up sequence, the generators' self-test and
+// the distribution check.
+#pragma once
+
+#include <cstdint>
+
+#include "config/Options.h"
+#include "generators/LaggedFibonacci.h"
+#include "generators/Reference.h"
+#include "testbed/Classes.h"
+
+namespace TestBed {
+
+// The reference and the generator under test, as a run starts them: the
+// reference never seeded, the generator seeded with 12345.
+struct Generators {
+  Reference::State reference = Reference::Unseeded();
+  LaggedFibonacci::State tested = LaggedFibonacci::Seeded(12345);
+};
+
+// The classes of a check: how many are in use, each one's width and the
+// probes that fell into it.
+struct ClassTable {
+  std::uint32_t classes;
+  std::uint32_t widths[Classes::kMaxClasses];
+  std::uint32_t probes[Classes::kMaxClasses];
+};
+
+// The whole run: start-up, the self-test, the check and return code 0.
+void Run();
+
+// Prints the tick-arithmetic and the generator-comparison lines; stops the
+// run at the first disagreement of the generators, which both advance by
+// the draws compared.
+void SelfTest(Generators& g);
+
+// Validates the check's options, draws the probes and prints the table of
+// observed and expected counts per class, and with -s the verdict.
+void Check(const Options& o, LaggedFibonacci::State& g);
+
+// Lays out the classes of valid parameters and counts the probes of the
+// generator into them, on as many threads as pay; the generator ends where
+// as many single draws leave it.
+ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,
+                 std::uint32_t classes);
+
+}  // namespace TestBed
