@@ -7,24 +7,29 @@
 #include <cstdint>
 #include <vector>
 
-#include "generators/RNG.h"
-#include "generators/RandLib.h"
-#include "testbed/dicer.h"
+#include "generators/LaggedFibonacci.h"
+#include "generators/Reference.h"
+#include "testbed/TestBed.h"
 
 namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-RNG::TState Seeded() {
-  RNG::SetSeed(12345);
-  return RNG::State();
+namespace LF = LaggedFibonacci;
+
+LF::State Seeded() { return LF::Seeded(12345); }
+
+// One literal draw reduced to the range, as the literal build draws.
+std::uint16_t Card(LF::State& s, std::uint16_t range) {
+  std::uint16_t v = LF::Next(s);
+  return range == 0 ? v : static_cast<std::uint16_t>(v % range);
 }
 
 void BM_FillVector(benchmark::State& state) {
-  RNG::TState s = Seeded();
+  LF::State s = Seeded();
   std::vector<std::uint16_t> out(kBlock);
   for (auto _ : state) {
-    RNG::Fill(s, out.data(), out.size());
+    LF::Fill(s, out.data(), out.size());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -32,10 +37,10 @@ void BM_FillVector(benchmark::State& state) {
 BENCHMARK(BM_FillVector);
 
 void BM_FillScalar(benchmark::State& state) {
-  RNG::TState s = Seeded();
+  LF::State s = Seeded();
   std::vector<std::uint16_t> out(kBlock);
   for (auto _ : state) {
-    RNG::FillScalar(s, out.data(), out.size());
+    LF::FillScalar(s, out.data(), out.size());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -43,8 +48,8 @@ void BM_FillScalar(benchmark::State& state) {
 BENCHMARK(BM_FillScalar);
 
 void BM_LiteralCard(benchmark::State& state) {
-  RNG::SetSeed(12345);
-  for (auto _ : state) benchmark::DoNotOptimize(RNG::Card(0));
+  LF::State s = Seeded();
+  for (auto _ : state) benchmark::DoNotOptimize(Card(s, 0));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LiteralCard);
@@ -52,12 +57,12 @@ BENCHMARK(BM_LiteralCard);
 // The self-test per draw: a block of the reference, drawn literally, against
 // the block fill.
 void BM_SelfTestBlock(benchmark::State& state) {
-  RandLib::TState ref = RandLib::State();
-  RNG::TState gen = Seeded();
+  Reference::State ref = Reference::Unseeded();
+  LF::State gen = Seeded();
   std::vector<std::uint16_t> a(kBlock), b(kBlock);
   for (auto _ : state) {
-    RandLib::Draws(ref, a.data(), kBlock);
-    RNG::Fill(gen, b.data(), kBlock);
+    Reference::Draws(ref, a.data(), kBlock);
+    LF::Fill(gen, b.data(), kBlock);
     benchmark::DoNotOptimize(a == b);
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -65,9 +70,9 @@ void BM_SelfTestBlock(benchmark::State& state) {
 BENCHMARK(BM_SelfTestBlock);
 
 void BM_LiteralSelfTest(benchmark::State& state) {
-  RandLib::TState ref = RandLib::State();
-  RNG::SetSeed(12345);
-  for (auto _ : state) benchmark::DoNotOptimize(RandLib::Draw(ref) == RNG::Card(0));
+  Reference::State ref = Reference::Unseeded();
+  LF::State gen = Seeded();
+  for (auto _ : state) benchmark::DoNotOptimize(Reference::Draw(ref) == Card(gen, 0));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LiteralSelfTest);
@@ -75,27 +80,26 @@ BENCHMARK(BM_LiteralSelfTest);
 // The check per probe on every core the process may use, for the default
 // classes and for a reduced range.
 void BM_Count(benchmark::State& state) {
-  RNG::SetSeed(12345);
-  dicer::TTable t;
+  LF::State g = Seeded();
   constexpr std::uint32_t kProbes = 1u << 24;
   auto rng = static_cast<std::uint32_t>(state.range(0));
   auto cls = static_cast<std::uint32_t>(state.range(1));
   for (auto _ : state) {
-    dicer::Count(t, kProbes, rng, cls);
-    benchmark::DoNotOptimize(t.prbs);
+    TestBed::ClassTable t = TestBed::Count(g, kProbes, rng, cls);
+    benchmark::DoNotOptimize(t.probes);
   }
   state.SetItemsProcessed(state.iterations() * kProbes);
 }
 BENCHMARK(BM_Count)->Args({65536, 17})->Args({1000, 7})->UseRealTime();
 
 void BM_LiteralCount(benchmark::State& state) {
-  RNG::SetSeed(12345);
-  std::uint32_t prbs[dicer::kMaxClasses] = {};
+  LF::State g = Seeded();
+  std::uint32_t probes[Classes::kMaxClasses] = {};
   auto rng = static_cast<std::uint16_t>(state.range(0) % 65536);
   std::uint32_t w = static_cast<std::uint32_t>(state.range(0) / state.range(1));
   benchmark::DoNotOptimize(w);
-  for (auto _ : state) ++prbs[RNG::Card(rng) / w];
-  benchmark::DoNotOptimize(prbs);
+  for (auto _ : state) ++probes[Card(g, rng) / w];
+  benchmark::DoNotOptimize(probes);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LiteralCount)->Args({65536, 17})->Args({1000, 7});

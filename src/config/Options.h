@@ -7,8 +7,8 @@
 #include "config/ArgScanner.h"
 
 struct Options {
-  bool debug = false;    // -d
-  bool verbose = false;  // -v: the configuration display also goes to standard output
+  bool debug = false;               // -d
+  bool verbose = false;             // -v: the configuration display also goes to standard output
   std::uint32_t probes = 33554432;  // -n
   std::uint32_t range = 65536;      // -r
   std::uint32_t classes = 17;       // -c

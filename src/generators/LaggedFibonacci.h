@@ -11,8 +11,8 @@ namespace LaggedFibonacci {
 
 struct State {
   std::uint16_t ring[55];  // the last 55 values, kept round
-  std::uint32_t next;   // the entry the next draw overwrites
-  std::uint32_t added;  // the entry the next draw adds to it
+  std::uint32_t next;      // the entry the next draw overwrites
+  std::uint32_t added;     // the entry the next draw adds to it
 };
 
 bool operator==(const State& a, const State& b);

@@ -46,7 +46,8 @@ Platform::File FileOf(Stream stream) {
 }
 
 int Put(Stream stream, std::string_view bytes) {
-  if (owner) return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size(), kEndingWaitMs);
+  if (owner)
+    return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size(), kEndingWaitMs);
   std::lock_guard<std::mutex> lock(console.lock);
   if (console.reserved.load()) return 0;
   return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size());

@@ -30,7 +30,7 @@ struct Layout {
   std::uint32_t classes;
   std::uint64_t reciprocal;  // x div width as (x * reciprocal) >> 32, full range
   Divisor byRange, byWidth;
-  bool paired;  // the classes are counted in pairs
+  bool paired;                               // the classes are counted in pairs
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };
 

@@ -32,7 +32,11 @@ void NoMemoryForParts() {
 void Confirm(bool agree, std::string_view step, std::string_view what) {
   if (agree) return;
   Line<96> message;
-  Exit::Fail(message.Add(step).Add(": the jump ahead of ").Add(what).Add(" disagrees with its draws").View());
+  Exit::Fail(message.Add(step)
+                 .Add(": the jump ahead of ")
+                 .Add(what)
+                 .Add(" disagrees with its draws")
+                 .View());
 }
 
 }  // namespace Parallel

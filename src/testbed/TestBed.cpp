@@ -116,7 +116,8 @@ void Sample(ClassTable& t, const Classes::Layout& layout, LaggedFibonacci::State
   for (std::uint32_t c = 0; c < parts.count; ++c) {
     const SamplePart& p = parts.part[c];
     for (std::uint32_t k = 0; k < Classes::kMaxClasses; ++k) t.probes[k] += p.probes[k];
-    if (c + 1 < parts.count) Parallel::Confirm(p.now == parts.part[c + 1].start, "Check", "the generator");
+    if (c + 1 < parts.count)
+      Parallel::Confirm(p.now == parts.part[c + 1].start, "Check", "the generator");
   }
   g = parts.part[parts.count - 1].now;
 }

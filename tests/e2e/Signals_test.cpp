@@ -28,12 +28,12 @@ class StoppedRuns : public Child::InTempDir {
   }
 };
 
-class Signals : public StoppedRuns, public ::testing::WithParamInterface<std::uint32_t> {};
+class Signals : public StoppedRuns, public ::testing::WithParamInterface<Platform::ConsoleEvent> {};
 
 TEST_P(Signals, StopTheRunInOrder) {
   Child::Running run = Child::StartOnOneProcessor({"-n", "4294967295"}, dir);
   ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
-  Child::SendCtrlEvent(run, GetParam());
+  Child::SendConsoleEvent(run, GetParam());
   Child::Outcome r = Child::Finish(run, 60000);
   EXPECT_TRUE(r.out.starts_with("ExceptionTest: 1\r\n")) << r.out;
   EXPECT_TRUE(r.out.ends_with("\r\nConSigs: Signal received, terminating.\r\n")) << r.out;
@@ -43,16 +43,17 @@ TEST_P(Signals, StopTheRunInOrder) {
   EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 255\r\n")) << log;
 }
 
-constexpr std::uint32_t kStopping[] = {Platform::kCtrlC, Platform::kCtrlBreak, Platform::kCtrlClose,
-                                       Platform::kCtrlShutdown};
+constexpr Platform::ConsoleEvent kStopping[] = {
+    Platform::ConsoleEvent::Interrupt, Platform::ConsoleEvent::Break, Platform::ConsoleEvent::Close,
+    Platform::ConsoleEvent::Shutdown};
 
-INSTANTIATE_TEST_SUITE_P(CtrlEvents, Signals, ::testing::ValuesIn(kStopping));
+INSTANTIATE_TEST_SUITE_P(ConsoleEvents, Signals, ::testing::ValuesIn(kStopping));
 
 using Clock = std::chrono::steady_clock;
 
 struct Interrupted {
   std::string dir;
-  std::uint32_t ct;
+  Platform::ConsoleEvent event;
   Clock::duration delay;
   Child::Running run;
   Clock::time_point due{};
@@ -89,7 +90,7 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
           i.started = Child::WaitForOutput(i.run, "ExceptionTest: 1\r\n", 2);
           i.due = Clock::now() + i.delay;
         } else if (!i.sent && Clock::now() >= i.due) {
-          Child::SendCtrlEvent(i.run, i.ct);
+          Child::SendConsoleEvent(i.run, i.event);
           i.sent = true;
         }
         waiting = waiting || !i.sent;
@@ -98,7 +99,8 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
     }
     for (Interrupted& i : batch) {
       Child::Outcome r = Child::Finish(i.run, 60000);
-      SCOPED_TRACE("event " + std::to_string(i.ct) + " in " + i.dir + ": " + r.out);
+      SCOPED_TRACE("event " + std::to_string(static_cast<int>(i.event)) + " in " + i.dir + ": " +
+                   r.out);
       bool stopped = r.out.ends_with("ConSigs: Signal received, terminating.\r\n");
       interrupted += r.status == 255;
       EXPECT_TRUE(r.status == 0 || (r.status == 255 && stopped)) << r.status;

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
-#include <new>
 
 namespace Fake {
 namespace {
@@ -44,10 +43,10 @@ struct State {
   std::uint32_t clock = 0;
   std::atomic<std::uint64_t> clockReads{0};
   std::uint32_t processors = 1;
-  Platform::SystemTime time{2024, 3, 5, 15, 14, 23, 5, 7};
+  Platform::UtcTime time{2024, 3, 5, 15, 14, 23, 5, 7};
   std::string out, err;
-  Platform::CtrlHandler handler = nullptr;
-  bool ctrlEventsHeld = false;
+  Platform::ConsoleEventHandler handler = nullptr;
+  bool eventsHeld = false;
   std::vector<std::FILE*> files;
 };
 
@@ -202,14 +201,14 @@ void SetCurrentDirectory(const std::string& dir) { S().cwd = dir; }
 void SetClock(std::uint32_t ms) { S().clock = ms; }
 std::uint32_t Clock() { return S().clock; }
 std::uint64_t ClockReads() { return S().clockReads.load(); }
-void SetTime(const Platform::SystemTime& t) { S().time = t; }
+void SetTime(const Platform::UtcTime& t) { S().time = t; }
 void SetProcessorCount(std::uint32_t n) { S().processors = n; }
 std::string& Out() { return S().out; }
 std::string& Err() { return S().err; }
 
-bool CtrlEventsHeld() { return S().ctrlEventsHeld; }
+bool ConsoleEventsHeld() { return S().eventsHeld; }
 
-bool SendCtrlEvent(std::uint32_t ct) { return S().handler(ct); }
+bool SendConsoleEvent(Platform::ConsoleEvent event) { return S().handler(event); }
 
 }  // namespace Fake
 
@@ -222,7 +221,7 @@ using Fake::S;
 void Start(int, char**) {}
 
 // Other threads may still be writing: the console is taken from them.
-void ExitProcess(std::uint8_t status) {
+void Exit(std::uint8_t status) {
   std::lock_guard<std::mutex> lock(S().m);
   Fake::Flush(S().out, stdout);
   Fake::Flush(S().err, stderr);
@@ -232,7 +231,7 @@ void ExitProcess(std::uint8_t status) {
 File StdIn() { return 0; }
 File StdOut() { return 1; }
 File StdErr() { return 2; }
-File InvalidFile() { return -1; }
+File NoFile() { return -1; }
 
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
   if (int e = Failure(Call::ConsoleWrite)) return e;
@@ -329,35 +328,23 @@ void ErrorText(int error, char* s, std::size_t cap) { std::snprintf(s, cap, "err
 
 int OutOfMemoryError() { return 12; }
 
-std::uint32_t TimeGetTime() {
+std::uint32_t MonotonicMs() {
   ++S().clockReads;
   return S().clock;
 }
-std::uint32_t TimeBeginPeriod(std::uint32_t) { return Failure(Call::TimeBeginPeriod) ? 97 : 0; }
-std::uint32_t TimeEndPeriod(std::uint32_t) { return Failure(Call::TimeEndPeriod) ? 97 : 0; }
+bool BeginFinePeriod() { return Failure(Call::BeginFinePeriod) == 0; }
+bool EndFinePeriod() { return Failure(Call::EndFinePeriod) == 0; }
 
-void GetSystemTime(SystemTime& t) { t = S().time; }
+void UtcNow(UtcTime& t) { t = S().time; }
 
-void InitializeCriticalSection(CriticalSection& cs) { new (cs.opaque) std::recursive_mutex; }
-
-void EnterCriticalSection(CriticalSection& cs) {
-  std::launder(reinterpret_cast<std::recursive_mutex*>(cs.opaque))->lock();
-}
-
-void LeaveCriticalSection(CriticalSection& cs) {
-  std::launder(reinterpret_cast<std::recursive_mutex*>(cs.opaque))->unlock();
-}
-
-void* Allocate(std::size_t size) { return Failure(Call::Allocate) ? nullptr : std::malloc(size); }
-
-bool SetConsoleCtrlHandler(CtrlHandler handler, bool add) {
-  if (Failure(Call::SetConsoleCtrlHandler) || !add) return false;
+bool WatchConsoleEvents(ConsoleEventHandler handler) {
+  if (Failure(Call::WatchConsoleEvents)) return false;
   S().handler = handler;
   return true;
 }
 
-void HoldCtrlEvents() { S().ctrlEventsHeld = true; }
-void ReleaseCtrlEvents() { S().ctrlEventsHeld = false; }
+void HoldConsoleEvents() { S().eventsHeld = true; }
+void ReleaseConsoleEvents() { S().eventsHeld = false; }
 
 std::uint32_t ArgCount() { return static_cast<std::uint32_t>(S().args.size() - 1); }
 

@@ -25,10 +25,9 @@ enum class Call {
   FileClose,
   FileErase,
   FileRename,
-  TimeBeginPeriod,
-  TimeEndPeriod,
-  SetConsoleCtrlHandler,
-  Allocate,
+  BeginFinePeriod,
+  EndFinePeriod,
+  WatchConsoleEvents,
   ConsoleWrite,
 };
 
@@ -55,17 +54,17 @@ void SetClock(std::uint32_t ms);
 std::uint32_t Clock();
 // How often the program has read the clock, from any thread.
 std::uint64_t ClockReads();
-void SetTime(const Platform::SystemTime& t);
+void SetTime(const Platform::UtcTime& t);
 // The processors the process may run on; 1 unless set.
 void SetProcessorCount(std::uint32_t n);
 
 std::string& Out();
 std::string& Err();
 
-// Whether console control events are held now (HoldCtrlEvents).
-bool CtrlEventsHeld();
+// Whether console events are held now (HoldConsoleEvents).
+bool ConsoleEventsHeld();
 
-// Calls the installed console control handler on the calling thread.
-bool SendCtrlEvent(std::uint32_t ct);
+// Calls the installed console event handler on the calling thread.
+bool SendConsoleEvent(Platform::ConsoleEvent event);
 
 }  // namespace Fake

@@ -124,20 +124,20 @@ TEST_F(PlatformLayer, LengthAndReadingBeyond4GiBAreNotWrapped) {
 }
 
 TEST_F(PlatformLayer, TimeAndCounter) {
-  ::Platform::SystemTime t;
-  ::Platform::GetSystemTime(t);
+  ::Platform::UtcTime t;
+  ::Platform::UtcNow(t);
   std::time_t now = std::time(nullptr);
   std::tm utc = *std::gmtime(&now);
   EXPECT_EQ(t.year, utc.tm_year + 1900);
   EXPECT_EQ(t.dayOfWeek, utc.tm_wday);
   EXPECT_LE(t.milliseconds, 999);
-  EXPECT_EQ(::Platform::TimeBeginPeriod(1), 0u);
-  std::uint32_t a = ::Platform::TimeGetTime();
+  EXPECT_TRUE(::Platform::BeginFinePeriod());
+  std::uint32_t a = ::Platform::MonotonicMs();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::uint32_t b = ::Platform::TimeGetTime();
+  std::uint32_t b = ::Platform::MonotonicMs();
   EXPECT_GE(b - a, 19u);
   EXPECT_LT(b - a, 10000u);
-  EXPECT_EQ(::Platform::TimeEndPeriod(1), 0u);
+  EXPECT_TRUE(::Platform::EndFinePeriod());
   EXPECT_GE(::Platform::ProcessorCount(), 1u);
   EXPECT_LE(::Platform::ProcessorCount(), std::thread::hardware_concurrency());
 }

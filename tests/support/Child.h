@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 #ifndef _WIN32
 #include <sys/types.h>
 #endif
@@ -71,10 +73,10 @@ Outcome Finish(Running& r, int timeoutMs = kTimeoutMs);
 // Reads the file until it holds text, as a run writes it; false past the
 // bound.
 bool WaitForFile(const std::string& path, const std::string& text, int timeoutMs = kTimeoutMs);
-// Delivers a console control event to the running program the way the
+// Delivers a console event to the running program the way the
 // system does: as its signal on POSIX, as a thread of the system's own
 // event dispatch on Windows.
-void SendCtrlEvent(const Running& r, std::uint32_t ct);
+void SendConsoleEvent(const Running& r, Platform::ConsoleEvent event);
 
 std::string ReadFile(const std::string& path);
 

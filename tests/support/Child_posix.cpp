@@ -64,7 +64,7 @@ Running Fork(const std::function<void()>& body, const std::string& dir) {
     close(err[1]);
     if (chdir(dir.c_str()) != 0) _exit(120);
     body();
-    Platform::ExitProcess(0);
+    Platform::Exit(0);
   }
   close(out[1]);
   close(err[1]);
@@ -120,15 +120,15 @@ Outcome Finish(Running& r, int timeoutMs) {
   return Outcome{Status(raw), r.outText, r.errText};
 }
 
-void SendCtrlEvent(const Running& r, std::uint32_t ct) {
-  switch (ct) {
-    case Platform::kCtrlC:
+void SendConsoleEvent(const Running& r, Platform::ConsoleEvent event) {
+  switch (event) {
+    case Platform::ConsoleEvent::Interrupt:
       kill(r.pid, SIGINT);
       break;
-    case Platform::kCtrlBreak:
+    case Platform::ConsoleEvent::Break:
       kill(r.pid, SIGQUIT);
       break;
-    case Platform::kCtrlClose:
+    case Platform::ConsoleEvent::Close:
       kill(r.pid, SIGHUP);
       break;
     default:

@@ -175,7 +175,7 @@ Outcome Run(const std::function<void()>& body, const std::string& dir, int timeo
     std::filesystem::current_path(dir, failed);
     if (failed) std::_Exit(120);
     body();
-    Platform::ExitProcess(0);
+    Platform::Exit(0);
   }
   ::SetEnvironmentVariableA(kChildRun, std::to_string(number).c_str());
   ::SetEnvironmentVariableA(kChildDir, dir.c_str());
@@ -212,13 +212,16 @@ Outcome Finish(Running& r, int timeoutMs) {
 // The system's console control dispatch, which calls the installed
 // handlers in turn; it lies in kernel32 at the same address in every
 // process.
-void SendCtrlEvent(const Running& r, std::uint32_t ct) {
+void SendConsoleEvent(const Running& r, Platform::ConsoleEvent event) {
+  static constexpr DWORD kTypes[] = {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT,
+                                     CTRL_LOGOFF_EVENT, CTRL_SHUTDOWN_EVENT};
+  DWORD type = kTypes[static_cast<int>(event)];
   auto dispatch = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
   ASSERT_NE(dispatch, nullptr);
   HANDLE thread =
       ::CreateRemoteThread(r.capture->process, nullptr, 0, dispatch,
-                           reinterpret_cast<void*>(static_cast<ULONG_PTR>(ct)), 0, nullptr);
+                           reinterpret_cast<void*>(static_cast<ULONG_PTR>(type)), 0, nullptr);
   if (thread == nullptr) {
     // A process that is ending takes no new thread. As a signal to a process
     // that has ended, an event that comes too late has nothing to stop.

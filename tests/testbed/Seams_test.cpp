@@ -5,12 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "generators/Jump.h"
-#include "generators/RNG.h"
-#include "generators/RandLib.h"
 #include "platform/FakePlatform.h"
-#include "process/Lib3.h"
 #include "support/Child.h"
-#include "testbed/dicer.h"
+#include "testbed/TestBed.h"
 
 namespace Jump {
 
@@ -20,16 +17,14 @@ void Ahead(std::uint16_t (&)[kLength], std::uint64_t) {}
 
 namespace {
 
-class Seams : public Child::InTempDir {};
+class SeamsTest : public Child::InTempDir {};
 
-TEST_F(Seams, AWrongJumpStopsTheSelfTest) {
+TEST_F(SeamsTest, AWrongJumpStopsTheSelfTest) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetProcessorCount(8);
-        Lib3::Init();
-        RandLib::Init();
-        RNG::SetSeed(12345);
-        dicer::Test();
+        TestBed::Generators g;
+        TestBed::SelfTest(g);
       },
       dir);
   EXPECT_EQ(r.out, "ExceptionTest: 1\r\n");
@@ -37,14 +32,12 @@ TEST_F(Seams, AWrongJumpStopsTheSelfTest) {
   EXPECT_EQ(r.status, 255);
 }
 
-TEST_F(Seams, AWrongJumpStopsTheCheck) {
+TEST_F(SeamsTest, AWrongJumpStopsTheCheck) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetProcessorCount(8);
-        Lib3::Init();
-        RNG::SetSeed(12345);
-        dicer::TTable t;
-        dicer::Count(t, 8400000, 65536, 17);
+        LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
+        TestBed::Count(g, 8400000, 65536, 17);
       },
       dir);
   EXPECT_EQ(r.err, "Check: the jump ahead of the generator disagrees with its draws\r\n");

@@ -262,7 +262,7 @@ void UtcNow(UtcTime& t) {
   SYSTEMTIME st;
   ::GetSystemTime(&st);
   t = UtcTime{st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
-                 st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
+              st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
 }
 
 bool WatchConsoleEvents(ConsoleEventHandler handler) {

@@ -96,8 +96,8 @@ TEST_F(PlatformTest, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
         close(STDERR_FILENO);
         ::Platform::Start(0, nullptr);
         ::Platform::File f;
-        if (::Platform::FileOpenAppend("x.log", 5, f) != 0) ::Platform::ExitProcess(1);
-        ::Platform::ExitProcess(f > STDERR_FILENO ? 0 : 2);
+        if (::Platform::FileOpenAppend("x.log", 5, f) != 0) ::Platform::Exit(1);
+        ::Platform::Exit(f > STDERR_FILENO ? 0 : 2);
       },
       dir);
   EXPECT_EQ(r.status, 0);
@@ -156,14 +156,14 @@ TEST_F(PlatformTest, CommandLineWordsAreCutAndNumbered) {
 
 // Before a handler is installed, a held signal's default action waits for
 // the release.
-TEST_F(PlatformTest, HeldCtrlEventsArePutOffUntilReleased) {
+TEST_F(PlatformTest, HeldConsoleEventsArePutOffUntilReleased) {
   for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) {
     Child::Outcome r = Child::Run(
         [sig] {
-          ::Platform::HoldCtrlEvents();
+          ::Platform::HoldConsoleEvents();
           kill(getpid(), sig);
           ::Platform::ConsoleWrite(::Platform::StdOut(), "held ", 5);
-          ::Platform::ReleaseCtrlEvents();
+          ::Platform::ReleaseConsoleEvents();
           ::Platform::ConsoleWrite(::Platform::StdOut(), "released", 8);
         },
         dir, 10000);
@@ -172,20 +172,20 @@ TEST_F(PlatformTest, HeldCtrlEventsArePutOffUntilReleased) {
   }
 }
 
-bool ReportCode(std::uint32_t ct) {
-  char c = static_cast<char>('0' + ct);
+bool ReportEvent(::Platform::ConsoleEvent event) {
+  char c = static_cast<char>('0' + static_cast<int>(event));
   ::Platform::ConsoleWrite(::Platform::StdOut(), &c, 1);
-  ::Platform::ExitProcess(0);
+  ::Platform::Exit(0);
 }
 
 class PlatformSignals : public Child::InTempDir,
                         public ::testing::WithParamInterface<std::pair<int, char>> {};
 
-TEST_P(PlatformSignals, ArriveAsConsoleControlEventsOnAThreadOfTheirOwn) {
+TEST_P(PlatformSignals, ArriveAsConsoleEventsOnAThreadOfTheirOwn) {
   int sig = GetParam().first;
   Child::Outcome r = Child::Run(
       [sig] {
-        if (!::Platform::SetConsoleCtrlHandler(ReportCode, true)) ::Platform::ExitProcess(1);
+        if (!::Platform::WatchConsoleEvents(ReportEvent)) ::Platform::Exit(1);
         kill(getpid(), sig);
         for (;;) pause();
       },
@@ -196,6 +196,6 @@ TEST_P(PlatformSignals, ArriveAsConsoleControlEventsOnAThreadOfTheirOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PlatformSignals,
                          ::testing::Values(std::pair{SIGINT, '0'}, std::pair{SIGQUIT, '1'},
-                                           std::pair{SIGHUP, '2'}, std::pair{SIGTERM, '6'}));
+                                           std::pair{SIGHUP, '2'}, std::pair{SIGTERM, '4'}));
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(PlatformTest, OnlyRegularFilesAreOpened) {
   EXPECT_EQ(Open("sub", f), ERROR_ACCESS_DENIED);
   int device = Open("NUL", f);
   EXPECT_EQ(TextOf(device), "not a regular file");
-  EXPECT_EQ(f, ::Platform::InvalidFile());
+  EXPECT_EQ(f, ::Platform::NoFile());
 }
 
 // Word 0 is the program file's full path, whatever the command line called
@@ -122,31 +122,35 @@ TEST_F(PlatformTest, CurrentDirectoryHasItsDriveAndIsCutToItsCapacity) {
   EXPECT_EQ(std::string(cut), std::string(s, 3));
 }
 
-std::atomic<std::uint32_t> received{99};
+std::atomic<int> received{99};
 std::atomic<DWORD> receivedOn{0};
 
-bool Record(std::uint32_t ct) {
-  received = ct;
+bool Record(::Platform::ConsoleEvent event) {
+  received = static_cast<int>(event);
   receivedOn = ::GetCurrentThreadId();
   return true;
 }
 
 // Each event, as the system's control dispatch delivers it, reaches the
-// handler with its code on a thread of its own.
-TEST(PlatformCtrlEvents, ReachTheHandlerWithTheirCodeOnAThreadOfTheirOwn) {
-  ASSERT_TRUE(::Platform::SetConsoleCtrlHandler(Record, true));
-  EXPECT_FALSE(::Platform::SetConsoleCtrlHandler(Record, true)) << "one handler";
+// handler as its kind on a thread of its own.
+TEST(PlatformConsoleEvents, ReachTheHandlerAsTheirKindOnAThreadOfTheirOwn) {
+  ASSERT_TRUE(::Platform::WatchConsoleEvents(Record));
+  EXPECT_FALSE(::Platform::WatchConsoleEvents(Record)) << "one handler";
   auto dispatch = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
   ASSERT_NE(dispatch, nullptr);
-  for (std::uint32_t ct : {::Platform::kCtrlC, ::Platform::kCtrlBreak, ::Platform::kCtrlClose,
-                           ::Platform::kCtrlLogoff, ::Platform::kCtrlShutdown}) {
+  using ::Platform::ConsoleEvent;
+  for (auto [type, event] : {std::pair{CTRL_C_EVENT, ConsoleEvent::Interrupt},
+                             std::pair{CTRL_BREAK_EVENT, ConsoleEvent::Break},
+                             std::pair{CTRL_CLOSE_EVENT, ConsoleEvent::Close},
+                             std::pair{CTRL_LOGOFF_EVENT, ConsoleEvent::Logoff},
+                             std::pair{CTRL_SHUTDOWN_EVENT, ConsoleEvent::Shutdown}}) {
     HANDLE t = ::CreateThread(nullptr, 0, dispatch,
-                              reinterpret_cast<void*>(static_cast<ULONG_PTR>(ct)), 0, nullptr);
+                              reinterpret_cast<void*>(static_cast<ULONG_PTR>(type)), 0, nullptr);
     ASSERT_NE(t, nullptr);
     ::WaitForSingleObject(t, INFINITE);
     ::CloseHandle(t);
-    EXPECT_EQ(received, ct);
+    EXPECT_EQ(received, static_cast<int>(event));
     EXPECT_NE(receivedOn, ::GetCurrentThreadId());
   }
 }

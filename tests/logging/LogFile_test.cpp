@@ -1,4 +1,4 @@
-#include "logging/Log.h"
+#include "logging/LogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,186 +10,80 @@
 #include <string>
 #include <thread>
 
+#include "logging/LogTexts.h"
+#include "logging/Modules.h"
 #include "platform/FakePlatform.h"
-#include "process/ConSigs.h"
-#include "process/IO.h"
-#include "process/Lib3.h"
-#include "process/Tmr.h"
+#include "process/Clock.h"
+#include "process/Console.h"
+#include "process/ConsoleEvents.h"
+#include "process/Exit.h"
 #include "support/Child.h"
 
 namespace {
 
-class LogTest : public Child::InTempDir {
- protected:
-  std::string LogFile() const { return Child::ReadFile(Path("dicer.log")); }
-};
+using LogTexts::Texts;
 
-// The log's file lines without their 40-character prefix; a line without
-// its line end or its prefix ends the texts.
-std::string Texts(const std::string& log) {
-  std::string texts;
-  for (std::size_t at = 0; at < log.size();) {
-    std::size_t end = log.find("\r\n", at);
-    if (end == std::string::npos || end - at < 40) {
-      ADD_FAILURE() << "unended or short line at byte " << at;
-      break;
-    }
-    texts += log.substr(at + 40, end - at - 40) + "|";
-    at = end + 2;
-  }
-  return texts;
-}
+class LogFileTest : public LogTexts::LogTest {};
 
-TEST_F(LogTest, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
+TEST_F(LogFileTest, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
   Child::Outcome r = Child::Run(
       [] {
-        Fake::SetTime(Platform::SystemTime{2024, 3, 5, 15, 14, 23, 5, 7});
+        Fake::SetTime(Platform::UtcTime{2024, 3, 5, 15, 14, 23, 5, 7});
         Fake::SetClock(1000);
-        Tmr::Init();
+        Clock::Start();
         Fake::SetClock(1000 + 0x1A2F3);
-        ::Log::Init();
+        LogFile::Open();
       },
       dir);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(LogFile(),
+  EXPECT_EQ(LogText(),
             "20240315 142305.007 0001A2F3 00000000 M ========================================\r\n"
             "20240315 142305.007 0001A2F3 Log      M Register  1 \"Log\"\r\n"
             "20240315 142305.007 0001A2F3 Log      M ticks    1A2F3\r\n");
 }
 
-TEST_F(LogTest, NamesAreCutInTheFileAndWholeOnTheScreen) {
-  Child::Outcome r = Child::Run(
-      [] {
-        ::Log::Init();
-        ::Log::Register(Cfg::midDICER, Types::Of("0123456789ABCDEF"));
-        ::Log::Write(Cfg::midDICER, ::Log::lvlErr, Types::Of("shown"), true);
-        ::Log::Write(Cfg::midConfig, ::Log::lvlWrn, Types::Of("unregistered"), false);
-        Lib3::SetReturnCode(0);
-      },
-      dir);
-  EXPECT_EQ(r.out, "E 0123456789ABCDEF shown\r\n");
-  std::string log = LogFile();
-  EXPECT_NE(log.find(" Log      M Register  3 \"0123456789ABCDEF\"\r\n"), std::string::npos);
-  EXPECT_NE(log.find(" 01234567 E shown\r\n"), std::string::npos);
-  EXPECT_NE(log.find(" 00000002 W unregistered\r\n"), std::string::npos);
-}
-
 // Texts from outside (a directory's name, a system's error text, a module's
 // name) cannot forge a line: every control character is shown as '?' in
 // the file, while the screen shows the text as it is.
-TEST_F(LogTest, ControlCharactersInATextAreMarkedInTheFileOnly) {
+TEST_F(LogFileTest, ControlCharactersInATextAreMarkedInTheFileOnly) {
   static const std::string text =
       "a\r\n20240315 142305.007 00000000 Log      M DoneModule rc "
       "0\nb\tc\x1b[1m\x7f\x01\xc3\xa9\xff";
   Child::Outcome r = Child::Run(
       [] {
-        ::Log::Init();
-        ::Log::Register(Cfg::midDICER, Types::Of("d\ni"));
-        ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Text{text.data(), text.size()}, true);
+        LogFile::Open();
+        Modules::Register(Module::TestBed, "d\ni");
+        LogFile::Write(Module::TestBed, LogFile::Level::Message,
+                       std::string_view{text.data(), text.size()}, true);
       },
       dir);
   EXPECT_EQ(r.out, "M d\ni " + text + "\r\n");
-  EXPECT_EQ(Texts(LogFile()),
+  EXPECT_EQ(Texts(LogText()),
             "========================================|Register  1 \"Log\"|ticks        0|"
             "Register  3 \"d?i\"|"
             "a??20240315 142305.007 00000000 Log      M DoneModule rc 0?b?c?[1m??\xc3\xa9\xff|");
 }
 
-TEST_F(LogTest, RegistrationIsCaseSensitive) {
+TEST_F(LogFileTest, OverlongTextKeepsItsLineEnd) {
   Child::Outcome r = Child::Run(
       [] {
-        ::Log::Init();
-        ::Log::Register(Cfg::midDICER, Types::Of("log"));
-      },
-      dir);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_NE(LogFile().find(" Log      M Register  3 \"log\"\r\n"), std::string::npos);
-}
-
-TEST_F(LogTest, OverlongTextKeepsItsLineEnd) {
-  Child::Outcome r = Child::Run(
-      [] {
-        ::Log::Init();
+        LogFile::Open();
         std::string text(600, 't');
-        ::Log::Write(Cfg::midLog, ::Log::lvlMsg, Types::Text{text.c_str(), text.size()}, false);
+        LogFile::Write(Module::Log, LogFile::Level::Message,
+                       std::string_view{text.c_str(), text.size()}, false);
       },
       dir);
-  std::string log = LogFile();
+  std::string log = LogText();
   std::size_t at = log.find("ttt");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(log.substr(at - 40 + 510, 2), "\r\n");
   EXPECT_EQ(log.find('t', at + 470), std::string::npos);
 }
 
-struct BadRegistration {
-  const char* name;
-  Cfg::TModId id;
-  const char* registered;  // registered under holder before, or empty
-  Cfg::TModId holder;
-  const char* message;
-};
-
-class LogRegistration : public LogTest, public ::testing::WithParamInterface<BadRegistration> {};
-
-TEST_P(LogRegistration, StopsWithAFatalLine) {
-  const BadRegistration& c = GetParam();
-  Child::Outcome r = Child::Run(
-      [&c] {
-        ::Log::Init();
-        if (c.registered[0] != '\0') {
-          ::Log::Register(c.holder, Types::Text{c.registered, std::strlen(c.registered)});
-        }
-        std::string name = c.name;
-        ::Log::Register(c.id, Types::Text{name.c_str(), name.size()});
-        Fake::Out() += "went on";
-      },
-      dir);
-  EXPECT_EQ(r.out, std::string("F Log ") + c.message + "\r\n");
-  EXPECT_EQ(r.status, 255);
-  std::string texts = Texts(LogFile());
-  EXPECT_TRUE(texts.ends_with(std::string(c.message) + "|DoneModule rc 255|")) << texts;
-  EXPECT_NE(LogFile().find(std::string(" Log      F ") + c.message), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, LogRegistration,
-    ::testing::Values(
-        BadRegistration{"", Cfg::midDICER, "", Cfg::midConfig, "Register Invalid name \"\""},
-        BadRegistration{"12345678901234567", Cfg::midDICER, "", Cfg::midConfig,
-                        "Register Invalid name \"12345678901234567\""},
-        BadRegistration{"Other", Cfg::midConfig, "Config", Cfg::midConfig,
-                        "Register Id known  2 \"Config\""},
-        BadRegistration{"Log", Cfg::midDICER, "", Cfg::midConfig, "Register Name known  1 \"Log\""},
-        BadRegistration{"Config", Cfg::midDICER, "Config", Cfg::midConfig,
-                        "Register Name known  2 \"Config\""},
-        // The last entry of the registry is searched too.
-        BadRegistration{"dicer", Cfg::midConfig, "dicer", Cfg::midDICER,
-                        "Register Name known  3 \"dicer\""}));
-
-// A registration refused while another thread already runs the exit
-// sequence: the lock is free before the stop, so the sequence can still
-// write the closing line and end the process.
-TEST_F(LogTest, RefusedRegistrationDuringAStopLetsTheStopEnd) {
-  Child::Outcome r = Child::Run(
-      [] {
-        ::Log::Init();
-        ConSigs::Init();
-        Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
-          std::thread([] { Fake::SendCtrlEvent(Platform::kCtrlC); }).detach();
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        });
-        ::Log::Register(Cfg::midDICER, Types::Of("Log"));
-      },
-      dir, 10000);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_TRUE(Texts(LogFile()).ends_with("Register Name known  1 \"Log\"|DoneModule rc 255|"))
-      << LogFile();
-}
-
 // No console event may stop a rotation between two of its moves: the
 // erase and every rename happen while events are held, and they are let
 // go again before the line is written.
-TEST_F(LogTest, GenerationsMoveWithConsoleEventsHeld) {
+TEST_F(LogFileTest, GenerationsMoveWithConsoleEventsHeld) {
   { std::ofstream(Path("dicer.log")); }
   std::filesystem::resize_file(Path("dicer.log"), 134217728);
   for (int i = 1; i <= 16; ++i) {
@@ -200,12 +94,12 @@ TEST_F(LogTest, GenerationsMoveWithConsoleEventsHeld) {
   Child::Outcome r = Child::Run(
       [] {
         auto tell = [](const char* what) {
-          Fake::Out() += std::string(what) + (Fake::CtrlEventsHeld() ? " held " : " free ");
+          Fake::Out() += std::string(what) + (Fake::ConsoleEventsHeld() ? " held " : " free ");
         };
         Fake::AtCall(Fake::Call::FileErase, 1, [tell] { tell("erase"); });
         Fake::AtCall(Fake::Call::FileRename, 16, [tell] { tell("last"); });
         Fake::AtCall(Fake::Call::FileWrite, 1, [tell] { tell("write"); });
-        ::Log::Init();
+        LogFile::Open();
       },
       dir);
   EXPECT_EQ(r.out, "erase held last held write free ");
@@ -214,16 +108,16 @@ TEST_F(LogTest, GenerationsMoveWithConsoleEventsHeld) {
 
 // Threads of one run share one descriptor, which the file's lock does not
 // order: the log's own lock does, and every line of both stays whole.
-TEST_F(LogTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
+TEST_F(LogFileTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   Child::Outcome r = Child::Run(
       [] {
-        ::Log::Init();
-        ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
+        LogFile::Open();
+        Modules::Register(Module::TestBed, "dicer");
         auto lines = [](char who) {
           for (int k = 0; k < 500; ++k) {
             std::string text = std::string(1, who) + " " + std::to_string(k) + std::string(60, who);
-            ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Text{text.data(), text.size()},
-                         false);
+            LogFile::Write(Module::TestBed, LogFile::Level::Message,
+                           std::string_view{text.data(), text.size()}, false);
           }
         };
         std::thread other(lines, 'b');
@@ -232,7 +126,7 @@ TEST_F(LogTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
       },
       dir);
   ASSERT_EQ(r.status, 0);
-  std::istringstream texts(Texts(LogFile()));
+  std::istringstream texts(Texts(LogText()));
   std::string text;
   int next[2] = {0, 0};
   while (std::getline(texts, text, '|')) {
@@ -246,12 +140,12 @@ TEST_F(LogTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   EXPECT_EQ(next[1], 500);
 }
 
-TEST_F(LogTest, EveryLineIsOneWrite) {
+TEST_F(LogFileTest, EveryLineIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {
-        ::Log::Init();
-        ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
-        ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Of("a line"), false);
+        LogFile::Open();
+        Modules::Register(Module::TestBed, "dicer");
+        LogFile::Write(Module::TestBed, LogFile::Level::Message, "a line", false);
         for (const std::string& w : Fake::FileWrites()) {
           bool oneLine = w.size() > 42 && w.find("\r\n") == w.size() - 2 && w[37] == ' ';
           Fake::Out() += oneLine ? "line " : "not one line: " + w;
@@ -259,24 +153,25 @@ TEST_F(LogTest, EveryLineIsOneWrite) {
       },
       dir);
   EXPECT_EQ(r.out, "line line line line line ");
-  EXPECT_EQ(Texts(LogFile()),
+  EXPECT_EQ(Texts(LogText()),
             "========================================|Register  1 \"Log\"|ticks        0|"
             "Register  3 \"dicer\"|a line|");
 }
 
 // Thousands of lines of varied lengths against a limit that the fake's
 // length bias brings down to 4096 bytes.
-TEST_F(LogTest, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder) {
+TEST_F(LogFileTest, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder) {
   constexpr std::uint64_t kSmall = 4096;
   constexpr int kWritten = 3000;
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetLengthBias(134217728 - kSmall);
-        ::Log::Init();
+        LogFile::Open();
         std::mt19937 random(2024);
         for (int i = 0; i < kWritten; ++i) {
           std::string text = "line " + std::to_string(i) + " " + std::string(random() % 470, 'x');
-          ::Log::Write(Cfg::midLog, ::Log::lvlMsg, Types::Text{text.c_str(), text.size()}, false);
+          LogFile::Write(Module::Log, LogFile::Level::Message,
+                         std::string_view{text.c_str(), text.size()}, false);
         }
       },
       dir);
@@ -310,17 +205,17 @@ std::string Report(const std::string& text) {
 // A lock that fails while another thread ends the run: this thread's report
 // no longer reaches the console, so the closing step, whose line is lost
 // with the file, reports it, and the run ends with 9.
-TEST_F(LogTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
+TEST_F(LogFileTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
   Child::Outcome r = Child::Run(
       [] {
-        RTS::Run([] {
-          ::Log::Init();
+        Exit::Run([] {
+          LogFile::Open();
           Fake::FailNth(Fake::Call::FileLock, 1);
           Fake::AtCall(Fake::Call::FileLock, 1, [] {
-            std::thread([] { RTS::Halt(9); }).detach();
-            while (!IO::TakenElsewhere()) std::this_thread::yield();
+            std::thread([] { Exit::Stop(); }).detach();
+            while (!Console::TakenElsewhere()) std::this_thread::yield();
           });
-          ::Log::Write(Cfg::midDICER, ::Log::lvlMsg, Types::Of("a line"), false);
+          LogFile::Write(Module::TestBed, LogFile::Level::Message, "a line", false);
         });
       },
       dir);
@@ -331,7 +226,7 @@ TEST_F(LogTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingStep) {
 // A write that the file takes only in part (a full disk) leaves nothing of
 // its line: a torn closing line "DoneModule rc 25" could otherwise become
 // a whole line with the wrong code once the next run's line follows it.
-TEST_F(LogTest, LineThatTheFileTookInPartIsCutOff) {
+TEST_F(LogFileTest, LineThatTheFileTookInPartIsCutOff) {
   struct Case {
     int write;  // the write that fails, counted from the end of start-up
     std::string out;
@@ -344,17 +239,17 @@ TEST_F(LogTest, LineThatTheFileTookInPartIsCutOff) {
     failing = c.write;
     Child::Outcome r = Child::Run(
         [] {
-          RTS::Run([] {
-            ::Log::Init();
+          Exit::Run([] {
+            LogFile::Open();
             Fake::ShortWrite(failing, 50, EIO);
-            ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
-            Lib3::SetReturnCode(0);
+            Modules::Register(Module::TestBed, "dicer");
+            Exit::SetReturnCode(0);
           });
         },
         dir);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
-    std::string log = LogFile();
+    std::string log = LogText();
     EXPECT_TRUE(log.ends_with(c.last + "\r\n")) << log;
     std::filesystem::remove(Path("dicer.log"));
   }
@@ -372,7 +267,7 @@ struct FileFault {
 
 const FileFault* fault = nullptr;  // the case at hand, for the run's body
 
-class LogFileFaults : public LogTest, public ::testing::WithParamInterface<FileFault> {};
+class LogFileFaults : public LogFileTest, public ::testing::WithParamInterface<FileFault> {};
 
 constexpr std::uint64_t kNoFile = ~0ull;
 constexpr std::uint64_t kFull = 134217728;
@@ -400,11 +295,11 @@ TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
   Child::Outcome r = Child::Run(
       [&c] {
         if (!c.late) SetFault(c);
-        RTS::Run([] {
-          ::Log::Init();
+        Exit::Run([] {
+          LogFile::Open();
           if (fault->late) SetFault(*fault);
-          ::Log::Register(Cfg::midDICER, Types::Of("dicer"));
-          Lib3::SetReturnCode(0);
+          Modules::Register(Module::TestBed, "dicer");
+          Exit::SetReturnCode(0);
         });
       },
       dir);
@@ -428,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The fresh file cannot be opened after the generations moved up.
         FileFault{Fake::Call::FileOpenAppend, 2, false, kFull, 0, Report("create dicer.log"), 255},
         // Later the closing step meets the same fault again: it is reported
-        // too, skips the rest of the chain and ends with 9.
+        // too, and the run ends with 9.
         FileFault{Fake::Call::FileWrite, 0, true, kNoFile, 0,
                   Report("write dicer.log") + Report("write dicer.log"), 9},
         FileFault{Fake::Call::FileLength, 0, true, kNoFile, 0,

@@ -1,14 +1,13 @@
 // Fuzz target for the option parsing: the input is the command line, its
 // words separated by NUL bytes. Whatever the words, the parser ends in the
-// record or in one of its errors, agrees with a plain reading of the words,
+// options or in one of its errors, agrees with a plain reading of the words,
 // and never reads or writes past a buffer (the sanitizers watch that).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "config/Args.h"
-#include "config/Config.h"
+#include "config/Options.h"
 #include "platform/FakePlatform.h"
 
 namespace {
@@ -35,7 +34,7 @@ bool IsOption(const std::string& w) { return w.size() > 1 && (w[0] == '-' || w[0
 // The value a number word stands for, or -1 when it is none. A word that
 // looks like an option is read without its prefix.
 long long Number(const std::string& word) {
-  if (word.size() > Args::kStr) return -1;
+  if (word.size() > ArgScanner::kLongest) return -1;
   std::string w = IsOption(word) ? word.substr(1) : word;
   std::size_t k = !w.empty() && w[0] == '+' ? 1 : 0;
   if (k == w.size()) return -1;
@@ -49,29 +48,29 @@ long long Number(const std::string& word) {
 }
 
 // The outcome and record that the words call for, read plainly.
-Config::TParse Expected(const std::vector<std::string>& words, Config::TDataDesc& d) {
+Outcome Expected(const std::vector<std::string>& words, Options& d) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
-    if (!IsOption(w)) return Config::psUnexpectedArgument;
-    std::string o = w.substr(1, Args::kStr - 1);
-    if (o == "h" || o == "?") return Config::psHelp;
-    if (w == "--help") return Config::psLongHelp;
-    if (w == "--version") return Config::psVersion;
+    if (!IsOption(w)) return Outcome::UnexpectedArgument;
+    std::string o = w.substr(1, ArgScanner::kLongest - 1);
+    if (o == "h" || o == "?") return Outcome::Help;
+    if (w == "--help") return Outcome::LongHelp;
+    if (w == "--version") return Outcome::Version;
     if (o == "d") {
-      d.dbg = true;
+      d.debug = true;
     } else if (o == "v") {
-      d.vrb = true;
+      d.verbose = true;
     } else if (o == "s") {
-      d.chi = true;
+      d.chiSquare = true;
     } else if (o == "n" || o == "r" || o == "c") {
       long long v = i + 1 < words.size() ? Number(words[++i]) : -1;
-      if (v < 0) return Config::psInvalidNumber;
-      (o == "n" ? d.cnt : o == "r" ? d.rng : d.cls) = static_cast<std::uint32_t>(v);
+      if (v < 0) return Outcome::InvalidNumber;
+      (o == "n" ? d.probes : o == "r" ? d.range : d.classes) = static_cast<std::uint32_t>(v);
     } else {
-      return Config::psInvalidOption;
+      return Outcome::InvalidOption;
     }
   }
-  return Config::psOk;
+  return Outcome::Ok;
 }
 
 }  // namespace
@@ -79,15 +78,17 @@ Config::TParse Expected(const std::vector<std::string>& words, Config::TDataDesc
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words = Words(data, size);
   Fake::SetArgs(words);
-  Args::Init();
-  Config::TDataDesc got{}, expected{};
-  Config::TParse outcome = Config::Parse(got);
-  if (outcome != Expected(words, expected)) std::abort();
-  if (outcome == Config::psOk &&
-      (got.cnt != expected.cnt || got.rng != expected.rng || got.cls != expected.cls ||
-       got.dbg != expected.dbg || got.vrb != expected.vrb || got.chi != expected.chi)) {
+  ArgScanner args;
+  Parsed got = Parse(args);
+  Options expected;
+  if (got.outcome != Expected(words, expected)) std::abort();
+  const Options& o = got.options;
+  if (got.outcome == Outcome::Ok &&
+      (o.probes != expected.probes || o.range != expected.range || o.classes != expected.classes ||
+       o.debug != expected.debug || o.verbose != expected.verbose ||
+       o.chiSquare != expected.chiSquare)) {
     std::abort();
   }
-  if (Args::len > Args::kStr) std::abort();
+  if (args.word().size() > ArgScanner::kLongest) std::abort();
   return 0;
 }

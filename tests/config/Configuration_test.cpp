@@ -1,0 +1,68 @@
+#include "config/Configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/Version.h"
+#include "logging/LogFile.h"
+#include "platform/FakePlatform.h"
+#include "support/Child.h"
+
+namespace {
+
+class ConfigurationTest : public Child::InTempDir {};
+
+TEST_F(ConfigurationTest, ALongDirectoryIsCutAndItsDisplayLineTo128Characters) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetArgs({"/bin/dicer", "-v"});
+        Fake::SetCurrentDirectory("/" + std::string(199, 'd'));
+        LogFile::Open();
+        Configuration::Read();
+      },
+      dir);
+  std::string line = "M Config   dir '/" + std::string(120, 'd') + "\r\n";
+  EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+}
+
+// The message names the word that stopped the reading, and the whole
+// message is cut to 128 characters.
+TEST_F(ConfigurationTest, AnErrorNamesItsWordOnStandardError) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetArgs({"/bin/dicer", "-n", "5", "data"});
+        Configuration::Read();
+      },
+      dir);
+  EXPECT_EQ(r.err, "Error: Unexpected argument: 'data'\r\nTry 'dicer -h' for help.\r\n");
+  EXPECT_EQ(r.status, 255);
+  r = Child::Run(
+      [] {
+        Fake::SetArgs({"/bin/dicer", "-" + std::string(200, 'x')});
+        Configuration::Read();
+      },
+      dir);
+  EXPECT_EQ(r.err, "Error: Invalid option: '" + std::string(104, 'x') + "\r\n");
+}
+
+TEST_F(ConfigurationTest, LongOptionsAreAnsweredAndOthersLeftToTheRun) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::SetArgs({"/bin/dicer", "--version"});
+        Configuration::AnswerLongOptions();
+      },
+      dir);
+  EXPECT_EQ(r.out, std::string(Version::kLine) + "\r\n");
+  EXPECT_EQ(r.status, 0);
+  r = Child::Run(
+      [] {
+        Fake::SetArgs({"/bin/dicer", "-h"});
+        Configuration::AnswerLongOptions();
+        Fake::Out() += "left";
+      },
+      dir);
+  EXPECT_EQ(r.out, "left");
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "config/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/FakePlatform.h"
+
+namespace {
+
+Parsed ParseOf(const std::vector<std::string>& words, std::string* stopped = nullptr) {
+  std::vector<std::string> all{"/bin/dicer"};
+  all.insert(all.end(), words.begin(), words.end());
+  Fake::SetArgs(all);
+  ArgScanner args;
+  Parsed p = Parse(args);
+  if (stopped != nullptr) *stopped = std::string(args.word());
+  return p;
+}
+
+struct ValueCase {
+  const char* word;
+  bool accepted;
+  std::uint32_t value;  // when accepted
+  const char* stopped;  // the word that stopped the reading, when not
+};
+
+class OptionsValue : public ::testing::TestWithParam<ValueCase> {};
+
+// The value word of -n: an unsigned 32-bit decimal number. A value that
+// looks like an option is read without its prefix, as every word is.
+TEST_P(OptionsValue, IsReadAsAnUnsigned32BitNumber) {
+  const ValueCase& c = GetParam();
+  std::string stopped;
+  Parsed p = ParseOf({"-n", c.word}, &stopped);
+  if (c.accepted) {
+    EXPECT_EQ(p.outcome, Outcome::Ok);
+    EXPECT_EQ(p.options.probes, c.value);
+  } else {
+    EXPECT_EQ(p.outcome, Outcome::InvalidNumber);
+    EXPECT_EQ(stopped, c.stopped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsValue,
+    ::testing::Values(ValueCase{"1000", true, 1000, ""}, ValueCase{"+1000", true, 1000, ""},
+                      ValueCase{"001000", true, 1000, ""},
+                      ValueCase{"4294967295", true, 4294967295u, ""}, ValueCase{"0", true, 0, ""},
+                      ValueCase{"-5", true, 5, ""}, ValueCase{"/5", true, 5, ""},
+                      ValueCase{"1000x", false, 0, "1000x"}, ValueCase{"0x10", false, 0, "0x10"},
+                      ValueCase{"4294967296", false, 0, "4294967296"},
+                      ValueCase{"99999999999999999999", false, 0, "99999999999999999999"},
+                      ValueCase{"10 0", false, 0, "10 0"}, ValueCase{" 10", false, 0, " 10"},
+                      ValueCase{"+", false, 0, "+"}, ValueCase{"++1", false, 0, "++1"},
+                      ValueCase{"--5", false, 0, "-5"}, ValueCase{"-h", false, 0, "h"},
+                      ValueCase{"", false, 0, ""}));
+
+TEST(OptionsTest, ADigitStringCutByTheScannerIsNoNumber) {
+  EXPECT_EQ(ParseOf({"-n", std::string(300, '0') + "1"}).outcome, Outcome::InvalidNumber);
+  EXPECT_EQ(ParseOf({"-n", "+" + std::string(255, '0') + "1"}).outcome, Outcome::InvalidNumber);
+  EXPECT_EQ(ParseOf({"-n", std::string(255, '0') + "1"}).options.probes, 1u);
+}
+
+struct LineCase {
+  std::vector<std::string> words;
+  Outcome outcome;
+  const char* stopped;
+};
+
+class OptionsLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(OptionsLine, EndsInItsOutcome) {
+  const LineCase& c = GetParam();
+  std::string stopped;
+  EXPECT_EQ(ParseOf(c.words, &stopped).outcome, c.outcome);
+  EXPECT_EQ(stopped, c.stopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsLine,
+    ::testing::Values(LineCase{{}, Outcome::Ok, ""},
+                      LineCase{{"-d", "/v", "-s", "-r", "7", "-c", "3"}, Outcome::Ok, ""},
+                      LineCase{{"-h", "-x"}, Outcome::Help, "h"},
+                      LineCase{{"/?"}, Outcome::Help, "?"},
+                      LineCase{{"--help"}, Outcome::LongHelp, "-help"},
+                      LineCase{{"--version"}, Outcome::Version, "-version"},
+                      LineCase{{"/-version"}, Outcome::InvalidOption, "-version"},
+                      LineCase{{"--versions"}, Outcome::InvalidOption, "-versions"},
+                      LineCase{{"-x", "-h"}, Outcome::InvalidOption, "x"},
+                      LineCase{{"-v", "data"}, Outcome::UnexpectedArgument, "data"},
+                      LineCase{{"-n"}, Outcome::InvalidNumber, ""}));
+
+TEST(OptionsTest, DefaultsAndFlagsAreThoseOfTheRun) {
+  Options o = ParseOf({}).options;
+  EXPECT_EQ(o.probes, 33554432u);
+  EXPECT_EQ(o.range, 65536u);
+  EXPECT_EQ(o.classes, 17u);
+  EXPECT_FALSE(o.debug || o.verbose || o.chiSquare);
+  o = ParseOf({"-d", "-v", "-s", "-r", "1000", "-c", "7"}).options;
+  EXPECT_TRUE(o.debug && o.verbose && o.chiSquare);
+  EXPECT_EQ(o.range, 1000u);
+  EXPECT_EQ(o.classes, 7u);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "generators/LaggedFibonacci.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+namespace LF = LaggedFibonacci;
+
+std::vector<unsigned> Draw(LF::State& s, int n) {
+  std::vector<unsigned> v;
+  for (int k = 0; k < n; ++k) v.push_back(LF::Next(s));
+  return v;
+}
+
+TEST(LaggedFibonacciTest, SeedingFillsTheRingByTheRule) {
+  LF::State s = LF::Seeded(12345);
+  EXPECT_EQ(std::vector<unsigned>(s.ring, s.ring + 8),
+            (std::vector<unsigned>{56475, 48913, 4638, 37332, 9497, 27893, 17241, 21667}));
+  EXPECT_EQ(s.ring[23], 5657);
+  EXPECT_EQ(s.ring[54], 3026);
+  EXPECT_EQ(s.next, 54u);
+  EXPECT_EQ(s.added, 23u);
+  s = LF::Seeded(0);
+  EXPECT_EQ(std::vector<unsigned>(s.ring, s.ring + 5),
+            (std::vector<unsigned>{0, 28495, 18962, 4248, 56727}));
+}
+
+TEST(LaggedFibonacciTest, SequenceAfterSeed12345) {
+  LF::State s = LF::Seeded(12345);
+  EXPECT_EQ(Draw(s, 10), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223, 22801, 60485, 9101,
+                                                14255, 29590}));
+  for (int k = 11; k < 33554432; ++k) LF::Next(s);
+  EXPECT_EQ(LF::Next(s), 16051u) << "draw number 33554432";
+  EXPECT_EQ(Draw(s, 10), (std::vector<unsigned>{48423, 21051, 36145, 7650, 1246, 34851, 45444,
+                                                38634, 49691, 55970}));
+}
+
+TEST(LaggedFibonacciTest, SequenceAfterSeed0) {
+  LF::State s = LF::Seeded(0);
+  EXPECT_EQ(Draw(s, 5), (std::vector<unsigned>{25678, 38029, 2643, 18483, 15101}));
+}
+
+// A few states: seeded, and advanced by odd numbers of draws so that the
+// indices stand anywhere in the table.
+std::vector<LF::State> StartStates() {
+  std::vector<LF::State> states;
+  for (std::uint16_t seed : {12345, 0, 65535}) {
+    LF::State s = LF::Seeded(seed);
+    for (int advance : {0, 1, 30, 54, 97}) {
+      LF::State t = s;
+      for (int k = 0; k < advance; ++k) LF::Next(t);
+      states.push_back(t);
+    }
+  }
+  return states;
+}
+
+TEST(LaggedFibonacciBlocks, FillGivesTheDrawsAndTheirEndStateForAnyLength) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 130; ++n) lengths.push_back(n);
+  for (std::size_t n : {4095, 4096, 4097, 10000}) lengths.push_back(n);
+  for (const LF::State& start : StartStates()) {
+    for (std::size_t n : lengths) {
+      LF::State literal = start, scalar = start, vector = start;
+      std::vector<std::uint16_t> expected(n), a(n + 1, 7), b(n + 1, 7);
+      for (std::uint16_t& v : expected) v = LF::Next(literal);
+      LF::FillScalar(scalar, a.data(), n);
+      LF::Fill(vector, b.data(), n);
+      ASSERT_EQ(std::vector<std::uint16_t>(a.begin(), a.begin() + n), expected) << n;
+      ASSERT_EQ(std::vector<std::uint16_t>(b.begin(), b.begin() + n), expected) << n;
+      EXPECT_EQ(a[n], 7) << "nothing written past " << n;
+      EXPECT_EQ(b[n], 7) << "nothing written past " << n;
+      EXPECT_TRUE(scalar == literal) << n;
+      EXPECT_TRUE(vector == literal) << n;
+    }
+  }
+}
+
+TEST(LaggedFibonacciBlocks, SkipLeavesTheStateThatSingleDrawsLeave) {
+  for (const LF::State& start : StartStates()) {
+    LF::State literal = start;
+    std::uint64_t done = 0;
+    for (std::uint64_t k :
+         {0ull, 1ull, 23ull, 24ull, 54ull, 55ull, 56ull, 1000ull, 65537ull, 1048576ull}) {
+      for (; done < k; ++done) LF::Next(literal);
+      LF::State jumped = start;
+      LF::Skip(jumped, k);
+      EXPECT_TRUE(jumped == literal) << k;
+    }
+  }
+}
+
+TEST(LaggedFibonacciBlocks, SkipOfTheSelfTestLengthReachesTheFirstProbe) {
+  LF::State s = LF::Seeded(12345);
+  LF::Skip(s, 33554432);
+  EXPECT_EQ(LF::Next(s), 48423u);
+  LF::Skip(s, 8);
+  EXPECT_EQ(LF::Next(s), 55970u);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "generators/Reference.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "generators/LaggedFibonacci.h"
+
+namespace {
+
+std::vector<unsigned> Draw(Reference::State& s, int n) {
+  std::vector<unsigned> v;
+  for (int k = 0; k < n; ++k) v.push_back(Reference::Draw(s));
+  return v;
+}
+
+TEST(ReferenceTest, FirstUseSeedsAndMatchesTheGeneratorDrawForDraw) {
+  Reference::State reference = Reference::Unseeded();
+  LaggedFibonacci::State tested = LaggedFibonacci::Seeded(12345);
+  EXPECT_EQ(Draw(reference, 5), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223}));
+  for (int k = 0; k < 5; ++k) LaggedFibonacci::Next(tested);
+  unsigned mismatches = 0;
+  for (int i = 6; i <= 33554432; ++i) {
+    if (Reference::Draw(reference) != LaggedFibonacci::Next(tested)) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
+// An explicit seed steps its pointers before its first draw, as every draw
+// does, where the deferred seeding draws at once: its draws are those of
+// the deferred seeding one place on, until one reads the entry that the
+// deferred first draw wrote.
+TEST(ReferenceTest, AnExplicitSeedStepsFirst) {
+  Reference::State lazy = Reference::Unseeded();
+  std::vector<unsigned> sequence = Draw(lazy, 25);
+  Reference::State seeded = Reference::Seeded(12345);
+  std::vector<unsigned> drawn = Draw(seeded, 24);
+  EXPECT_EQ(std::vector<unsigned>(drawn.begin(), drawn.begin() + 23),
+            std::vector<unsigned>(sequence.begin() + 1, sequence.begin() + 24));
+  EXPECT_EQ(drawn[23], 46723u);
+  EXPECT_EQ(sequence[24], 52380u);
+}
+
+TEST(ReferenceBlocks, DrawsAndSkipFollowTheLiteralDrawFromAnyState) {
+  Reference::State unseeded = Reference::Unseeded();
+  Reference::State seeded = Reference::Unseeded();
+  for (int k = 0; k < 78; ++k) Reference::Draw(seeded);
+  for (const Reference::State& start : {unseeded, seeded, Reference::Seeded(7)}) {
+    for (std::size_t n : {0, 1, 2, 54, 55, 56, 4096, 5000}) {
+      Reference::State literal = start, block = start;
+      std::vector<std::uint16_t> expected(n), got(n);
+      for (std::uint16_t& v : expected) v = Reference::Draw(literal);
+      Reference::Draws(block, got.data(), n);
+      EXPECT_EQ(got, expected) << n;
+      EXPECT_TRUE(block == literal) << n;
+      Reference::State jumped = start;
+      Reference::Skip(jumped, n);
+      EXPECT_TRUE(n == 0 || jumped == literal) << n;
+      EXPECT_EQ(Reference::Draw(jumped), Reference::Draw(literal)) << "the draw after " << n;
+    }
+  }
+}
+
+TEST(ReferenceBlocks, AJumpFromTheUnseededStateReachesTheSelfTestsLastDraw) {
+  Reference::State t = Reference::Unseeded();
+  Reference::Skip(t, 33554432 - 1);
+  EXPECT_EQ(Reference::Draw(t), 16051u) << "draw number 33554432";
+}
+
+}  // namespace

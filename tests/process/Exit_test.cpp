@@ -1,0 +1,208 @@
+#include "process/Exit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/FakePlatform.h"
+#include "process/Console.h"
+#include "support/Child.h"
+
+namespace {
+
+class ExitTest : public Child::InTempDir {};
+
+void Say(const char* s) { Fake::Out() += s; }
+
+void StepA() { Say("A "); }
+void StepB() { Say("B "); }
+void FailingStep() { Exit::Fail("step failed"); }
+void RaisingStep() { Exit::Raise(Exit::ErrorOf(5, "in a step")); }
+
+void AddAThen(Exit::Step b) {
+  Exit::AddClosingStep(StepA);
+  Exit::AddClosingStep(b);
+}
+
+TEST_F(ExitTest, StepsRunNewestFirstAndTheRunEndsWithTheReturnCode) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(StepB);
+        Exit::SetReturnCode(7);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 7);
+}
+
+TEST_F(ExitTest, ReturnCodeIs255UntilTheRunSetsAnother) {
+  Child::Outcome r = Child::Run([] { Exit::Run([] { AddAThen(StepB); }); }, dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 255);
+  r = Child::Run([] { Exit::Run([] { Exit::SetReturnCode(0); }); }, dir);
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(ExitTest, FailWritesItsTextOnStandardErrorAndEndsWithTheReturnCode) {
+  Child::Outcome r = Child::Run([] { Exit::Fail("Error: x\r\nTry it."); }, dir);
+  EXPECT_EQ(r.err, "Error: x\r\nTry it.\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(ExitTest, AStepThatStopsEndsTheProcessAtOnceWith9) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(FailingStep);
+        Exit::SetReturnCode(0);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.err, "step failed\r\n");
+  EXPECT_EQ(r.out, "") << "the older step does not run";
+  EXPECT_EQ(r.status, 9);
+}
+
+TEST_F(ExitTest, AnUnhandledErrorIsReportedAndStopsTheRun) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Exit::Run([] {
+          AddAThen(StepB);
+          Exit::Raise(Exit::ErrorOf(13, "open x.log: denied"));
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out, "\r\n#RTS: unhandled exception #13: open x.log: denied\r\nB A ");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(ExitTest, AnErrorEscapingAStepIsReportedTheOthersRunAndTheRunEndsWith9) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Exit::Run([] {
+          AddAThen(RaisingStep);
+          Exit::SetReturnCode(0);
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out, "\r\n#RTS: unhandled exception #5: in a step\r\nA ");
+  EXPECT_EQ(r.status, 9) << "a completed run that cannot end in order is no success";
+}
+
+TEST_F(ExitTest, ASystemErrorNamesTheOperationTheObjectAndTheReason) {
+  Exit::Error e = Exit::SystemError(28, "write", "dicer.log");
+  EXPECT_EQ(e.number, 28u);
+  EXPECT_EQ(e.Text(), "write dicer.log: error 28");
+  EXPECT_EQ(Exit::ErrorOf(1, std::string(300, 'x')).Text(), std::string(159, 'x'))
+      << "a text too long for the error is cut";
+}
+
+void RecordReturnCode() {
+  Exit::SetReturnCode(0);  // the main thread finishing meanwhile
+  Say(Exit::ReturnCode() == 255 ? "recorded 255 " : "recorded 0 ");
+}
+
+TEST_F(ExitTest, AReturnCodeSetWhileTheStepsRunComesTooLate) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(RecordReturnCode);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "recorded 255 A ");
+  EXPECT_EQ(r.status, 255);
+}
+
+void StopFromAnotherThread() {
+  std::thread([] {
+    Exit::Stop();
+    Say("released ");
+  }).detach();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Say("B ");
+}
+
+TEST_F(ExitTest, AStopFromAnotherThreadWaitsForTheSequenceToEnd) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(StopFromAnotherThread);
+        Exit::SetReturnCode(5);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 5);
+}
+
+std::atomic<bool> stopping{false}, lateLineWritten{false};
+
+void WaitForALateLine() {
+  stopping = true;
+  for (int k = 0; k < 200 && !lateLineWritten; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Say("B ");
+}
+
+TEST_F(ExitTest, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(WaitForALateLine);
+        std::thread([] { Exit::Stop(); }).detach();
+        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Console::WriteLine(Console::Stream::Out, "a line after the stop");
+        lateLineWritten = true;
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+      },
+      dir);
+  EXPECT_EQ(r.out, "B A ");
+  EXPECT_EQ(r.status, 255);
+}
+
+std::atomic<int> closings{0};
+std::atomic<bool> go{false};
+
+void CountedStep() { Say(++closings == 1 ? "closed once " : "closed twice "); }
+
+// Two stops at the same moment: the closing steps run once, and the
+// process ends with the return code.
+TEST_F(ExitTest, TwoThreadsStoppingAtOnceRunTheClosingStepsOnce) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(CountedStep);
+        Exit::SetReturnCode(3);
+        std::thread([] {
+          while (!go) std::this_thread::yield();
+          Exit::Stop();
+        }).detach();
+        go = true;
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "closed once A ");
+  EXPECT_EQ(r.status, 3);
+}
+
+// A line that standard output did not take makes a completed run end
+// with 9 and is told on standard error; a stopped run keeps its 255.
+TEST_F(ExitTest, LostOutputIsReportedAndIsNoSuccess) {
+  for (int rc : {0, 255}) {
+    Child::Outcome r = Child::Run(
+        [rc] {
+          Fake::FailNth(Fake::Call::ConsoleWrite, 1, ENOSPC);
+          Console::WriteLine(Console::Stream::Out, "a table row");
+          Exit::SetReturnCode(static_cast<std::uint8_t>(rc));
+          Exit::Stop();
+        },
+        dir);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "\r\n#RTS: unhandled exception #" + std::to_string(ENOSPC) +
+                         ": write standard output: error " + std::to_string(ENOSPC) + "\r\n");
+    EXPECT_EQ(r.status, rc == 0 ? 9 : 255);
+  }
+}
+
+}  // namespace

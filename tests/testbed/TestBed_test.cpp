@@ -1,0 +1,118 @@
+#include "testbed/TestBed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generators/Jump.h"
+#include "platform/FakePlatform.h"
+#include "support/Child.h"
+
+namespace {
+
+namespace LF = LaggedFibonacci;
+
+class TestBedTest : public Child::InTempDir {};
+
+TEST_F(TestBedTest, ADisagreementOfTheGeneratorsStopsWithItsDrawNumber) {
+  Child::Outcome r = Child::Run(
+      [] {
+        TestBed::Generators g;
+        LF::Next(g.tested);  // the generator under test is one draw ahead
+        TestBed::SelfTest(g);
+      },
+      dir);
+  EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, 1\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(TestBedTest, AnExplicitlySeededReferenceDiffersAtOnce) {
+  Child::Outcome r = Child::Run(
+      [] {
+        TestBed::Generators g;
+        g.reference = Reference::Seeded(12345);
+        TestBed::SelfTest(g);
+      },
+      dir);
+  EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, 1\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST(TestBedSelfTest, BothGeneratorsEndWhereTheDrawsCompareLeaveThem) {
+  Fake::SetProcessorCount(8);
+  TestBed::Generators g;
+  TestBed::SelfTest(g);
+  Fake::SetProcessorCount(1);
+  LF::State tested = LF::Seeded(12345);
+  LF::Skip(tested, 33554432);
+  Reference::State reference = Reference::Unseeded();
+  Reference::Skip(reference, 33554432);
+  EXPECT_TRUE(g.tested == tested);
+  EXPECT_TRUE(g.reference == reference);
+  EXPECT_EQ(Fake::Out(), "ExceptionTest: 1\r\nRandLibTest: all equal, 33554432\r\n");
+  Fake::Out().clear();
+}
+
+// The generator under test with one entry of its ring changed: the first
+// draw it spoils is found by drawing both generators literally.
+class TestBedFault : public TestBedTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(TestBedFault, TheFirstDisagreementIsFoundAcrossThreads) {
+  LF::State faulty = LF::Seeded(12345);
+  std::uint32_t entry = (faulty.next + Jump::kLength - GetParam()) % Jump::kLength;
+  faulty.ring[entry] = static_cast<std::uint16_t>(faulty.ring[entry] + 1);
+  LF::State gen = faulty;
+  Reference::State ref = Reference::Unseeded();
+  std::uint32_t first = 1;
+  while (Reference::Draw(ref) == LF::Next(gen)) ++first;
+  Child::Outcome r = Child::Run(
+      [&faulty] {
+        Fake::SetProcessorCount(8);
+        TestBed::Generators g;
+        g.tested = faulty;
+        TestBed::SelfTest(g);
+      },
+      dir);
+  EXPECT_EQ(r.out, "ExceptionTest: 1\r\nRandLibTest: not equal, " + std::to_string(first) + "\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+// The ring's entries counted from the oldest.
+INSTANTIATE_TEST_SUITE_P(Entries, TestBedFault, ::testing::Values(0u, 30u, 31u, 54u));
+
+struct CountCase {
+  std::uint32_t probes, range, classes;
+};
+
+class TestBedCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
+  const CountCase& c = GetParam();
+  const LF::State start = LF::Seeded(12345);
+  LF::State afterOne = start, afterMany = start;
+  Fake::SetProcessorCount(1);
+  TestBed::ClassTable one = TestBed::Count(afterOne, c.probes, c.range, c.classes);
+  Fake::SetProcessorCount(8);
+  TestBed::ClassTable many = TestBed::Count(afterMany, c.probes, c.range, c.classes);
+  Fake::SetProcessorCount(1);
+  EXPECT_EQ(many.classes, one.classes);
+  EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.classes),
+            std::vector<std::uint32_t>(one.probes, one.probes + one.classes));
+  EXPECT_TRUE(afterMany == afterOne);
+  LF::State literal = start;
+  std::vector<std::uint32_t> counts(one.classes);
+  std::uint32_t w = c.range / c.classes;
+  for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Next(literal) % c.range / w];
+  EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.classes), counts);
+  EXPECT_TRUE(literal == afterOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestBedCount,
+    ::testing::Values(CountCase{8400000, 65536, 17}, CountCase{8400001, 1000, 7},
+                      CountCase{3145729, 509, 255}, CountCase{2100000, 65535, 2},
+                      CountCase{12345, 10, 3}, CountCase{100003, 10, 10}, CountCase{5000, 1, 1},
+                      CountCase{3000001, 65536, 6}, CountCase{3000000, 65536, 1}));
+
+}  // namespace
