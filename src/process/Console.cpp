@@ -27,6 +27,8 @@ struct Shared {
   std::atomic<int> lostOutput{0};
 };
 Shared console;
+// Whether the calling thread runs the exit sequence, whose writes alone
+// still reach a console it has taken.
 thread_local bool owner = false;
 
 // Tried with short pauses in between, as the timed lock of the standard

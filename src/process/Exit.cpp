@@ -34,6 +34,8 @@ struct Sequence {
   void* reserve = nullptr;
 };
 Sequence sequence;
+// Whether the calling thread runs the sequence: a stop it asks for ends the
+// process at once, where any other thread's waits.
 thread_local bool runsSequence = false;
 
 [[noreturn]] void HoldForever() {

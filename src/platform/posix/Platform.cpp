@@ -30,9 +30,16 @@ constexpr int kLockHeldElsewhere = 4097;
 // The signal-waiting thread runs the exit sequence, which needs little.
 constexpr std::size_t kEventThreadStack = 256 * 1024;
 
-int argCount = 0;
-char** argWords = nullptr;
-char programPath[PATH_MAX + 1];
+// Process-wide, as the process has one command line, set at its start and
+// read from any thread: its words and the program file's path.
+struct Arguments {
+  int count = 0;
+  char** words = nullptr;
+  char programPath[PATH_MAX + 1];
+};
+Arguments arguments;
+// Process-wide, as the signals are the process's: the one handler of their
+// console events, installed once.
 ConsoleEventHandler eventHandler = nullptr;
 
 // Names passed with their length; the system wants them NUL-terminated.
@@ -206,16 +213,17 @@ void Start(int argc, char** argv) {
   // fails its writes instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  argCount = argc;
-  argWords = argv;
+  arguments.count = argc;
+  arguments.words = argv;
   // Linux names the program file under /proc; elsewhere word 0 is what
   // the caller called it.
-  ssize_t n = ::readlink("/proc/self/exe", programPath, PATH_MAX);
+  char* path = arguments.programPath;
+  ssize_t n = ::readlink("/proc/self/exe", path, PATH_MAX);
   if (n > 0) {
-    programPath[n] = '\0';
+    path[n] = '\0';
   } else if (argc > 0) {
-    CommandLine::CopyCut(argv[0], programPath, PATH_MAX);
-    programPath[PATH_MAX] = '\0';
+    CommandLine::CopyCut(argv[0], path, PATH_MAX);
+    path[PATH_MAX] = '\0';
   }
 }
 
@@ -388,7 +396,8 @@ bool WatchConsoleEvents(ConsoleEventHandler handler) {
   return false;
 }
 
-// The mask that HoldConsoleEvents found, for the thread that holds them.
+// The mask that HoldConsoleEvents found, kept for each thread that holds
+// the events, as each thread has a mask of its own.
 thread_local sigset_t maskBeforeHold;
 
 void HoldConsoleEvents() {
@@ -398,10 +407,13 @@ void HoldConsoleEvents() {
 
 void ReleaseConsoleEvents() { pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
 
-std::uint32_t ArgCount() { return argCount > 1 ? static_cast<std::uint32_t>(argCount - 1) : 0; }
+std::uint32_t ArgCount() {
+  return arguments.count > 1 ? static_cast<std::uint32_t>(arguments.count - 1) : 0;
+}
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
-  return CommandLine::Word(programPath, argWords, static_cast<std::size_t>(argCount), i, s, cap);
+  return CommandLine::Word(arguments.programPath, arguments.words,
+                           static_cast<std::size_t>(arguments.count), i, s, cap);
 }
 
 // The affinity mask where the system has one (Linux), else the processors

@@ -23,11 +23,17 @@ constexpr int kLockHeldElsewhere = 0x20000002;
 // The longest command line and path the system hands over.
 constexpr std::size_t kLongest = 32768;
 
-char commandText[kLongest + 1];
-const char* commandWords[kLongest / 2 + 1];
-std::size_t wordCount = 0;
-char programPath[kLongest];
-char currentPath[kLongest];
+// Process-wide, as the process has one command line, split at its start and
+// read from any thread: its text, its words and the program file's path.
+struct Arguments {
+  char text[kLongest + 1];
+  const char* words[kLongest / 2 + 1];
+  std::size_t count = 0;
+  char programPath[kLongest];
+};
+Arguments arguments;
+// Process-wide, as the console is the process's: the one handler of its
+// events, installed once.
 ConsoleEventHandler eventHandler = nullptr;
 
 // Names passed with their length; the system wants them NUL-terminated.
@@ -113,12 +119,13 @@ BOOL WINAPI OnCtrlEvent(DWORD type) {
 // The command line arrives as one string; the words come from splitting it,
 // and word 0 is the program file's full path.
 void Start(int, char**) {
-  wordCount = CommandLine::Split(::GetCommandLineA(), commandText, sizeof commandText, commandWords,
-                                 sizeof commandWords / sizeof commandWords[0]);
-  DWORD n = ::GetModuleFileNameA(nullptr, programPath, sizeof programPath);
-  if (n == 0 || n >= sizeof programPath) {
-    CommandLine::CopyCut(wordCount > 0 ? commandWords[0] : "", programPath, sizeof programPath - 1);
-    programPath[sizeof programPath - 1] = '\0';
+  Arguments& a = arguments;
+  a.count = CommandLine::Split(::GetCommandLineA(), a.text, sizeof a.text, a.words,
+                               sizeof a.words / sizeof a.words[0]);
+  DWORD n = ::GetModuleFileNameA(nullptr, a.programPath, sizeof a.programPath);
+  if (n == 0 || n >= sizeof a.programPath) {
+    CommandLine::CopyCut(a.count > 0 ? a.words[0] : "", a.programPath, sizeof a.programPath - 1);
+    a.programPath[sizeof a.programPath - 1] = '\0';
   }
 }
 
@@ -276,10 +283,12 @@ bool WatchConsoleEvents(ConsoleEventHandler handler) {
 void HoldConsoleEvents() {}
 void ReleaseConsoleEvents() {}
 
-std::uint32_t ArgCount() { return wordCount > 1 ? static_cast<std::uint32_t>(wordCount - 1) : 0; }
+std::uint32_t ArgCount() {
+  return arguments.count > 1 ? static_cast<std::uint32_t>(arguments.count - 1) : 0;
+}
 
 std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap) {
-  return CommandLine::Word(programPath, commandWords, wordCount, i, s, cap);
+  return CommandLine::Word(arguments.programPath, arguments.words, arguments.count, i, s, cap);
 }
 
 std::uint32_t ProcessorCount() {
@@ -292,9 +301,10 @@ std::uint32_t ProcessorCount() {
 // The drive and the directory, as in C:\Users\me.
 void CurrentDirectory(char* s, std::size_t cap) {
   if (cap == 0) return;
-  DWORD n = ::GetCurrentDirectoryA(sizeof currentPath, currentPath);
-  if (n == 0 || n >= sizeof currentPath) currentPath[0] = '\0';
-  CommandLine::CopyCut(currentPath, s, cap - 1);
+  char path[kLongest];
+  DWORD n = ::GetCurrentDirectoryA(sizeof path, path);
+  if (n == 0 || n >= sizeof path) path[0] = '\0';
+  CommandLine::CopyCut(path, s, cap - 1);
   s[cap - 1] = '\0';
 }
 
