@@ -8,31 +8,25 @@
 #include <map>
 #include <set>
 
-#include "e2e/LogLines.h"
-#include "support/Child.h"
+#include "e2e/LogFileFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using LogLines::kLimit;
-using LogLines::Line;
-using LogLines::Lines;
+using LogFiles::kLimit;
+using LogFiles::Line;
+using LogFiles::Lines;
 
 constexpr int kRuns = 16;
 constexpr std::size_t kLinesPerRun = 17;
 
-class SharedLog : public Child::InTempDir {
+class SharedLog : public LogFiles::LogFile {
  protected:
   // Starts the runs at once, -n 1 to -n 16, and waits for them all.
   void RunTogether() {
     std::vector<Child::Running> runs;
     for (int k = 1; k <= kRuns; ++k) runs.push_back(Child::Start({"-n", std::to_string(k)}, dir));
     for (Child::Running& run : runs) EXPECT_EQ(Child::Finish(run).status, 0);
-  }
-  std::string Generation(int i) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "dicer%03d.log", i);
-    return name;
   }
   std::set<std::string> Files() const {
     std::set<std::string> names;
@@ -95,30 +89,27 @@ void ExpectEveryRunWholeAndInOrder(const std::vector<Line>& lines) {
 TEST_F(SharedLog, RunsCreatingTheLogTogetherKeepEveryLine) {
   RunTogether();
   EXPECT_EQ(Files(), std::set<std::string>{"dicer.log"});
-  ExpectEveryRunWholeAndInOrder(Lines(Child::ReadFile(Path("dicer.log"))));
+  ExpectEveryRunWholeAndInOrder(Lines(Log()));
 }
 
 TEST_F(SharedLog, RunsCrossingTheLimitTogetherRotateOnce) {
   constexpr std::uint64_t kStart = kLimit - 300;
-  { std::ofstream(Path("dicer.log")); }
-  fs::resize_file(Path("dicer.log"), kStart - 2);
-  std::ofstream(Path("dicer.log"), std::ios::binary | std::ios::app) << "\r\n";
+  Sparse("dicer.log", kStart);
   std::set<std::string> all{"dicer.log"};
   for (int i = 1; i <= 15; ++i) {
-    std::ofstream(Path(Generation(i))) << "generation " << i;
+    Small(Generation(i), "generation " + std::to_string(i));
     all.insert(Generation(i));
   }
   all.insert(Generation(16));
   RunTogether();
   EXPECT_EQ(Files(), all);
   for (int i = 2; i <= 16; ++i) {
-    EXPECT_EQ(Child::ReadFile(Path(Generation(i))), "generation " + std::to_string(i - 1));
+    EXPECT_EQ(Log(Generation(i)), "generation " + std::to_string(i - 1));
   }
   ASSERT_GE(fs::file_size(Path("dicer001.log")), kStart);
   EXPECT_LE(fs::file_size(Path("dicer001.log")), kLimit);
   EXPECT_LE(fs::file_size(Path("dicer.log")), kLimit);
-  ExpectEveryRunWholeAndInOrder(
-      Lines(Tail("dicer001.log", kStart) + Child::ReadFile(Path("dicer.log"))));
+  ExpectEveryRunWholeAndInOrder(Lines(Tail("dicer001.log", kStart) + Log()));
 }
 
 }  // namespace
