@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "config/Version.h"
-#include "logging/Line.h"
 #include "logging/LogFile.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "process/Exit.h"
+#include "text/Line.h"
 
 namespace Configuration {
 namespace {

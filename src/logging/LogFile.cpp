@@ -4,11 +4,11 @@
 #include <mutex>
 #include <optional>
 
-#include "logging/Line.h"
 #include "platform/Platform.h"
 #include "process/Clock.h"
 #include "process/Console.h"
 #include "process/Exit.h"
+#include "text/Line.h"
 
 namespace LogFile {
 namespace {

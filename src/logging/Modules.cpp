@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "logging/Line.h"
 #include "logging/LogFile.h"
 #include "process/Exit.h"
+#include "text/Line.h"
 
 namespace Modules {
 namespace {

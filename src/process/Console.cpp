@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "logging/Line.h"
 #include "platform/Platform.h"
 #include "process/Clock.h"
+#include "text/Line.h"
 
 namespace Console {
 namespace {

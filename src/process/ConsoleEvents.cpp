@@ -1,8 +1,8 @@
 #include "process/ConsoleEvents.h"
 
-#include "logging/Line.h"
 #include "platform/Platform.h"
 #include "process/Exit.h"
+#include "text/Line.h"
 
 namespace ConsoleEvents {
 namespace {

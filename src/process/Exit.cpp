@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "logging/Line.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
+#include "text/Line.h"
 
 namespace Exit {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "logging/Line.h"
 #include "platform/Platform.h"
 #include "process/Exit.h"
+#include "text/Line.h"
 
 namespace Parallel {
 namespace {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "config/Configuration.h"
-#include "logging/Line.h"
 #include "logging/LogFile.h"
 #include "process/Clock.h"
 #include "process/Console.h"
@@ -12,6 +11,7 @@
 #include "process/Exit.h"
 #include "testbed/ChiSquare.h"
 #include "testbed/Parallel.h"
+#include "text/Line.h"
 
 namespace TestBed {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "logging/Line.h"
+#include "text/Line.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "logging/Line.h"
 #include "platform/FakePlatform.h"
 #include "support/Child.h"
+#include "text/Line.h"
 
 namespace {
 

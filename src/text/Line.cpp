@@ -1,4 +1,4 @@
-#include "logging/Line.h"
+#include "text/Line.h"
 
 #include <algorithm>
 #include <charconv>
