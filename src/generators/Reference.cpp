@@ -96,17 +96,18 @@ std::uint16_t Draw(State& s) {
 void Draws(State& s, std::uint16_t* out, std::size_t n) {
   if (n == 0) return;
   assert(NeverSeeded(s) || Apart(s));
-  std::size_t written = s.written, lower = s.lower, k = 0;
+  std::size_t written = s.written, lower = s.lower;
+  std::uint16_t* const end = out + n;
   if (NeverSeeded(s)) {
     Seed(s, 12345);
     written = s.written;
     lower = s.lower;
-    out[k++] = Sum(s.history, written, lower);
+    *out++ = Sum(s.history, written, lower);
   }
 #pragma GCC unroll 4
-  for (; k < n; ++k) {
+  for (; out != end; ++out) {
     Step(written, lower);
-    out[k] = Sum(s.history, written, lower);
+    *out = Sum(s.history, written, lower);
   }
   s.written = static_cast<std::uint16_t>(written);
   s.lower = static_cast<std::uint16_t>(lower);
