@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class ArgScanner {
@@ -22,9 +23,14 @@ class ArgScanner {
 
   // Moves to the next word.
   void Next();
+  // Moves to the next word and returns it whole, however long, with no
+  // prefix taken off and none of its characters read as an option's: the
+  // value of an option that names a file. At the end it is empty.
+  std::string NextWhole();
 
   Kind kind() const { return kind_; }
-  // The word, an option without its prefix.
+  // The word, an option without its prefix; after NextWhole, as far as it
+  // holds.
   std::string_view word() const { return {word_, size_}; }
   // An option's prefix, '-' or '/'.
   char prefix() const { return prefix_; }
@@ -32,6 +38,9 @@ class ArgScanner {
   bool cut() const { return cut_; }
 
  private:
+  // Reads the next word as it is; false at the end.
+  bool Take();
+
   std::uint32_t count_;  // argument words after the program's own name
   std::uint32_t at_ = 0;
   Kind kind_ = Kind::None;

@@ -25,6 +25,9 @@ void PrintHelp() {
       "       | '-r'      (* set value range *)",
       "       | '-c'      (* set class count *)",
       "       | '-s'      (* show chi-square and p-value *)",
+      "       | '--emit'  (* write the generator's words to standard output *)",
+      "       | '--verify' file (* compare the words of file with the generator's *)",
+      "       | '--input' file (* check the words of file in place of the generator's *)",
       "       | '-v'      (* be verbose *) .",
   };
   Line<128> line;
@@ -40,15 +43,15 @@ void PrintHelp() {
 }
 
 // The message names the word that stopped the reading, where there is one.
-[[noreturn]] void Error(std::string_view what, const ArgScanner& args) {
+[[noreturn]] void Error(std::string_view what, const Parsed& parsed) {
   Line<128> message;
   message.Add("Error: ").Add(what);
-  if (!args.word().empty()) message.Add(": '").Add(args.word()).Add('\'');
+  if (!parsed.stopped.empty()) message.Add(": '").Add(parsed.stopped).Add('\'');
   message.End().Add("Try '").Add(kProgram).Add(" -h' for help.");
   Exit::Fail(message.View());
 }
 
-Options Checked(const Parsed& parsed, const ArgScanner& args) {
+Options Checked(const Parsed& parsed) {
   switch (parsed.outcome) {
     case Outcome::Ok:
       break;
@@ -60,11 +63,19 @@ Options Checked(const Parsed& parsed, const ArgScanner& args) {
       PrintLine(Version::kLine);
       EndShown();
     case Outcome::InvalidOption:
-      Error("Invalid option", args);
+      Error("Invalid option", parsed);
     case Outcome::InvalidNumber:
-      Error("Invalid number", args);
+      Error("Invalid number", parsed);
     case Outcome::UnexpectedArgument:
-      Error("Unexpected argument", args);
+      Error("Unexpected argument", parsed);
+    case Outcome::MissingFileName:
+      Error("Missing file name", parsed);
+    case Outcome::ConflictingOption:
+      Error("Conflicting option", parsed);
+    case Outcome::NotWithMode:
+      Error(parsed.options.mode == Mode::Emit ? "Invalid option with --emit"
+                                              : "Invalid option with --verify",
+            parsed);
   }
   return parsed.options;
 }
@@ -107,10 +118,17 @@ void Show(const Options& o) {
   d.Text("dir", directory);
   d.Number("dbg", o.debug ? 1 : 0);
   d.Number("vrb", o.verbose ? 1 : 0);
-  d.Number("cnt", o.probes);
+  if (o.probesGiven || o.mode == Mode::Check) {
+    d.Number("cnt", o.probes);
+  } else {
+    d.Show("  cnt all");
+  }
   d.Number("rng", o.range);
   d.Number("cls", o.classes);
   if (o.chiSquare) d.Number("chi", 1);
+  if (o.mode == Mode::Emit) d.Number("emt", 1);
+  if (o.mode == Mode::Verify) d.Text("vfy", o.file);
+  if (o.mode == Mode::Input) d.Text("inp", o.file);
 }
 
 }  // namespace
@@ -118,15 +136,15 @@ void Show(const Options& o) {
 void AnswerLongOptions() {
   ArgScanner args;
   Parsed parsed = Parse(args);
-  if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) {
-    Checked(parsed, args);
-  }
+  if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
 }
 
+// With --emit standard output carries the words alone, from the display on.
 Options Read() {
   Modules::Register(Module::Config, "Config");
   ArgScanner args;
-  Options options = Checked(Parse(args), args);
+  Options options = Checked(Parse(args));
+  if (options.mode == Mode::Emit) Console::KeepOutputForData();
   Show(options);
   return options;
 }

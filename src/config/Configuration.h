@@ -16,7 +16,8 @@ void AnswerLongOptions();
 // Registers the module with the log and reads the options: -h shows the
 // help and ends the run with status 0, a command line in error ends it
 // with a message on standard error. Then the display: one log line each,
-// also on standard output with -v.
+// also on standard output with -v (on standard error with --emit, whose
+// standard output carries the words alone).
 Options Read();
 
 }  // namespace Configuration

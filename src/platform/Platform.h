@@ -27,6 +27,11 @@ File NoFile();
 // the bound is kept on POSIX systems, and Windows waits as without one.
 constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs = kWaitForever);
+// Writes all n bytes of data to a standard stream and returns 0,
+// kReaderGone when the stream's reader has gone (a closed pipe), or the
+// error number.
+constexpr int kReaderGone = -1;
+int StreamWrite(File stream, const char* s, std::size_t n);
 bool FileExists(const char* name, std::size_t len);
 // Opens a file for appending in one step: created empty when missing,
 // never emptied. Anything but a regular file (or a link to one) is refused.
@@ -39,6 +44,12 @@ int FileUnlock(File f);
 // Whether f is still the file that the name stands for.
 bool FileIsNamed(File f, const char* name, std::size_t len);
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got);
+// A file of data, read from its start to its end in binary: a file opened
+// by name, or standard input. A read that finds the end takes no byte.
+int FileOpenRead(const char* name, std::size_t len, File& f);
+int FileRead(File f, char* s, std::size_t n, std::size_t& got);
+// Whether f is a regular file, whose length FileLength tells.
+bool FileIsRegular(File f);
 int FileWrite(File f, const char* s, std::size_t n);
 int FileLength(File f, std::uint64_t& length);
 // Cuts the file back to length bytes, for a write that the file took only

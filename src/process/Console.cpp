@@ -25,6 +25,7 @@ struct Shared {
   std::mutex lock;
   std::atomic<bool> reserved{false};
   std::atomic<int> lostOutput{0};
+  std::atomic<bool> dataOnly{false};
 };
 Shared console;
 // Whether the calling thread runs the exit sequence, whose writes alone
@@ -47,6 +48,10 @@ Platform::File FileOf(Stream stream) {
   return stream == Stream::Out ? Platform::StdOut() : Platform::StdErr();
 }
 
+// Texts meant for standard output go to standard error while it carries
+// data.
+Stream TextStream(Stream stream) { return console.dataOnly.load() ? Stream::Err : stream; }
+
 int Put(Stream stream, std::string_view bytes) {
   if (owner)
     return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size(), kEndingWaitMs);
@@ -59,6 +64,7 @@ int Put(Stream stream, std::string_view bytes) {
 
 void Write(Stream stream, std::string_view bytes) {
   if (bytes.empty()) return;
+  stream = TextStream(stream);
   int error = Put(stream, bytes);
   if (error != 0 && stream == Stream::Out) {
     int none = 0;
@@ -75,6 +81,14 @@ void WriteLine(Stream stream, std::string_view text) {
     return;
   }
   Write(stream, line.Add(text).End().View());
+}
+
+void KeepOutputForData() { console.dataOnly.store(true); }
+
+int WriteData(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(console.lock);
+  if (console.reserved.load()) return 0;
+  return Platform::StreamWrite(Platform::StdOut(), bytes.data(), bytes.size());
 }
 
 // A line that another thread is writing goes out before the sequence's

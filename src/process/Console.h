@@ -15,6 +15,16 @@ void Write(Stream stream, std::string_view bytes);
 // line of 512 characters.
 void WriteLine(Stream stream, std::string_view text);
 
+// From now on standard output carries data alone: every text written to it
+// goes to standard error instead.
+void KeepOutputForData();
+
+// Writes data to standard output in one write, as it is. Returns 0, the
+// error of a write that standard output did not take, or
+// Platform::kReaderGone when its reader has gone. Data that another thread
+// writes once the exit sequence has the console is dropped.
+int WriteData(std::string_view bytes);
+
 // From now on only the calling thread's writes reach the console, each
 // dropped when its stream takes no byte for a moment; the writes of every
 // other thread are dropped. The exit sequence takes the console so when it

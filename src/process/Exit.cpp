@@ -154,6 +154,10 @@ void Raise(const Error& e) {
   throw e;
 }
 
+void OutOfMemory(std::string_view what) {
+  Raise(SystemError(Platform::OutOfMemoryError(), "allocate", what));
+}
+
 void Run(Step body) {
   sequence.reserve = std::malloc(kReserve);
   try {

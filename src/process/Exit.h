@@ -63,6 +63,8 @@ void AddClosingStep(Step step);
 
 // Raises an unhandled error.
 [[noreturn]] void Raise(const Error& e);
+// Raises the error of an allocation that found no memory for what.
+[[noreturn]] void OutOfMemory(std::string_view what);
 
 // Runs the program's body: an error that escapes it is reported on
 // standard output and stops the run; a body that returns stops it too.

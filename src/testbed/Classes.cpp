@@ -5,7 +5,6 @@
 #include <new>
 
 #include "generators/Vector.h"
-#include "platform/Platform.h"
 #include "process/Exit.h"
 
 namespace Classes {
@@ -127,10 +126,10 @@ bool Vectorised(const Layout& l) {
 }
 
 // Pairs of classes as one index a * classes + b, four at a time; their
-// counts are split into the classes at the end.
-template <typename P>
-void TallyPairs(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
-                std::uint32_t* probes) {
+// counts are split into the classes at the end. next(x, kBlock) fills the
+// block x with up to kBlock values and tells how many, 0 at the end.
+template <typename P, typename Next>
+void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   const std::uint32_t n = l.classes;
   assert(l.paired && n <= kMaxPaired);
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
@@ -141,9 +140,8 @@ void TallyPairs(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
   const VectorLayout v = VectorLayoutOf(l);
   const __m128i weights = _mm_set_epi16(1, static_cast<short>(n), 1, static_cast<short>(n), 1,
                                         static_cast<short>(n), 1, static_cast<short>(n));
-  for (std::uint64_t done = 0; done < count;) {
-    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
-    LaggedFibonacci::Fill(g, x, len);
+  for (std::size_t len; (len = next(x, kBlock)) > 0;) {
+    assert(len <= kBlock);
     std::size_t whole = len & ~std::size_t{7};
     for (std::size_t k = 0; k < whole; k += 8) {
       __m128i c = ClassesOf<P>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
@@ -153,7 +151,6 @@ void TallyPairs(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
     }
     for (std::size_t k = whole; k < len; ++k) ++single[Scalar(l, x[k])];
-    done += len;
   }
   for (std::uint32_t a = 0; a < n; ++a) {
     for (std::uint32_t b = 0; b < n; ++b) {
@@ -180,19 +177,17 @@ std::size_t FindVector(const Layout& l, const std::uint16_t* s, std::uint16_t* c
 
 #endif
 
-void TallySingles(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count,
-                  std::uint32_t* probes) {
+template <typename Next>
+void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
   std::uint32_t sub[kTallies][kMaxClasses] = {};
-  std::uint16_t x[kBlock];
-  for (std::uint64_t done = 0; done < count;) {
-    std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, count - done));
-    LaggedFibonacci::Fill(g, x, len);
+  alignas(16) std::uint16_t x[kBlock];
+  for (std::size_t len; (len = next(x, kBlock)) > 0;) {
+    assert(len <= kBlock);
     std::size_t k = 0;
     for (; k + kTallies <= len; k += kTallies) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(l, x[k + t])];
     }
     for (; k < len; ++k) ++sub[0][Scalar(l, x[k])];
-    done += len;
   }
   for (std::uint32_t c = 0; c < l.classes; ++c) {
     for (std::size_t t = 0; t < kTallies; ++t) probes[c] += sub[t][c];
@@ -211,9 +206,7 @@ Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes) 
   l.byWidth = Exact(width);
   if (l.range != 0) {
     l.classOf.reset(new (std::nothrow) std::uint16_t[65536]);
-    if (!l.classOf) {
-      Exit::Raise(Exit::SystemError(Platform::OutOfMemoryError(), "allocate", "the class table"));
-    }
+    if (!l.classOf) Exit::OutOfMemory("the class table");
     for (std::uint32_t s = 0; s < 65536; ++s) {
       l.classOf[s] = static_cast<std::uint16_t>(s % l.range / width);
     }
@@ -234,14 +227,33 @@ void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(l, s[k]));
 }
 
-void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes) {
+template <typename Next>
+void TallyFrom(const Layout& l, Next next, std::uint32_t* probes) {
 #if defined(DICER_VECTOR)
   if (l.paired) {
-    OnPath(l, [&](auto path) { TallyPairs<decltype(path)>(l, g, count, probes); });
+    OnPath(l, [&](auto path) { TallyPairs<decltype(path)>(l, next, probes); });
     return;
   }
 #endif
-  TallySingles(l, g, count, probes);
+  TallySingles(l, next, probes);
+}
+
+void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes) {
+  std::uint64_t left = count;
+  TallyFrom(
+      l,
+      [&g, &left](std::uint16_t* x, std::size_t max) {
+        std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(max, left));
+        LaggedFibonacci::Fill(g, x, n);
+        left -= n;
+        return n;
+      },
+      probes);
+}
+
+void Tally(const Layout& l, WordSource& words, std::uint32_t* probes) {
+  TallyFrom(
+      l, [&words](std::uint16_t* x, std::size_t max) { return words.Next(x, max); }, probes);
 }
 
 }  // namespace Classes

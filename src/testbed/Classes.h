@@ -45,4 +45,18 @@ void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t
 // count draws.
 void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes);
 
+// Words that come from elsewhere, block by block.
+class WordSource {
+ public:
+  // Writes the next words, at most max, into words and tells how many; 0
+  // at the end.
+  virtual std::size_t Next(std::uint16_t* words, std::size_t max) = 0;
+
+ protected:
+  ~WordSource() = default;
+};
+
+// Adds the classes of every word of the source to probes.
+void Tally(const Layout& l, WordSource& words, std::uint32_t* probes);
+
 }  // namespace Classes

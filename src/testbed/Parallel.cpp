@@ -25,10 +25,6 @@ Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c) {
   return Chunk{from, draws * (c + 1) / threads - from};
 }
 
-void NoMemoryForParts() {
-  Exit::Raise(Exit::SystemError(Platform::OutOfMemoryError(), "allocate", "the threads' parts"));
-}
-
 void Confirm(bool agree, std::string_view step, std::string_view what) {
   if (agree) return;
   Line<96> message;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "process/Exit.h"
+
 namespace Parallel {
 
 constexpr std::uint32_t kMaxThreads = 64;
@@ -25,9 +27,6 @@ std::uint32_t Threads(std::uint64_t draws);
 
 // Chunk c of the draws split in threads parts.
 Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c);
-
-// Ends a run that found no memory for the parts of its threads.
-[[noreturn]] void NoMemoryForParts();
 
 // Runs work(c) for every c below threads, each on a thread of its own where
 // one can be started, else on the calling thread. Signals stay with the
@@ -67,7 +66,7 @@ template <typename Part, typename Work>
 Parts<Part> InChunks(std::uint64_t draws, Work work) {
   std::uint32_t threads = Threads(draws);
   Parts<Part> parts{std::unique_ptr<Part[]>(new (std::nothrow) Part[threads]()), threads};
-  if (!parts.part) NoMemoryForParts();
+  if (!parts.part) Exit::OutOfMemory("the threads' parts");
   Each(threads, [&parts, &work, draws, threads](std::uint32_t c) {
     work(parts.part[c], ChunkOf(draws, threads, c));
   });

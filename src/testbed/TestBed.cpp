@@ -11,6 +11,8 @@
 #include "process/Exit.h"
 #include "testbed/ChiSquare.h"
 #include "testbed/Parallel.h"
+#include "testbed/RawWords.h"
+#include "testbed/WordInput.h"
 #include "text/Line.h"
 
 namespace TestBed {
@@ -126,6 +128,48 @@ double Expected(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::
   return (static_cast<double>(t.widths[i]) / range) * probes;
 }
 
+// The most probes a check counts.
+constexpr std::uint64_t kMostProbes = 4294967295;
+
+// The first words of a source, at most limit.
+class Bounded : public Classes::WordSource {
+ public:
+  Bounded(Classes::WordSource& words, std::uint64_t limit) : words_(words), left_(limit) {}
+  std::size_t Next(std::uint16_t* words, std::size_t max) override {
+    std::size_t n =
+        words_.Next(words, static_cast<std::size_t>(std::min<std::uint64_t>(max, left_)));
+    left_ -= n;
+    return n;
+  }
+
+ private:
+  Classes::WordSource& words_;
+  std::uint64_t left_;
+};
+
+// The check of a file's words: each word is a probe, reduced by the range
+// as the generator's draws are; with -n only the first words, of which the
+// input must hold as many.
+std::uint32_t CountInput(ClassTable& t, const Options& o) {
+  WordInput input("input", o.file);
+  std::uint32_t w = o.range / o.classes;
+  t.classes = Layout(t, o.range, w);
+  Classes::Layout layout = Classes::Prepare(o.range, w, t.classes);
+  Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
+  Classes::Tally(layout, first, t.probes);
+  Line<512> line;
+  line.Add("input: ").Add(input.Name()).Add(" holds ");
+  if (!o.probesGiven && input.Words() == 0) input.Refuse(line.Add("no word").View());
+  if (input.Words() > kMostProbes) {
+    input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
+  }
+  if (o.probesGiven && input.Words() < o.probes) {
+    line.Number(input.Words()).Add(" words, fewer than the ").Number(o.probes);
+    input.Refuse(line.Add(" probes asked for").View());
+  }
+  return static_cast<std::uint32_t>(input.Words());
+}
+
 void PrintRow(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::uint32_t probes) {
   double z = Expected(t, i, range, probes);
   // With no probes every class expects 0 and holds 0: no error.
@@ -174,8 +218,20 @@ void Run() {
   Modules::Register(Module::TestBed, "dicer");
   Generators g;
   SelfTest(g);
-  Check(options, g.tested);
-  Exit::SetReturnCode(0);
+  bool equal = true;
+  switch (options.mode) {
+    case Mode::Check:
+    case Mode::Input:
+      Check(options, g.tested);
+      break;
+    case Mode::Emit:
+      RawWords::Emit(options);
+      break;
+    case Mode::Verify:
+      equal = RawWords::Verify(options);
+      break;
+  }
+  Exit::SetReturnCode(equal ? 0 : 1);
 }
 
 void SelfTest(Generators& g) {
@@ -185,12 +241,18 @@ void SelfTest(Generators& g) {
 
 void Check(const Options& o, LaggedFibonacci::State& g) {
   Validate(o);
-  ClassTable t = Count(g, o.probes, o.range, o.classes);
+  ClassTable t{};
+  std::uint32_t probes = o.probes;
+  if (o.mode == Mode::Input) {
+    probes = CountInput(t, o);
+  } else {
+    t = Count(g, o.probes, o.range, o.classes);
+  }
   Print("class  count width   expected    error");
-  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(t, i, o.range, o.probes);
+  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(t, i, o.range, probes);
   if (!o.chiSquare) return;
   // The verdict goes to the console under the table and into the log.
-  Line<128> verdict = Verdict(t, o.range, o.probes);
+  Line<128> verdict = Verdict(t, o.range, probes);
   Print(verdict.View());
   LogFile::Write(Module::TestBed, LogFile::Level::Message, verdict.View());
 }

@@ -21,8 +21,8 @@ void Left(Span& to, std::string_view s, std::size_t width, char pad) {
   if (width > s.size()) Repeat(to, pad, width - s.size());
 }
 
-void Number(Span& to, std::uint32_t x, std::uint32_t base, std::size_t width, char pad) {
-  char digits[32];
+void Number(Span& to, std::uint64_t x, std::uint32_t base, std::size_t width, char pad) {
+  char digits[64];
   auto end = std::to_chars(digits, digits + sizeof digits, x, static_cast<int>(base)).ptr;
   std::size_t n = static_cast<std::size_t>(end - digits);
   for (std::size_t k = 0; k < n; ++k) {

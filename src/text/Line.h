@@ -23,7 +23,7 @@ void Repeat(Span& to, char c, std::size_t n);
 void Left(Span& to, std::string_view s, std::size_t width, char pad);
 // x in base 10 or 16 (upper-case digits), right-aligned in width columns
 // by pad; a wider number is written whole.
-void Number(Span& to, std::uint32_t x, std::uint32_t base, std::size_t width, char pad);
+void Number(Span& to, std::uint64_t x, std::uint32_t base, std::size_t width, char pad);
 
 // A double's exact value has at most this many decimals; any further one
 // is 0.
@@ -51,10 +51,10 @@ class Line {
   Line& Left(std::string_view s, std::size_t width, char pad = ' ') {
     return Apply(Format::Left, s, width, pad);
   }
-  Line& Number(std::uint32_t x, std::size_t width = 0, char pad = ' ') {
+  Line& Number(std::uint64_t x, std::size_t width = 0, char pad = ' ') {
     return Apply(Format::Number, x, std::uint32_t{10}, width, pad);
   }
-  Line& Hex(std::uint32_t x, std::size_t width = 0, char pad = ' ') {
+  Line& Hex(std::uint64_t x, std::size_t width = 0, char pad = ' ') {
     return Apply(Format::Number, x, std::uint32_t{16}, width, pad);
   }
   Line& Fixed(double x, std::uint32_t decimals, std::size_t width = 0) {

@@ -241,6 +241,13 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
   return 0;
 }
 
+int StreamWrite(File stream, const char* s, std::size_t n) {
+  if (int e = Failure(Call::StreamWrite)) return e;
+  std::lock_guard<std::mutex> lock(S().m);
+  (stream == StdErr() ? S().err : S().out).append(s, n);
+  return 0;
+}
+
 bool FileExists(const char* name, std::size_t len) {
   return std::filesystem::exists(Fake::Name(name, len));
 }
@@ -275,6 +282,34 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
 // Reading and writing a stream take a positioning in between.
 bool Append(std::FILE* h, const char* s, std::size_t n) {
   return std::fseek(h, 0, SEEK_END) == 0 && std::fwrite(s, 1, n, h) == n && std::fflush(h) == 0;
+}
+
+// Files to read are opened in binary for reading; standard input is the
+// process's own.
+int FileOpenRead(const char* name, std::size_t len, File& f) {
+  if (int e = Failure(Call::FileOpenRead)) return e;
+  std::FILE* h = std::fopen(Fake::Name(name, len).c_str(), "rb");
+  if (h == nullptr) return errno;
+  S().files.push_back(h);
+  f = static_cast<Platform::File>(S().files.size() - 1) + Fake::kFirstFile;
+  return 0;
+}
+
+int FileRead(File f, char* s, std::size_t n, std::size_t& got) {
+  if (int e = Failure(Call::FileRead)) return e;
+  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
+  got = std::fread(s, 1, n, h);
+  return std::ferror(h) ? EIO : 0;
+}
+
+bool FileIsRegular(File f) {
+  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
+#ifdef _WIN32
+  return ::GetFileType(Fake::SystemHandle(h)) == FILE_TYPE_DISK;
+#else
+  struct stat st;
+  return ::fstat(fileno(h), &st) == 0 && S_ISREG(st.st_mode);
+#endif
 }
 
 int FileWrite(File f, const char* s, std::size_t n) {

@@ -29,6 +29,9 @@ enum class Call {
   EndFinePeriod,
   WatchConsoleEvents,
   ConsoleWrite,
+  StreamWrite,
+  FileOpenRead,
+  FileRead,
 };
 
 // From now on every call of c fails (with the error number where it has one).

@@ -262,6 +262,11 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs
   return 0;
 }
 
+int StreamWrite(File stream, const char* s, std::size_t n) {
+  int error = WriteAll(static_cast<int>(stream), s, n);
+  return error == EPIPE ? kReaderGone : error;
+}
+
 bool FileExists(const char* name, std::size_t len) {
   struct stat st;
   return ::stat(Terminated(name, len).s, &st) == 0;
@@ -314,6 +319,29 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
   if (r < 0) return errno;
   got = static_cast<std::size_t>(r);
   return 0;
+}
+
+// A FIFO's open waits for its writer, as every reader's does.
+int FileOpenRead(const char* name, std::size_t len, File& f) {
+  do {
+    f = ::open(Terminated(name, len).s, O_RDONLY | O_CLOEXEC);
+  } while (f < 0 && errno == EINTR);
+  return f < 0 ? errno : 0;
+}
+
+int FileRead(File f, char* s, std::size_t n, std::size_t& got) {
+  ssize_t r;
+  do {
+    r = ::read(static_cast<int>(f), s, n);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return errno;
+  got = static_cast<std::size_t>(r);
+  return 0;
+}
+
+bool FileIsRegular(File f) {
+  struct stat st;
+  return ::fstat(static_cast<int>(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int FileWrite(File f, const char* s, std::size_t n) { return WriteAll(f, s, n); }

@@ -143,6 +143,11 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
   return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? 0 : error;
 }
 
+int StreamWrite(File stream, const char* s, std::size_t n) {
+  int error = WriteAll(Handle(stream), s, n);
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? kReaderGone : error;
+}
+
 bool FileExists(const char* name, std::size_t len) {
   return ::GetFileAttributesA(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
 }
@@ -191,6 +196,31 @@ bool FileIsNamed(File f, const char* name, std::size_t len) {
   ::CloseHandle(named);
   return same;
 }
+
+// Shared for reading, writing and deleting, so that the program holds up
+// no writer of the file.
+int FileOpenRead(const char* name, std::size_t len, File& f) {
+  HANDLE h = ::CreateFileA(Terminated(name, len).s, GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  f = Of(h);
+  return h == INVALID_HANDLE_VALUE ? static_cast<int>(::GetLastError()) : 0;
+}
+
+// A pipe whose writer has closed it ends as a file does.
+int FileRead(File f, char* s, std::size_t n, std::size_t& got) {
+  DWORD want = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+  DWORD done = 0;
+  got = 0;
+  if (::ReadFile(Handle(f), s, want, &done, nullptr)) {
+    got = done;
+    return 0;
+  }
+  DWORD error = ::GetLastError();
+  return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : static_cast<int>(error);
+}
+
+bool FileIsRegular(File f) { return ::GetFileType(Handle(f)) == FILE_TYPE_DISK; }
 
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
   OVERLAPPED at{};

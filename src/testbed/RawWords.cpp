@@ -1,0 +1,91 @@
+#include "testbed/RawWords.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "generators/LaggedFibonacci.h"
+#include "logging/LogFile.h"
+#include "platform/Platform.h"
+#include "process/Console.h"
+#include "process/Exit.h"
+#include "testbed/WordInput.h"
+#include "text/Line.h"
+
+namespace RawWords {
+namespace {
+
+// Words drawn and written at a time: few writes, and the block stays in
+// the caches between the fill and the write.
+constexpr std::size_t kBlock = 64 * 1024;
+
+std::unique_ptr<std::uint16_t[]> Block(std::string_view what) {
+  std::unique_ptr<std::uint16_t[]> block(new (std::nothrow) std::uint16_t[kBlock]);
+  if (!block) Exit::OutOfMemory(what);
+  return block;
+}
+
+void ToLittleEndian(std::uint16_t* words, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t k = 0; k < n; ++k) {
+      words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
+    }
+  }
+}
+
+// The outcome goes to standard output and into the log.
+void Tell(std::string_view line) {
+  Console::WriteLine(Console::Stream::Out, line);
+  LogFile::Write(Module::TestBed, LogFile::Level::Message, line);
+}
+
+}  // namespace
+
+void Emit(const Options& o) {
+  const bool endless = !o.probesGiven;
+  std::unique_ptr<std::uint16_t[]> block = Block("the words to emit");
+  LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
+  std::uint64_t written = 0;
+  bool stopped = false;
+  while (endless || written < o.probes) {
+    std::size_t n =
+        endless ? kBlock
+                : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, o.probes - written));
+    LaggedFibonacci::Fill(g, block.get(), n);
+    ToLittleEndian(block.get(), n);
+    int error = Console::WriteData({reinterpret_cast<const char*>(block.get()), 2 * n});
+    if (error == Platform::kReaderGone) {
+      stopped = true;
+      break;
+    }
+    if (error != 0) Exit::Raise(Exit::SystemError(error, "write", "standard output"));
+    written += n;
+  }
+  Line<96> line;
+  line.Add("emit: ").Number(written).Add(" words written");
+  if (stopped) line.Add(", then the reader stopped reading");
+  LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
+}
+
+bool Verify(const Options& o) {
+  WordInput input("verify", o.file);
+  std::unique_ptr<std::uint16_t[]> read = Block("the words to verify");
+  std::unique_ptr<std::uint16_t[]> expected = Block("the words to verify");
+  LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
+  Line<128> line;
+  for (std::size_t n; (n = input.Next(read.get(), kBlock)) > 0;) {
+    LaggedFibonacci::Fill(g, expected.get(), n);
+    if (std::memcmp(read.get(), expected.get(), 2 * n) == 0) continue;
+    std::size_t k = 0;
+    while (read[k] == expected[k]) ++k;
+    line.Add("verify: not equal, ").Number(input.Words() - n + k + 1);
+    Tell(line.Add(": expected ").Number(expected[k]).Add(", read ").Number(read[k]).View());
+    return false;
+  }
+  Tell(line.Add("verify: all equal, ").Number(input.Words()).View());
+  return true;
+}
+
+}  // namespace RawWords

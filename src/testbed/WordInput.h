@@ -1,0 +1,52 @@
+// A file of raw words read from its start to its end: unsigned 16-bit
+// values, little-endian, two bytes each, from a file named on the command
+// line or from standard input ("-"). What cannot be read ends the run with
+// a line that says why: a file that cannot be opened or read, an end in
+// half a word, a file that shrank while it was read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.h"
+#include "testbed/Classes.h"
+
+class WordInput : public Classes::WordSource {
+ public:
+  // The mode leads every line the input ends the run with ("verify",
+  // "input").
+  WordInput(std::string_view mode, const std::string& file);
+  ~WordInput();
+  WordInput(const WordInput&) = delete;
+  WordInput& operator=(const WordInput&) = delete;
+
+  // The next words, at most max, into words; 0 at the end of the input,
+  // which is then known to have ended in whole words.
+  std::size_t Next(std::uint16_t* words, std::size_t max) override;
+
+  // The words read so far.
+  std::uint64_t Words() const { return bytes_ / 2; }
+  // The file's name as the lines name it: "standard input" for "-".
+  std::string_view Name() const { return name_; }
+
+  // Writes the line to the log, as an error of the test bed, and to
+  // standard error, and ends the run.
+  [[noreturn]] void Refuse(std::string_view why) const;
+
+ private:
+  // Reads more bytes into the buffer after the kept ones; false at the end.
+  bool Fill();
+  [[noreturn]] void Failed(int error, std::string_view operation) const;
+
+  std::string_view mode_;
+  std::string name_;
+  Platform::File file_;
+  bool owned_;  // opened by name, and so closed here
+  bool regular_;
+  std::uint64_t size_ = 0;   // a regular file's length when opened
+  std::uint64_t bytes_ = 0;  // taken out as words
+  std::unique_ptr<char[]> buffer_;
+  std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
+};
