@@ -70,6 +70,7 @@ bool WordInput::Fill() {
 }
 
 std::size_t WordInput::Next(std::uint16_t* words, std::size_t max) {
+  if (max == 0) return 0;
   while (end_ - at_ < 2) {
     if (Fill()) continue;
     Line<512> line;

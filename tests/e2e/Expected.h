@@ -47,6 +47,9 @@ inline const std::string kHelp =
     "       | '-r'      (* set value range *)\r\n"
     "       | '-c'      (* set class count *)\r\n"
     "       | '-s'      (* show chi-square and p-value *)\r\n"
+    "       | '--emit'  (* write the generator's words to standard output *)\r\n"
+    "       | '--verify' file (* compare the words of file with the generator's *)\r\n"
+    "       | '--input' file (* check the words of file in place of the generator's *)\r\n"
     "       | '-v'      (* be verbose *) .\r\n";
 
 inline std::string Error(const std::string& first) {

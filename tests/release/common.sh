@@ -26,6 +26,9 @@ expect_runs() {
     "       | '-r'      (* set value range *)" \
     "       | '-c'      (* set class count *)" \
     "       | '-s'      (* show chi-square and p-value *)" \
+    "       | '--emit'  (* write the generator's words to standard output *)" \
+    "       | '--verify' file (* compare the words of file with the generator's *)" \
+    "       | '--input' file (* check the words of file in place of the generator's *)" \
     "       | '-v'      (* be verbose *) .") || fail "$dicer -h: the help text differs"
   rm -rf "$run"
 }

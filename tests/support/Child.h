@@ -49,6 +49,8 @@ struct Running {
 #else
 // Replaces the calling child process with the built dicer.
 [[noreturn]] void Exec(const std::vector<std::string>& args);
+// The built dicer's path, for a shell's command line.
+std::string ProgramFile();
 
 struct Running {
   pid_t pid;
@@ -63,6 +65,9 @@ Running Fork(const std::function<void()>& body, const std::string& dir);
 #endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);
+// The same, with standard input read from the file at path.
+Running StartReading(const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& path);
 // The same, held to one processor: with the largest probe count its check
 // then lasts a second or more on any machine, long after the self-test's
 // first line, so that a stop sent at that line meets a running check.

@@ -1,4 +1,5 @@
 // Children by fork, the built program by exec.
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -81,8 +82,22 @@ void Exec(const std::vector<std::string>& args) {
   _exit(127);
 }
 
+std::string ProgramFile() { return DICER_PATH; }
+
 Running Start(const std::vector<std::string>& args, const std::string& dir) {
   return Fork([&args] { Exec(args); }, dir);
+}
+
+Running StartReading(const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& path) {
+  return Fork(
+      [&args, &path] {
+        int in = open(path.c_str(), O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(123);
+        close(in);
+        Exec(args);
+      },
+      dir);
 }
 
 Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir) {

@@ -117,7 +117,7 @@ DWORD_PTR OneProcessor() {
 // Starts the command line; an affinity other than 0 holds the process to
 // those processors from its first instruction on.
 Running Launch(const std::vector<std::string>& words, const std::string& dir,
-               DWORD_PTR affinity = 0) {
+               DWORD_PTR affinity = 0, HANDLE input = INVALID_HANDLE_VALUE) {
   auto c = std::make_shared<Capture>();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read[2], write[2];
@@ -128,7 +128,7 @@ Running Launch(const std::vector<std::string>& words, const std::string& dir,
   STARTUPINFOA si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = INVALID_HANDLE_VALUE;
+  si.hStdInput = input;
   si.hStdOutput = write[0];
   si.hStdError = write[1];
   std::string line = CommandLineOf(words);
@@ -165,6 +165,17 @@ Running Start(const std::vector<std::string>& args, const std::string& dir) {
 
 Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir) {
   return Launch(ProgramWords(args), dir, OneProcessor());
+}
+
+Running StartReading(const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE input = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (input == INVALID_HANDLE_VALUE) std::abort();
+  Running r = Launch(ProgramWords(args), dir, 0, input);
+  ::CloseHandle(input);
+  return r;
 }
 
 Outcome Run(const std::function<void()>& body, const std::string& dir, int timeoutMs) {

@@ -1,0 +1,258 @@
+// The generator's words for other programs, as a user runs them: --emit
+// writes them, --verify compares another implementation's with them, and
+// --input checks a file's words in place of the generator's; on POSIX
+// systems also the test suites that read them from a pipe.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/Expected.h"
+#include "support/Child.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+class RawWordsTest : public Child::InTempDir {
+ protected:
+  // The bytes that --emit -n writes, after the self-tests' lines on
+  // standard error.
+  std::string Emitted(std::uint64_t words) {
+    Child::Outcome r = Child::Program({"--emit", "-n", std::to_string(words)}, dir);
+    EXPECT_EQ(r.err, Expected::kSelfTests);
+    EXPECT_EQ(r.status, 0);
+    return r.out;
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Log() const { return Child::ReadFile(Path("dicer.log")); }
+};
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+unsigned WordAt(const std::string& bytes, std::size_t k) {
+  return static_cast<unsigned char>(bytes[2 * k]) | static_cast<unsigned char>(bytes[2 * k + 1])
+                                                        << 8;
+}
+
+TEST_F(RawWordsTest, EmitWritesTheSequenceFromItsFirstDrawLittleEndian) {
+  std::string words = Emitted(70000);
+  ASSERT_EQ(words.size(), 140000u);
+  EXPECT_EQ((std::vector<unsigned>{WordAt(words, 0), WordAt(words, 1), WordAt(words, 2)}),
+            (std::vector<unsigned>{8683, 32068, 5458}));
+  EXPECT_NE(Log().find(" dicer    M emit: 70000 words written\r\n"), std::string::npos) << Log();
+  EXPECT_TRUE(Log().ends_with(" Log      M DoneModule rc 0\r\n"));
+  EXPECT_NE(Log().find(" Config   M   emt 1\r\n"), std::string::npos);
+  EXPECT_EQ(Emitted(0), "");
+}
+
+TEST_F(RawWordsTest, WithVerboseTheDisplayGoesToStandardErrorAndTheWordsAlone) {
+  Child::Outcome r = Child::Program({"-v", "--emit", "-n", "3"}, dir);
+  EXPECT_EQ(r.out.size(), 6u);
+  EXPECT_NE(r.err.find("M Config   cnt 3\r\nM Config   rng 65536\r\n"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.err.ends_with(Expected::kSelfTests)) << r.err;
+}
+
+TEST_F(RawWordsTest, WhatEmitWritesVerifiesAllEqualFromAFileAndFromStandardInput) {
+  Write("words.bin", Emitted(100000));
+  Child::Outcome r = Child::Program({"--verify", "words.bin"}, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 100000\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Log().find(" dicer    M verify: all equal, 100000\r\n"), std::string::npos);
+  Child::Running piped = Child::StartReading({"--verify", "-"}, dir, Path("words.bin"));
+  r = Child::Finish(piped);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 100000\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// One byte changed at word K: the first word that differs is named, as
+// the self-test numbers its draws, also across the program's blocks.
+TEST_F(RawWordsTest, AChangedWordIsNamedWithItsNumberAndStatus1) {
+  std::string words = Emitted(140000);
+  for (std::size_t k : {1u, 65536u, 65537u, 140000u}) {
+    std::string changed = words;
+    changed[2 * (k - 1) + k % 2] = static_cast<char>(changed[2 * (k - 1) + k % 2] ^ 0x40);
+    Write("changed.bin", changed);
+    Child::Outcome r = Child::Program({"--verify", "changed.bin"}, dir);
+    std::string line = "verify: not equal, " + std::to_string(k) + ": expected " +
+                       std::to_string(WordAt(words, k - 1)) + ", read " +
+                       std::to_string(WordAt(changed, k - 1));
+    EXPECT_EQ(r.out, Expected::kSelfTests + line + "\r\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(Log().find(" dicer    M " + line + "\r\n"), std::string::npos);
+  }
+}
+
+struct BadInput {
+  std::vector<std::string> args;
+  std::string content;  // of in.bin, made before the run
+  std::string out;      // after the self-tests' lines
+  std::string err;
+  int status;
+};
+
+class RawWordsInput : public RawWordsTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(RawWordsInput, EndsWithItsLineAndStatus) {
+  const BadInput& c = GetParam();
+  Write("in.bin", c.content);
+  std::filesystem::create_directory(Path("folder"));
+  Child::Outcome r = Child::Program(c.args, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + c.out);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.status, c.status);
+  if (!c.err.empty()) {
+    EXPECT_NE(Log().find(" dicer    E " + c.err), std::string::npos) << Log();
+  }
+}
+
+#ifdef _WIN32
+const std::string kMissing = "The system cannot find the file specified.";
+const std::string kFolder = "cannot open folder: Access denied.";
+#else
+const std::string kMissing = "No such file or directory";
+const std::string kFolder = "cannot read folder: Is a directory";
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RawWordsInput,
+    ::testing::Values(BadInput{{"--verify", "in.bin"}, "", "verify: all equal, 0\r\n", "", 0},
+                      BadInput{{"--verify", "in.bin"},
+                               Bytes({0xeb, 0x21, 0x44}),
+                               "",
+                               "verify: in.bin ends in half a word, after 3 bytes\r\n",
+                               255},
+                      BadInput{{"--verify", "in.bin"},
+                               Bytes({0xeb, 0x21, 0x45, 0x7d, 0x00}),
+                               "verify: not equal, 2: expected 32068, read 32069\r\n",
+                               "",
+                               1},
+                      BadInput{{"--verify", "none.bin"},
+                               "",
+                               "",
+                               "verify: cannot open none.bin: " + kMissing + "\r\n",
+                               255},
+                      BadInput{{"--verify", "folder"}, "", "", "verify: " + kFolder + "\r\n", 255},
+                      BadInput{{"--input", "none.bin"},
+                               "",
+                               "",
+                               "input: cannot open none.bin: " + kMissing + "\r\n",
+                               255},
+                      BadInput{{"--input", "folder"}, "", "", "input: " + kFolder + "\r\n", 255},
+                      BadInput{
+                          {"--input", "in.bin"}, "", "", "input: in.bin holds no word\r\n", 255},
+                      BadInput{{"--input", "in.bin"},
+                               Bytes({1, 0, 2}),
+                               "",
+                               "input: in.bin ends in half a word, after 3 bytes\r\n",
+                               255},
+                      BadInput{{"--input", "in.bin", "-n", "3"},
+                               Bytes({1, 0, 2, 0}),
+                               "",
+                               "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
+                               255},
+                      // The first words only: the rest of the input is not read.
+                      BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
+                               Bytes({1, 0, 7, 0, 1}),
+                               Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
+                                   Expected::Row(1, 1, 1, "0.5", "1.000000") +
+                                   Expected::Row(2, 0, 1, "0.5", "-1.000000") +
+                                   Expected::Row(3, 1, 1, "0.5", "1.000000"),
+                               "",
+                               0}));
+
+// The check continues the sequence after the self-test's 33554432 draws:
+// the words that follow them, fed in, give the default run's table.
+TEST_F(RawWordsTest, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
+  Write("words.bin", Emitted(67108864).substr(67108864));
+  Child::Outcome r = Child::Program({"--input", "words.bin"}, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + Expected::kDefaultTable);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Log().find(" Config   M   inp 'words.bin'\r\n"), std::string::npos);
+  EXPECT_NE(Log().find(" Config   M   cnt all\r\n"), std::string::npos);
+  Child::Running piped = Child::StartReading({"--input", "-", "-s"}, dir, Path("words.bin"));
+  r = Child::Finish(piped);
+  EXPECT_TRUE(r.out.starts_with(Expected::kSelfTests + Expected::kDefaultTable)) << r.out;
+  EXPECT_TRUE(r.out.ends_with("degrees of freedom, p = 0.677487\r\n")) << r.out;
+}
+
+#ifndef _WIN32
+
+// A reader that stops reading is the normal end of an endless stream.
+TEST_F(RawWordsTest, AnEndlessStreamEndsWhenItsReaderStopsReading) {
+  Child::Running run = Child::Start({"--emit"}, dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, "\xeb\x21\x44\x7d"));
+  close(run.out);
+  run.out = -1;
+  Child::Outcome r = Child::Finish(run);
+  EXPECT_EQ(r.err, Expected::kSelfTests);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(Log().find(" words written, then the reader stopped reading\r\n"), std::string::npos)
+      << Log();
+  EXPECT_TRUE(Log().ends_with(" Log      M DoneModule rc 0\r\n"));
+}
+
+TEST_F(RawWordsTest, AFifoThatClosesAtOnceIsAnEmptyInput) {
+  for (const char* option : {"--verify", "--input"}) {
+    std::filesystem::remove(Path("fifo"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::thread writer([this] { std::ofstream(Path("fifo"), std::ios::binary); });
+    Child::Outcome r = Child::Program({option, "fifo"}, dir);
+    writer.join();
+    if (std::string(option) == "--verify") {
+      EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 0\r\n");
+      EXPECT_EQ(r.status, 0);
+    } else {
+      EXPECT_EQ(r.err, "input: fifo holds no word\r\n");
+      EXPECT_EQ(r.status, 255);
+    }
+  }
+}
+
+// The clients themselves, from Debian: a fixed stream gives a fixed report.
+std::string Shell(const std::string& pipeline, const std::string& dir) {
+  Child::Outcome r = Child::Run(
+      [&pipeline] {
+        std::string line = Child::ProgramFile();
+        line.insert(0, 1, '\'');
+        line.append("' ").append(pipeline);
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
+TEST_F(RawWordsTest, EntReadsEveryByteAndReportsTheSameEveryRun) {
+  std::string report = Shell("--emit -n 1000000 2>/dev/null | ent", dir);
+  EXPECT_NE(report.find("of this 2000000 byte file by 0 percent."), std::string::npos) << report;
+  EXPECT_NE(report.find("Chi square distribution for 2000000 samples is 214.05, and randomly\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(RawWordsTest, DieharderGivesTheSamePValueEveryRun) {
+  std::string report = Shell("--emit -n 30000000 2>/dev/null | dieharder -g 200 -d 0", dir);
+  EXPECT_NE(report.find("   diehard_birthdays|   0|       100|     100|0.25412567|  PASSED"),
+            std::string::npos)
+      << report;
+}
+
+#endif
+
+}  // namespace
