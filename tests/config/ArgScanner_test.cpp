@@ -65,4 +65,16 @@ TEST(ArgScannerTest, TheEndOfTheWordsRepeats) {
   EXPECT_EQ(none.kind(), Kind::End);
 }
 
+TEST(ArgScannerTest, AWholeWordKeepsItsPrefixAndEveryCharacter) {
+  const std::string longWord = "-" + std::string(4000, 'x');
+  Fake::SetArgs({"/bin/dicer", "--input", "-", longWord});
+  ArgScanner args;
+  args.Next();
+  EXPECT_EQ(args.NextWhole(), "-");
+  EXPECT_EQ(args.kind(), Kind::Argument);
+  EXPECT_EQ(args.NextWhole(), longWord);
+  EXPECT_EQ(args.NextWhole(), "");
+  EXPECT_EQ(args.kind(), Kind::End);
+}
+
 }  // namespace

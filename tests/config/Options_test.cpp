@@ -15,7 +15,7 @@ Parsed ParseOf(const std::vector<std::string>& words, std::string* stopped = nul
   Fake::SetArgs(all);
   ArgScanner args;
   Parsed p = Parse(args);
-  if (stopped != nullptr) *stopped = std::string(args.word());
+  if (stopped != nullptr) *stopped = p.stopped;
   return p;
 }
 
@@ -80,26 +80,69 @@ TEST_P(OptionsLine, EndsInItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OptionsLine,
-    ::testing::Values(LineCase{{}, Outcome::Ok, ""},
-                      LineCase{{"-d", "/v", "-s", "-r", "7", "-c", "3"}, Outcome::Ok, ""},
-                      LineCase{{"-h", "-x"}, Outcome::Help, "h"},
-                      LineCase{{"/?"}, Outcome::Help, "?"},
-                      LineCase{{"--help"}, Outcome::LongHelp, "-help"},
-                      LineCase{{"--version"}, Outcome::Version, "-version"},
-                      LineCase{{"/-version"}, Outcome::InvalidOption, "-version"},
-                      LineCase{{"--versions"}, Outcome::InvalidOption, "-versions"},
-                      LineCase{{"-x", "-h"}, Outcome::InvalidOption, "x"},
-                      LineCase{{"-v", "data"}, Outcome::UnexpectedArgument, "data"},
-                      LineCase{{"-n"}, Outcome::InvalidNumber, ""}));
+    ::testing::Values(
+        LineCase{{}, Outcome::Ok, ""},
+        LineCase{{"-d", "/v", "-s", "-r", "7", "-c", "3"}, Outcome::Ok, ""},
+        LineCase{{"-h", "-x"}, Outcome::Help, "h"}, LineCase{{"/?"}, Outcome::Help, "?"},
+        LineCase{{"--help"}, Outcome::LongHelp, "-help"},
+        LineCase{{"--version"}, Outcome::Version, "-version"},
+        LineCase{{"/-version"}, Outcome::InvalidOption, "-version"},
+        LineCase{{"--versions"}, Outcome::InvalidOption, "-versions"},
+        LineCase{{"-x", "-h"}, Outcome::InvalidOption, "x"},
+        LineCase{{"-v", "data"}, Outcome::UnexpectedArgument, "data"},
+        LineCase{{"-n"}, Outcome::InvalidNumber, ""},
+        LineCase{{"--emit", "-n", "5", "-d", "-v"}, Outcome::Ok, ""},
+        LineCase{{"--input", "x", "-n", "5", "-r", "6", "-c", "2", "-s"}, Outcome::Ok, ""},
+        LineCase{{"--verify"}, Outcome::MissingFileName, "-verify"},
+        LineCase{{"--input", ""}, Outcome::MissingFileName, "-input"},
+        LineCase{{"--emit", "--input", "x"}, Outcome::ConflictingOption, "-input"},
+        LineCase{{"--verify", "x", "--verify", "y"}, Outcome::ConflictingOption, "-verify"},
+        LineCase{{"-c", "3", "--emit", "-s"}, Outcome::NotWithMode, "c"},
+        LineCase{{"--verify", "x", "-s"}, Outcome::NotWithMode, "s"},
+        LineCase{{"-n", "4", "--verify", "x"}, Outcome::NotWithMode, "n"},
+        LineCase{{"--emit", "x"}, Outcome::UnexpectedArgument, "x"},
+        LineCase{{"--Emit"}, Outcome::InvalidOption, "-Emit"},
+        LineCase{{"/-emit"}, Outcome::InvalidOption, "-emit"}));
+
+struct FileCase {
+  std::vector<std::string> words;
+  Mode mode;
+  std::string file;
+};
+
+class OptionsFile : public ::testing::TestWithParam<FileCase> {};
+
+// A file's name is the next word whole: no prefix is taken off it and no
+// length cuts it.
+TEST_P(OptionsFile, IsTheNextWordWhole) {
+  const FileCase& c = GetParam();
+  Parsed p = ParseOf(c.words);
+  EXPECT_EQ(p.outcome, Outcome::Ok);
+  EXPECT_EQ(p.options.mode, c.mode);
+  EXPECT_EQ(p.options.file, c.file);
+}
+
+const std::string kLongName = "/" + std::string(5000, 'f');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsFile,
+    ::testing::Values(FileCase{{"--input", "-"}, Mode::Input, "-"},
+                      FileCase{{"--verify", "-n"}, Mode::Verify, "-n"},
+                      FileCase{{"--input", "/tmp/w"}, Mode::Input, "/tmp/w"},
+                      FileCase{{"--input", "--emit"}, Mode::Input, "--emit"},
+                      FileCase{{"--verify", kLongName}, Mode::Verify, kLongName},
+                      FileCase{{"-v"}, Mode::Check, ""}, FileCase{{"--emit"}, Mode::Emit, ""}));
 
 TEST(OptionsTest, DefaultsAndFlagsAreThoseOfTheRun) {
   Options o = ParseOf({}).options;
   EXPECT_EQ(o.probes, 33554432u);
   EXPECT_EQ(o.range, 65536u);
   EXPECT_EQ(o.classes, 17u);
-  EXPECT_FALSE(o.debug || o.verbose || o.chiSquare);
+  EXPECT_FALSE(o.debug || o.verbose || o.chiSquare || o.probesGiven);
   o = ParseOf({"-d", "-v", "-s", "-r", "1000", "-c", "7"}).options;
   EXPECT_TRUE(o.debug && o.verbose && o.chiSquare);
+  EXPECT_FALSE(o.probesGiven);
+  EXPECT_TRUE(ParseOf({"-n", "0"}).options.probesGiven);
   EXPECT_EQ(o.range, 1000u);
   EXPECT_EQ(o.classes, 7u);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-class RawWordsTest : public Child::InTempDir {
+class WordsRun : public Child::InTempDir {
  protected:
   // The bytes that --emit -n writes, after the self-tests' lines on
   // standard error.
@@ -48,7 +48,7 @@ unsigned WordAt(const std::string& bytes, std::size_t k) {
                                                         << 8;
 }
 
-TEST_F(RawWordsTest, EmitWritesTheSequenceFromItsFirstDrawLittleEndian) {
+TEST_F(WordsRun, EmitWritesTheSequenceFromItsFirstDrawLittleEndian) {
   std::string words = Emitted(70000);
   ASSERT_EQ(words.size(), 140000u);
   EXPECT_EQ((std::vector<unsigned>{WordAt(words, 0), WordAt(words, 1), WordAt(words, 2)}),
@@ -59,14 +59,14 @@ TEST_F(RawWordsTest, EmitWritesTheSequenceFromItsFirstDrawLittleEndian) {
   EXPECT_EQ(Emitted(0), "");
 }
 
-TEST_F(RawWordsTest, WithVerboseTheDisplayGoesToStandardErrorAndTheWordsAlone) {
+TEST_F(WordsRun, WithVerboseTheDisplayGoesToStandardErrorAndTheWordsAlone) {
   Child::Outcome r = Child::Program({"-v", "--emit", "-n", "3"}, dir);
   EXPECT_EQ(r.out.size(), 6u);
   EXPECT_NE(r.err.find("M Config   cnt 3\r\nM Config   rng 65536\r\n"), std::string::npos) << r.err;
   EXPECT_TRUE(r.err.ends_with(Expected::kSelfTests)) << r.err;
 }
 
-TEST_F(RawWordsTest, WhatEmitWritesVerifiesAllEqualFromAFileAndFromStandardInput) {
+TEST_F(WordsRun, WhatEmitWritesVerifiesAllEqualFromAFileAndFromStandardInput) {
   Write("words.bin", Emitted(100000));
   Child::Outcome r = Child::Program({"--verify", "words.bin"}, dir);
   EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 100000\r\n");
@@ -81,7 +81,7 @@ TEST_F(RawWordsTest, WhatEmitWritesVerifiesAllEqualFromAFileAndFromStandardInput
 
 // One byte changed at word K: the first word that differs is named, as
 // the self-test numbers its draws, also across the program's blocks.
-TEST_F(RawWordsTest, AChangedWordIsNamedWithItsNumberAndStatus1) {
+TEST_F(WordsRun, AChangedWordIsNamedWithItsNumberAndStatus1) {
   std::string words = Emitted(140000);
   for (std::size_t k : {1u, 65536u, 65537u, 140000u}) {
     std::string changed = words;
@@ -105,9 +105,9 @@ struct BadInput {
   int status;
 };
 
-class RawWordsInput : public RawWordsTest, public ::testing::WithParamInterface<BadInput> {};
+class WordsRunInput : public WordsRun, public ::testing::WithParamInterface<BadInput> {};
 
-TEST_P(RawWordsInput, EndsWithItsLineAndStatus) {
+TEST_P(WordsRunInput, EndsWithItsLineAndStatus) {
   const BadInput& c = GetParam();
   Write("in.bin", c.content);
   std::filesystem::create_directory(Path("folder"));
@@ -129,7 +129,7 @@ const std::string kFolder = "cannot read folder: Is a directory";
 #endif
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RawWordsInput,
+    Table, WordsRunInput,
     ::testing::Values(BadInput{{"--verify", "in.bin"}, "", "verify: all equal, 0\r\n", "", 0},
                       BadInput{{"--verify", "in.bin"},
                                Bytes({0xeb, 0x21, 0x44}),
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The check continues the sequence after the self-test's 33554432 draws:
 // the words that follow them, fed in, give the default run's table.
-TEST_F(RawWordsTest, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
+TEST_F(WordsRun, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
   Write("words.bin", Emitted(67108864).substr(67108864));
   Child::Outcome r = Child::Program({"--input", "words.bin"}, dir);
   EXPECT_EQ(r.out, Expected::kSelfTests + Expected::kDefaultTable);
@@ -193,7 +193,7 @@ TEST_F(RawWordsTest, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
 #ifndef _WIN32
 
 // A reader that stops reading is the normal end of an endless stream.
-TEST_F(RawWordsTest, AnEndlessStreamEndsWhenItsReaderStopsReading) {
+TEST_F(WordsRun, AnEndlessStreamEndsWhenItsReaderStopsReading) {
   Child::Running run = Child::Start({"--emit"}, dir);
   ASSERT_TRUE(Child::WaitForOutput(run, "\xeb\x21\x44\x7d"));
   close(run.out);
@@ -206,7 +206,7 @@ TEST_F(RawWordsTest, AnEndlessStreamEndsWhenItsReaderStopsReading) {
   EXPECT_TRUE(Log().ends_with(" Log      M DoneModule rc 0\r\n"));
 }
 
-TEST_F(RawWordsTest, AFifoThatClosesAtOnceIsAnEmptyInput) {
+TEST_F(WordsRun, AFifoThatClosesAtOnceIsAnEmptyInput) {
   for (const char* option : {"--verify", "--input"}) {
     std::filesystem::remove(Path("fifo"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -238,7 +238,7 @@ std::string Shell(const std::string& pipeline, const std::string& dir) {
   return r.out;
 }
 
-TEST_F(RawWordsTest, EntReadsEveryByteAndReportsTheSameEveryRun) {
+TEST_F(WordsRun, EntReadsEveryByteAndReportsTheSameEveryRun) {
   std::string report = Shell("--emit -n 1000000 2>/dev/null | ent", dir);
   EXPECT_NE(report.find("of this 2000000 byte file by 0 percent."), std::string::npos) << report;
   EXPECT_NE(report.find("Chi square distribution for 2000000 samples is 214.05, and randomly\n"),
@@ -246,7 +246,7 @@ TEST_F(RawWordsTest, EntReadsEveryByteAndReportsTheSameEveryRun) {
       << report;
 }
 
-TEST_F(RawWordsTest, DieharderGivesTheSamePValueEveryRun) {
+TEST_F(WordsRun, DieharderGivesTheSamePValueEveryRun) {
   std::string report = Shell("--emit -n 30000000 2>/dev/null | dieharder -g 200 -d 0", dir);
   EXPECT_NE(report.find("   diehard_birthdays|   0|       100|     100|0.25412567|  PASSED"),
             std::string::npos)

@@ -335,10 +335,12 @@ int FileTruncate(File f, std::uint64_t length) {
 
 int FileLength(File f, std::uint64_t& length) {
   if (int e = Failure(Call::FileLength)) return e;
+  // As the system's length: the position of reading stays where it was.
   std::FILE* h = Fake::Handle(f);
-  if (std::fseek(h, 0, SEEK_END) != 0) return errno;
+  long at = std::ftell(h);
+  if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
   long end = std::ftell(h);
-  if (end < 0) return errno;
+  if (end < 0 || std::fseek(h, at, SEEK_SET) != 0) return errno;
   length = static_cast<std::uint64_t>(end) + S().lengthBias;
   return 0;
 }

@@ -79,6 +79,22 @@ TEST_F(ConsoleTest, AFailedWriteOfStandardOutputIsKeptAndOfStandardErrorIsNot) {
   EXPECT_EQ(r.out, "lost 28") << "the first failure is the one kept";
 }
 
+// While standard output carries data, the texts meant for it go to
+// standard error, and the data goes out as it is.
+TEST_F(ConsoleTest, TextsGiveWayToData) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Console::WriteLine(Console::Stream::Out, "before");
+        Console::KeepOutputForData();
+        Console::WriteLine(Console::Stream::Out, "a text");
+        Console::WriteData(std::string_view("\x00\x01\r\n", 4));
+        Console::WriteLine(Console::Stream::Err, "an error");
+      },
+      dir);
+  EXPECT_EQ(r.out, std::string("before\r\n\x00\x01\r\n", 12));
+  EXPECT_EQ(r.err, "a text\r\nan error\r\n");
+}
+
 std::atomic<bool> writing{false}, reserving{false};
 
 bool StopIsOut() {

@@ -1,0 +1,68 @@
+#include "testbed/RawWords.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "logging/LogFile.h"
+#include "platform/FakePlatform.h"
+#include "process/Console.h"
+#include "process/Exit.h"
+#include "support/Child.h"
+
+namespace {
+
+class RawWordsTest : public Child::InTempDir {};
+
+Options EmitOf(std::uint64_t probes) {
+  Options o;
+  o.mode = Mode::Emit;
+  o.probesGiven = probes != 0;
+  o.probes = static_cast<std::uint32_t>(probes);
+  return o;
+}
+
+TEST_F(RawWordsTest, AStreamWithoutEndStopsWhenTheReaderHasGone) {
+  Child::Outcome r = Child::Run(
+      [] {
+        LogFile::Open();
+        Fake::FailNth(Fake::Call::StreamWrite, 3, Platform::kReaderGone);
+        RawWords::Emit(EmitOf(0));
+      },
+      dir);
+  EXPECT_EQ(r.out.size(), 2u * 2 * 65536) << "two blocks went out";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(
+      Child::ReadFile(Path("dicer.log"))
+          .find(" 00000003 M emit: 131072 words written, then the reader stopped reading\r\n"),
+      std::string::npos);
+}
+
+// Standard output that takes no more (a full disk) is no end of the
+// stream: the run stops with its report, on standard error, as standard
+// output carries the words alone.
+TEST_F(RawWordsTest, AStreamThatStandardOutputDoesNotTakeEndsTheRun) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Exit::Run([] {
+          Console::KeepOutputForData();
+          Fake::FailNth(Fake::Call::StreamWrite, 2, ENOSPC);
+          RawWords::Emit(EmitOf(200000));
+          Exit::SetReturnCode(0);
+        });
+      },
+      dir);
+  EXPECT_EQ(r.out.size(), 2u * 65536);
+  EXPECT_EQ(r.err, "\r\n#RTS: unhandled exception #" + std::to_string(ENOSPC) +
+                       ": write standard output: error " + std::to_string(ENOSPC) + "\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(RawWordsTest, ACountOfWordsIsWrittenExactly) {
+  Child::Outcome r = Child::Run([] { RawWords::Emit(EmitOf(65537)); }, dir);
+  ASSERT_EQ(r.out.size(), 2u * 65537);
+  EXPECT_EQ(r.out.substr(0, 4), "\xeb\x21\x44\x7d");
+}
+
+}  // namespace

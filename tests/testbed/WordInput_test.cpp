@@ -1,0 +1,91 @@
+#include "testbed/WordInput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "logging/LogFile.h"
+#include "platform/FakePlatform.h"
+#include "support/Child.h"
+
+namespace {
+
+class WordInputTest : public Child::InTempDir {
+ protected:
+  // A file of n words, word k being k modulo 65536.
+  void Words(const std::string& name, std::size_t n) const {
+    std::string bytes;
+    for (std::size_t k = 0; k < n; ++k) {
+      bytes += static_cast<char>(k & 0xFF);
+      bytes += static_cast<char>(k >> 8 & 0xFF);
+    }
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+};
+
+// Reads the whole input in blocks of the given size and tells how many
+// words were as written.
+void ReadAll(const char* name, std::size_t block) {
+  WordInput input("input", name);
+  std::vector<std::uint16_t> words(block);
+  std::size_t good = 0, k = 0;
+  for (std::size_t n; (n = input.Next(words.data(), block)) > 0;) {
+    for (std::size_t i = 0; i < n; ++i, ++k) good += words[i] == (k & 0xFFFF);
+  }
+  Fake::Out() += std::to_string(good) + " of " + std::to_string(input.Words());
+}
+
+TEST_F(WordInputTest, GivesEveryWordInAnyBlocks) {
+  Words("w.bin", 300001);
+  for (std::size_t block : {1u, 7u, 4096u, 300001u}) {
+    Child::Outcome r = Child::Run([block] { ReadAll("w.bin", block); }, dir);
+    EXPECT_EQ(r.out, "300001 of 300001") << block;
+  }
+}
+
+TEST_F(WordInputTest, AFailedReadEndsTheRunWithItsReason) {
+  Words("w.bin", 300000);
+  Child::Outcome r = Child::Run(
+      [] {
+        LogFile::Open();
+        Fake::FailNth(Fake::Call::FileRead, 2, 5);
+        ReadAll("w.bin", 4096);
+      },
+      dir);
+  EXPECT_EQ(r.err, "input: cannot read w.bin: error 5\r\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(
+      Child::ReadFile(Path("dicer.log")).find(" 00000003 E input: cannot read w.bin: error 5\r\n"),
+      std::string::npos);
+}
+
+// The file is cut while the input reads it: the end comes early, which
+// the input tells from the length the file had when it was opened.
+TEST_F(WordInputTest, AFileThatShrinksWhileReadEndsTheRun) {
+  Words("w.bin", 200000);
+  Child::Outcome r = Child::Run(
+      [this] {
+        Fake::AtCall(Fake::Call::FileRead, 2,
+                     [this] { std::filesystem::resize_file(Path("w.bin"), 300000); });
+        ReadAll("w.bin", 4096);
+      },
+      dir);
+  EXPECT_EQ(r.err, "input: w.bin shrank while it was read, after 300000 of 400000 bytes\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::Fail(Fake::Call::FileOpenRead, 13);
+        WordInput input("verify", "locked.bin");
+      },
+      dir);
+  EXPECT_EQ(r.err, "verify: cannot open locked.bin: error 13\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+}  // namespace
