@@ -126,8 +126,8 @@ bool Vectorised(const Layout& l) {
 }
 
 // Pairs of classes as one index a * classes + b, four at a time; their
-// counts are split into the classes at the end. next(x, kBlock) fills the
-// block x with up to kBlock values and tells how many, 0 at the end.
+// counts are split into the classes at the end. next(kBlock) gives the
+// values block by block, up to kBlock at a time, and none at the end.
 template <typename P, typename Next>
 void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   const std::uint32_t n = l.classes;
@@ -135,16 +135,17 @@ void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
   std::uint32_t sub[kTallies][kMaxPaired * kMaxPaired + 16] = {};
   std::uint32_t single[kMaxClasses] = {};
-  alignas(16) std::uint16_t x[kBlock];
   alignas(16) std::uint32_t pair[kBlock / 2];
   const VectorLayout v = VectorLayoutOf(l);
   const __m128i weights = _mm_set_epi16(1, static_cast<short>(n), 1, static_cast<short>(n), 1,
                                         static_cast<short>(n), 1, static_cast<short>(n));
-  for (std::size_t len; (len = next(x, kBlock)) > 0;) {
-    assert(len <= kBlock);
+  for (std::span<const std::uint16_t> block; !(block = next(kBlock)).empty();) {
+    assert(block.size() <= kBlock);
+    const std::uint16_t* x = block.data();
+    std::size_t len = block.size();
     std::size_t whole = len & ~std::size_t{7};
     for (std::size_t k = 0; k < whole; k += 8) {
-      __m128i c = ClassesOf<P>(_mm_load_si128(reinterpret_cast<const __m128i*>(x + k)), v);
+      __m128i c = ClassesOf<P>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k)), v);
       _mm_store_si128(reinterpret_cast<__m128i*>(pair + k / 2), _mm_madd_epi16(c, weights));
     }
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
@@ -180,9 +181,10 @@ std::size_t FindVector(const Layout& l, const std::uint16_t* s, std::uint16_t* c
 template <typename Next>
 void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
   std::uint32_t sub[kTallies][kMaxClasses] = {};
-  alignas(16) std::uint16_t x[kBlock];
-  for (std::size_t len; (len = next(x, kBlock)) > 0;) {
-    assert(len <= kBlock);
+  for (std::span<const std::uint16_t> block; !(block = next(kBlock)).empty();) {
+    assert(block.size() <= kBlock);
+    const std::uint16_t* x = block.data();
+    std::size_t len = block.size();
     std::size_t k = 0;
     for (; k + kTallies <= len; k += kTallies) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(l, x[k + t])];
@@ -240,20 +242,21 @@ void TallyFrom(const Layout& l, Next next, std::uint32_t* probes) {
 
 void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std::uint32_t* probes) {
   std::uint64_t left = count;
+  alignas(16) std::uint16_t x[kBlock];
   TallyFrom(
       l,
-      [&g, &left](std::uint16_t* x, std::size_t max) {
+      [&g, &left, &x](std::size_t max) {
         std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(max, left));
         LaggedFibonacci::Fill(g, x, n);
         left -= n;
-        return n;
+        return std::span<const std::uint16_t>(x, n);
       },
       probes);
 }
 
 void Tally(const Layout& l, WordSource& words, std::uint32_t* probes) {
   TallyFrom(
-      l, [&words](std::uint16_t* x, std::size_t max) { return words.Next(x, max); }, probes);
+      l, [&words](std::size_t max) { return words.Next(max); }, probes);
 }
 
 }  // namespace Classes

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "generators/LaggedFibonacci.h"
 
@@ -48,9 +49,9 @@ void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std:
 // Words that come from elsewhere, block by block.
 class WordSource {
  public:
-  // Writes the next words, at most max, into words and tells how many; 0
-  // at the end.
-  virtual std::size_t Next(std::uint16_t* words, std::size_t max) = 0;
+  // The next words, at most max, valid until the next call; none at the
+  // end.
+  virtual std::span<const std::uint16_t> Next(std::size_t max) = 0;
 
  protected:
   ~WordSource() = default;

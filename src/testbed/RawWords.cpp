@@ -71,16 +71,15 @@ void Emit(const Options& o) {
 
 bool Verify(const Options& o) {
   WordInput input("verify", o.file);
-  std::unique_ptr<std::uint16_t[]> read = Block("the words to verify");
   std::unique_ptr<std::uint16_t[]> expected = Block("the words to verify");
   LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
   Line<128> line;
-  for (std::size_t n; (n = input.Next(read.get(), kBlock)) > 0;) {
-    LaggedFibonacci::Fill(g, expected.get(), n);
-    if (std::memcmp(read.get(), expected.get(), 2 * n) == 0) continue;
+  for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
+    LaggedFibonacci::Fill(g, expected.get(), read.size());
+    if (std::memcmp(read.data(), expected.get(), read.size_bytes()) == 0) continue;
     std::size_t k = 0;
     while (read[k] == expected[k]) ++k;
-    line.Add("verify: not equal, ").Number(input.Words() - n + k + 1);
+    line.Add("verify: not equal, ").Number(input.Words() - read.size() + k + 1);
     Tell(line.Add(": expected ").Number(expected[k]).Add(", read ").Number(read[k]).View());
     return false;
   }

@@ -135,11 +135,11 @@ constexpr std::uint64_t kMostProbes = 4294967295;
 class Bounded : public Classes::WordSource {
  public:
   Bounded(Classes::WordSource& words, std::uint64_t limit) : words_(words), left_(limit) {}
-  std::size_t Next(std::uint16_t* words, std::size_t max) override {
-    std::size_t n =
-        words_.Next(words, static_cast<std::size_t>(std::min<std::uint64_t>(max, left_)));
-    left_ -= n;
-    return n;
+  std::span<const std::uint16_t> Next(std::size_t max) override {
+    if (left_ == 0) return {};
+    auto words = words_.Next(static_cast<std::size_t>(std::min<std::uint64_t>(max, left_)));
+    left_ -= words.size();
+    return words;
   }
 
  private:

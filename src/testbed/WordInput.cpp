@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cassert>
 #include <new>
 
 #include "logging/LogFile.h"
@@ -11,15 +11,20 @@
 
 namespace {
 
-// Bytes read at a time: far more than one call's worth of work, and within
-// the caches.
-constexpr std::size_t kBuffer = 256 * 1024;
+// Bytes read at a time: far more than one call's worth of work, and few
+// enough that the words stay in the nearest caches until they are used
+// (with twice as many a verification takes three times as long).
+constexpr std::size_t kBuffer = 128 * 1024;
+// A read goes to the start of the buffer's words, or one byte on when a
+// byte of a word is kept from the read before, which then stands at their
+// start: the words are always aligned.
+constexpr std::size_t kLead = 16;
 
 }  // namespace
 
 WordInput::WordInput(std::string_view mode, const std::string& file)
     : mode_(mode), name_(file == "-" ? "standard input" : file), owned_(file != "-") {
-  buffer_.reset(new (std::nothrow) char[kBuffer]);
+  buffer_.reset(new (std::nothrow) std::uint16_t[(kLead + kBuffer + 2) / 2]);
   if (!buffer_) Exit::OutOfMemory("the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {
@@ -44,66 +49,51 @@ void WordInput::Failed(int error, std::string_view operation) const {
   char reason[96];
   Platform::ErrorText(error, reason, sizeof reason);
   Line<512> line;
-  Refuse(line.Add(mode_)
-             .Add(": cannot ")
-             .Add(operation)
-             .Add(' ')
-             .Add(name_)
-             .Add(": ")
-             .Add(reason)
-             .View());
+  line.Add(mode_).Add(": cannot ").Add(operation).Add(' ').Add(name_).Add(": ").Add(reason);
+  Refuse(line.View());
 }
 
-// One byte of a word may be kept from the read before; it moves to the
-// front.
 bool WordInput::Fill() {
   std::size_t kept = end_ - at_;
-  std::memmove(buffer_.get(), buffer_.get() + at_, kept);
-  at_ = 0;
-  end_ = kept;
+  assert(kept < 2);
+  if (kept == 1) Bytes()[kLead] = Bytes()[at_];
+  at_ = kLead;
+  end_ = kLead + kept;
   std::size_t got = 0;
-  if (int error = Platform::FileRead(file_, buffer_.get() + end_, kBuffer - end_, got)) {
-    Failed(error, "read");
-  }
+  if (int error = Platform::FileRead(file_, Bytes() + end_, kBuffer, got)) Failed(error, "read");
   end_ += got;
   return got > 0;
 }
 
-std::size_t WordInput::Next(std::uint16_t* words, std::size_t max) {
-  if (max == 0) return 0;
+bool WordInput::Ready() {
   while (end_ - at_ < 2) {
     if (Fill()) continue;
     Line<512> line;
     std::uint64_t read = bytes_ + (end_ - at_);
     if (end_ > at_) {
-      Refuse(line.Add(mode_)
-                 .Add(": ")
-                 .Add(name_)
-                 .Add(" ends in half a word, after ")
-                 .Number(read)
-                 .Add(" bytes")
-                 .View());
+      line.Add(mode_).Add(": ").Add(name_).Add(" ends in half a word, after ").Number(read);
+      Refuse(line.Add(" bytes").View());
     }
     if (regular_ && read < size_) {
-      Refuse(line.Add(mode_)
-                 .Add(": ")
-                 .Add(name_)
-                 .Add(" shrank while it was read, after ")
-                 .Number(read)
-                 .Add(" of ")
-                 .Number(size_)
-                 .Add(" bytes")
-                 .View());
+      line.Add(mode_).Add(": ").Add(name_).Add(" shrank while it was read, after ").Number(read);
+      Refuse(line.Add(" of ").Number(size_).Add(" bytes").View());
     }
-    return 0;
+    return false;
   }
+  return true;
+}
+
+std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
+  if (max == 0 || !Ready()) return {};
+  assert(at_ % 2 == 0);
   std::size_t n = std::min(max, (end_ - at_) / 2);
-  std::memcpy(words, buffer_.get() + at_, 2 * n);
+  std::uint16_t* words = buffer_.get() + at_ / 2;
   if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < n; ++k) {
       words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
+    }
   }
   at_ += 2 * n;
   bytes_ += 2 * n;
-  return n;
+  return {words, n};
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,9 @@ class WordInput : public Classes::WordSource {
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
 
-  // The next words, at most max, into words; 0 at the end of the input,
-  // which is then known to have ended in whole words.
-  std::size_t Next(std::uint16_t* words, std::size_t max) override;
+  // The next words, at most max, valid until the next call; none at the end
+  // of the input, which is then known to have ended in whole words.
+  std::span<const std::uint16_t> Next(std::size_t max) override;
 
   // The words read so far.
   std::uint64_t Words() const { return bytes_ / 2; }
@@ -36,9 +37,12 @@ class WordInput : public Classes::WordSource {
   [[noreturn]] void Refuse(std::string_view why) const;
 
  private:
-  // Reads more bytes into the buffer after the kept ones; false at the end.
+  // Reads more bytes after the one kept of a word, if any; false at the end.
   bool Fill();
+  // Whether a whole word is there; false at an end in whole words.
+  bool Ready();
   [[noreturn]] void Failed(int error, std::string_view operation) const;
+  char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
 
   std::string_view mode_;
   std::string name_;
@@ -47,6 +51,6 @@ class WordInput : public Classes::WordSource {
   bool regular_;
   std::uint64_t size_ = 0;   // a regular file's length when opened
   std::uint64_t bytes_ = 0;  // taken out as words
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<std::uint16_t[]> buffer_;
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
 };

@@ -30,10 +30,10 @@ class WordInputTest : public Child::InTempDir {
 // words were as written.
 void ReadAll(const char* name, std::size_t block) {
   WordInput input("input", name);
-  std::vector<std::uint16_t> words(block);
   std::size_t good = 0, k = 0;
-  for (std::size_t n; (n = input.Next(words.data(), block)) > 0;) {
-    for (std::size_t i = 0; i < n; ++i, ++k) good += words[i] == (k & 0xFFFF);
+  for (std::span<const std::uint16_t> words; !(words = input.Next(block)).empty();) {
+    if (words.size() > block) ADD_FAILURE() << words.size() << " words in a block of " << block;
+    for (std::uint16_t w : words) good += w == (k++ & 0xFFFF);
   }
   Fake::Out() += std::to_string(good) + " of " + std::to_string(input.Words());
 }
