@@ -120,8 +120,10 @@ TEST_P(WordsRunInput, EndsWithItsLineAndStatus) {
   }
 }
 
+// The system's own words: on Windows those of Wine, under which the tests
+// run.
 #ifdef _WIN32
-const std::string kMissing = "The system cannot find the file specified.";
+const std::string kMissing = "File not found.";
 const std::string kFolder = "cannot open folder: Access denied.";
 #else
 const std::string kMissing = "No such file or directory";
