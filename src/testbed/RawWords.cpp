@@ -1,7 +1,6 @@
 #include "testbed/RawWords.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,14 +26,6 @@ std::unique_ptr<std::uint16_t[]> Block(std::string_view what) {
   return block;
 }
 
-void ToLittleEndian(std::uint16_t* words, std::size_t n) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t k = 0; k < n; ++k) {
-      words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
-    }
-  }
-}
-
 // The outcome goes to standard output and into the log.
 void Tell(std::string_view line) {
   Console::WriteLine(Console::Stream::Out, line);
@@ -54,7 +45,7 @@ void Emit(const Options& o) {
         endless ? kBlock
                 : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, o.probes - written));
     LaggedFibonacci::Fill(g, block.get(), n);
-    ToLittleEndian(block.get(), n);
+    LittleEndian(block.get(), n);
     int error = Console::WriteData({reinterpret_cast<const char*>(block.get()), 2 * n});
     if (error == Platform::kReaderGone) {
       stopped = true;

@@ -1,7 +1,6 @@
 #include "testbed/WordInput.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <new>
 
@@ -88,11 +87,7 @@ std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
   assert(at_ % 2 == 0);
   std::size_t n = std::min(max, (end_ - at_) / 2);
   std::uint16_t* words = buffer_.get() + at_ / 2;
-  if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t k = 0; k < n; ++k) {
-      words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
-    }
-  }
+  LittleEndian(words, n);
   at_ += 2 * n;
   bytes_ += 2 * n;
   return {words, n};

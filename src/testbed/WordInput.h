@@ -5,6 +5,7 @@
 // half a word, a file that shrank while it was read.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,6 +14,16 @@
 
 #include "platform/Platform.h"
 #include "testbed/Classes.h"
+
+// Turns words between the machine's byte order and a file's little-endian
+// one, both ways: nothing to do on a little-endian machine.
+inline void LittleEndian(std::uint16_t* words, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::big) {
+    for (std::size_t k = 0; k < n; ++k) {
+      words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
+    }
+  }
+}
 
 class WordInput : public Classes::WordSource {
  public:

@@ -49,6 +49,7 @@ long long Number(const std::string& word) {
 
 // The outcome and record that the words call for, read plainly.
 Outcome Expected(const std::vector<std::string>& words, Options& d) {
+  char checkOnly = 0;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (!IsOption(w)) return Outcome::UnexpectedArgument;
@@ -56,6 +57,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
     if (o == "h" || o == "?") return Outcome::Help;
     if (w == "--help") return Outcome::LongHelp;
     if (w == "--version") return Outcome::Version;
+    if ((o == "r" || o == "c" || o == "s") && checkOnly == 0) checkOnly = o[0];
     if (o == "d") {
       d.debug = true;
     } else if (o == "v") {
@@ -63,12 +65,23 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
     } else if (o == "s") {
       d.chiSquare = true;
     } else if (o == "n" || o == "r" || o == "c") {
+      d.probesGiven = d.probesGiven || o == "n";
       long long v = i + 1 < words.size() ? Number(words[++i]) : -1;
       if (v < 0) return Outcome::InvalidNumber;
       (o == "n" ? d.probes : o == "r" ? d.range : d.classes) = static_cast<std::uint32_t>(v);
+    } else if (w == "--emit" || w == "--verify" || w == "--input") {
+      if (d.mode != Mode::Check) return Outcome::ConflictingOption;
+      d.mode = w == "--emit" ? Mode::Emit : w == "--verify" ? Mode::Verify : Mode::Input;
+      if (d.mode == Mode::Emit) continue;
+      if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingFileName;
+      d.file = words[++i];
     } else {
       return Outcome::InvalidOption;
     }
+  }
+  bool noCheck = d.mode == Mode::Emit || d.mode == Mode::Verify;
+  if (noCheck && (checkOnly != 0 || (d.mode == Mode::Verify && d.probesGiven))) {
+    return Outcome::NotWithMode;
   }
   return Outcome::Ok;
 }
@@ -86,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (got.outcome == Outcome::Ok &&
       (o.probes != expected.probes || o.range != expected.range || o.classes != expected.classes ||
        o.debug != expected.debug || o.verbose != expected.verbose ||
-       o.chiSquare != expected.chiSquare)) {
+       o.chiSquare != expected.chiSquare || o.probesGiven != expected.probesGiven ||
+       o.mode != expected.mode || o.file != expected.file)) {
     std::abort();
   }
   if (args.word().size() > ArgScanner::kLongest) std::abort();
