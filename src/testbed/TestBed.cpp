@@ -91,7 +91,7 @@ void Validate(const Options& o) {
 // Every class but the last has the width w, the last what remains of the
 // range; so there are range div w classes, one more when w does not divide
 // the range, which can be more than were requested.
-std::uint32_t Layout(ClassTable& t, std::uint32_t range, std::uint32_t w) {
+std::uint32_t Widths(ClassTable& t, std::uint32_t range, std::uint32_t w) {
   std::uint32_t rest = range;
   std::uint32_t k = 0;
   while (w < rest) {
@@ -100,6 +100,14 @@ std::uint32_t Layout(ClassTable& t, std::uint32_t range, std::uint32_t w) {
   }
   t.widths[k] = rest;
   return k + 1;
+}
+
+// Lays the classes of valid options out in the table and prepares the
+// finding of each probe's class.
+Classes::Layout LaidOut(ClassTable& t, std::uint32_t range, std::uint32_t classes) {
+  std::uint32_t w = range / classes;
+  t.classes = Widths(t, range, w);
+  return Classes::Prepare(range, w, t.classes);
 }
 
 struct SamplePart {
@@ -152,9 +160,7 @@ class Bounded : public Classes::WordSource {
 // input must hold as many.
 std::uint32_t CountInput(ClassTable& t, const Options& o) {
   WordInput input("input", o.file);
-  std::uint32_t w = o.range / o.classes;
-  t.classes = Layout(t, o.range, w);
-  Classes::Layout layout = Classes::Prepare(o.range, w, t.classes);
+  Classes::Layout layout = LaidOut(t, o.range, o.classes);
   Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
   Classes::Tally(layout, first, t.probes);
   Line<512> line;
@@ -260,9 +266,7 @@ void Check(const Options& o, LaggedFibonacci::State& g) {
 ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,
                  std::uint32_t classes) {
   ClassTable t{};
-  std::uint32_t w = range / classes;
-  t.classes = Layout(t, range, w);
-  Sample(t, Classes::Prepare(range, w, t.classes), g, probes);
+  Sample(t, LaidOut(t, range, classes), g, probes);
   return t;
 }
 
