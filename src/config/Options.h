@@ -1,5 +1,6 @@
-// The options of a run: three flags and the parameters of the distribution
-// check, read from the command line's words.
+// The options of a run: three flags, the parameters of the distribution
+// check and what the run does after its self-tests, read from the command
+// line's words.
 #pragma once
 
 #include <cstdint>
