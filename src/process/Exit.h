@@ -15,7 +15,10 @@
 // thread until the sequence has ended the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 
 namespace Exit {
@@ -65,6 +68,14 @@ void AddClosingStep(Step step);
 [[noreturn]] void Raise(const Error& e);
 // Raises the error of an allocation that found no memory for what.
 [[noreturn]] void OutOfMemory(std::string_view what);
+
+// n value-initialised elements, or the error of no memory for what.
+template <typename T>
+std::unique_ptr<T[]> NewArray(std::size_t n, std::string_view what) {
+  std::unique_ptr<T[]> array(new (std::nothrow) T[n]());
+  if (!array) OutOfMemory(what);
+  return array;
+}
 
 // Runs the program's body: an error that escapes it is reported on
 // standard output and stops the run; a body that returns stops it too.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
 
 #include "generators/Vector.h"
 #include "process/Exit.h"
@@ -207,8 +206,7 @@ Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes) 
   l.byRange = l.range == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Exact(l.range);
   l.byWidth = Exact(width);
   if (l.range != 0) {
-    l.classOf.reset(new (std::nothrow) std::uint16_t[65536]);
-    if (!l.classOf) Exit::OutOfMemory("the class table");
+    l.classOf = Exit::NewArray<std::uint16_t>(65536, "the class table");
     for (std::uint32_t s = 0; s < 65536; ++s) {
       l.classOf[s] = static_cast<std::uint16_t>(s % l.range / width);
     }

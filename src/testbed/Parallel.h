@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string_view>
 #include <thread>
 
@@ -65,8 +64,7 @@ struct Parts {
 template <typename Part, typename Work>
 Parts<Part> InChunks(std::uint64_t draws, Work work) {
   std::uint32_t threads = Threads(draws);
-  Parts<Part> parts{std::unique_ptr<Part[]>(new (std::nothrow) Part[threads]()), threads};
-  if (!parts.part) Exit::OutOfMemory("the threads' parts");
+  Parts<Part> parts{Exit::NewArray<Part>(threads, "the threads' parts"), threads};
   Each(threads, [&parts, &work, draws, threads](std::uint32_t c) {
     work(parts.part[c], ChunkOf(draws, threads, c));
   });

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "generators/LaggedFibonacci.h"
 #include "logging/LogFile.h"
@@ -20,12 +19,6 @@ namespace {
 // the caches between the fill and the write.
 constexpr std::size_t kBlock = 64 * 1024;
 
-std::unique_ptr<std::uint16_t[]> Block(std::string_view what) {
-  std::unique_ptr<std::uint16_t[]> block(new (std::nothrow) std::uint16_t[kBlock]);
-  if (!block) Exit::OutOfMemory(what);
-  return block;
-}
-
 // The outcome goes to standard output and into the log.
 void Tell(std::string_view line) {
   Console::WriteLine(Console::Stream::Out, line);
@@ -36,7 +29,7 @@ void Tell(std::string_view line) {
 
 void Emit(const Options& o) {
   const bool endless = !o.probesGiven;
-  std::unique_ptr<std::uint16_t[]> block = Block("the words to emit");
+  auto block = Exit::NewArray<std::uint16_t>(kBlock, "the words to emit");
   LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
   std::uint64_t written = 0;
   bool stopped = false;
@@ -62,7 +55,7 @@ void Emit(const Options& o) {
 
 bool Verify(const Options& o) {
   WordInput input("verify", o.file);
-  std::unique_ptr<std::uint16_t[]> expected = Block("the words to verify");
+  auto expected = Exit::NewArray<std::uint16_t>(kBlock, "the words to verify");
   LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
   Line<128> line;
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {

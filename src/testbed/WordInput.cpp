@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <new>
 
 #include "logging/LogFile.h"
 #include "process/Exit.h"
@@ -23,8 +22,7 @@ constexpr std::size_t kLead = 16;
 
 WordInput::WordInput(std::string_view mode, const std::string& file)
     : mode_(mode), name_(file == "-" ? "standard input" : file), owned_(file != "-") {
-  buffer_.reset(new (std::nothrow) std::uint16_t[(kLead + kBuffer + 2) / 2]);
-  if (!buffer_) Exit::OutOfMemory("the input buffer");
+  buffer_ = Exit::NewArray<std::uint16_t>((kLead + kBuffer + 2) / 2, "the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {
     if (int error = Platform::FileOpenRead(file.data(), file.size(), file_)) Failed(error, "open");

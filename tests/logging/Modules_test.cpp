@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -97,15 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A registration refused while another thread already runs the exit
 // sequence: the lock is free before the stop, so the sequence can still
-// write the closing line and end the process.
+// write the closing line and end the process. The refusal's screen line is
+// held on its way until the sequence waits for the console, which it does
+// reading the clock; the fake's clock stands still, so it waits as long as
+// the line is held.
 TEST_F(ModulesTest, RefusedRegistrationDuringAStopLetsTheStopEnd) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
         ConsoleEvents::Watch();
         Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
+          std::uint64_t reads = Fake::ClockReads();
           std::thread([] { Fake::SendConsoleEvent(Platform::ConsoleEvent::Interrupt); }).detach();
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          while (Fake::ClockReads() == reads) std::this_thread::yield();
         });
         Modules::Register(Module::TestBed, "Log");
       },

@@ -116,12 +116,18 @@ TEST_F(ExitTest, AReturnCodeSetWhileTheStepsRunComesTooLate) {
   EXPECT_EQ(r.status, 255);
 }
 
+std::atomic<bool> stopAsked{false};
+
+// The step goes on once the other thread asks for its stop: a stop that
+// did not hold it would write its word, or end the process with a status of
+// its own, while this sequence runs.
 void StopFromAnotherThread() {
   std::thread([] {
+    stopAsked = true;
     Exit::Stop();
     Say("released ");
   }).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!stopAsked) std::this_thread::yield();
   Say("B ");
 }
 
@@ -139,11 +145,11 @@ TEST_F(ExitTest, AStopFromAnotherThreadWaitsForTheSequenceToEnd) {
 
 std::atomic<bool> stopping{false}, lateLineWritten{false};
 
+// The step waits until the main thread's line has been written: it must
+// have been dropped.
 void WaitForALateLine() {
   stopping = true;
-  for (int k = 0; k < 200 && !lateLineWritten; ++k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  while (!lateLineWritten) std::this_thread::yield();
   Say("B ");
 }
 
@@ -152,7 +158,7 @@ TEST_F(ExitTest, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
       [] {
         AddAThen(WaitForALateLine);
         std::thread([] { Exit::Stop(); }).detach();
-        while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!stopping) std::this_thread::yield();
         Console::WriteLine(Console::Stream::Out, "a line after the stop");
         lateLineWritten = true;
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
