@@ -133,18 +133,17 @@ void Show(const Options& o) {
 
 }  // namespace
 
-void AnswerLongOptions() {
+void ReadEarly() {
   ArgScanner args;
   Parsed parsed = Parse(args);
   if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
+  if (parsed.options.mode == Mode::Emit) Console::KeepOutputForData();
 }
 
-// With --emit standard output carries the words alone, from the display on.
 Options Read() {
   Modules::Register(Module::Config, "Config");
   ArgScanner args;
   Options options = Checked(Parse(args));
-  if (options.mode == Mode::Emit) Console::KeepOutputForData();
   Show(options);
   return options;
 }

@@ -7,11 +7,13 @@
 
 namespace Configuration {
 
-// Answers --help and --version and ends the run with status 0; any other
-// command line is left to Read. They are answered before the log is
-// opened, so that they answer where the directory cannot be written and
-// leave no run in the log.
-void AnswerLongOptions();
+// What the command line asks for before the log is opened: --help and
+// --version are answered and end the run with status 0, so that they
+// answer where the directory cannot be written and leave no run in the
+// log; with --emit, standard output carries the words alone from here on,
+// so that no text of a failing start reaches a reader of the words. Any
+// other command line is left to Read.
+void ReadEarly();
 
 // Registers the module with the log and reads the options: -h shows the
 // help and ends the run with status 0, a command line in error ends it

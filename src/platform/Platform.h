@@ -29,9 +29,12 @@ constexpr std::uint32_t kWaitForever = 0xFFFFFFFF;
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs = kWaitForever);
 // Writes all n bytes of data to a standard stream and returns 0,
 // kReaderGone when the stream's reader has gone (a closed pipe), or the
-// error number.
+// error number; taken tells how many bytes the stream took.
 constexpr int kReaderGone = -1;
-int StreamWrite(File stream, const char* s, std::size_t n);
+int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken);
+// Whether two streams are one file, as standard output and standard error
+// are after 2>&1. Where a system cannot tell, they count as one.
+bool SameFile(File a, File b);
 bool FileExists(const char* name, std::size_t len);
 // Opens a file for appending in one step: created empty when missing,
 // never emptied. Anything but a regular file (or a link to one) is refused.
@@ -85,6 +88,9 @@ enum class ConsoleEvent : std::uint8_t {
   Shutdown,   // the system shuts down, SIGTERM
 };
 using ConsoleEventHandler = bool (*)(ConsoleEvent event);
+// A signal that the process was started with ignored (nohup, a shell's
+// background job) stays ignored for the whole run, as POSIX programs
+// leave it; Windows itself keeps an inherited Ctrl-C ignored.
 bool WatchConsoleEvents(ConsoleEventHandler handler);
 // Events that come to the calling thread between these two are put off
 // until the second, for a few steps that no stop may cut in two. On POSIX

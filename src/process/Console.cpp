@@ -17,13 +17,19 @@ namespace {
 // reader that does not read.
 constexpr std::uint32_t kEndingWaitMs = 200;
 
+// No stream: no write in flight.
+constexpr int kNoStream = -1;
+
 // Process-wide, as the console is the process's: the lock that makes a
 // write's look at the reservation and the write one step, whether the
-// exit sequence has taken the console, and the first failure to write
-// standard output.
+// exit sequence has taken the console, the stream of the write in flight
+// under the lock, the streams that the sequence must leave alone, and the
+// first failure to write standard output.
 struct Shared {
   std::mutex lock;
   std::atomic<bool> reserved{false};
+  std::atomic<int> inFlight{kNoStream};
+  std::atomic<bool> stuck[2] = {false, false};
   std::atomic<int> lostOutput{0};
   std::atomic<bool> dataOnly{false};
 };
@@ -48,16 +54,42 @@ Platform::File FileOf(Stream stream) {
   return stream == Stream::Out ? Platform::StdOut() : Platform::StdErr();
 }
 
+int IndexOf(Stream stream) { return stream == Stream::Out ? 0 : 1; }
+
+// A write under the lock, other than the sequence's. The stream in flight
+// is marked before the reservation is looked at, and the sequence reserves
+// before it looks at the mark: so either this write is dropped or the
+// sequence knows that it is under way.
+template <typename Write>
+int Locked(Stream stream, Write write) {
+  std::lock_guard<std::mutex> lock(console.lock);
+  console.inFlight.store(IndexOf(stream));
+  int result = console.reserved.load() ? 0 : write();
+  console.inFlight.store(kNoStream);
+  return result;
+}
+
 // Texts meant for standard output go to standard error while it carries
 // data.
 Stream TextStream(Stream stream) { return console.dataOnly.load() ? Stream::Err : stream; }
 
 int Put(Stream stream, std::string_view bytes) {
-  if (owner)
+  if (owner) {
+    if (console.stuck[IndexOf(stream)].load()) return 0;
     return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size(), kEndingWaitMs);
-  std::lock_guard<std::mutex> lock(console.lock);
-  if (console.reserved.load()) return 0;
-  return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size());
+  }
+  return Locked(stream,
+                [&] { return Platform::ConsoleWrite(FileOf(stream), bytes.data(), bytes.size()); });
+}
+
+// The streams that a write in flight, which the sequence could not wait
+// for, goes to: its own, and the other where both are one file (2>&1).
+void MarkStuck(int inFlight) {
+  if (inFlight == kNoStream) return;
+  console.stuck[inFlight].store(true);
+  if (Platform::SameFile(Platform::StdOut(), Platform::StdErr())) {
+    console.stuck[1 - inFlight].store(true);
+  }
 }
 
 }  // namespace
@@ -85,20 +117,28 @@ void WriteLine(Stream stream, std::string_view text) {
 
 void KeepOutputForData() { console.dataOnly.store(true); }
 
-int WriteData(std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(console.lock);
-  if (console.reserved.load()) return 0;
-  return Platform::StreamWrite(Platform::StdOut(), bytes.data(), bytes.size());
+int WriteData(std::string_view bytes, std::size_t& taken) {
+  taken = 0;
+  return Locked(Stream::Out, [&] {
+    return Platform::StreamWrite(Platform::StdOut(), bytes.data(), bytes.size(), taken);
+  });
 }
 
 // A line that another thread is writing goes out before the sequence's
 // own; one stuck on a reader that does not read is waited for no longer
-// than the sequence waits for its own lines.
+// than the sequence waits for its own lines. Its bytes may still go out
+// once the reader reads again, so nothing of the sequence follows them on
+// that stream: no line after the stop line, even at the price of the stop
+// line.
 void Reserve() {
   owner = true;
   bool locked = LockWithin(console.lock, kEndingWaitMs);
   console.reserved.store(true);
-  if (locked) console.lock.unlock();
+  if (locked) {
+    console.lock.unlock();
+    return;
+  }
+  MarkStuck(console.inFlight.load());
 }
 
 bool TakenElsewhere() { return console.reserved.load() && !owner; }

@@ -3,6 +3,7 @@
 // and lines of two threads never interleave.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace Console {
@@ -19,17 +20,20 @@ void WriteLine(Stream stream, std::string_view text);
 // goes to standard error instead.
 void KeepOutputForData();
 
-// Writes data to standard output in one write, as it is. Returns 0, the
-// error of a write that standard output did not take, or
-// Platform::kReaderGone when its reader has gone. Data that another thread
-// writes once the exit sequence has the console is dropped.
-int WriteData(std::string_view bytes);
+// Writes data to standard output in one write, as it is, and tells in
+// taken how many of its bytes the stream took. Returns 0, the error of a
+// write that standard output did not take, or Platform::kReaderGone when
+// its reader has gone. Data that another thread writes once the exit
+// sequence has the console is dropped, and none of it is taken.
+int WriteData(std::string_view bytes, std::size_t& taken);
 
 // From now on only the calling thread's writes reach the console, each
 // dropped when its stream takes no byte for a moment; the writes of every
 // other thread are dropped. The exit sequence takes the console so when it
 // begins, so that a run stopped from another thread prints nothing after
-// its stop and its end never waits on a reader that does not read.
+// its stop and its end never waits on a reader that does not read. A write
+// of another thread that is still stuck on its stream when the moment has
+// passed keeps that stream: the calling thread's writes to it are dropped.
 void Reserve();
 
 // Whether another thread has taken the console: the calling thread's lines,

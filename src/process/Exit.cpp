@@ -4,6 +4,8 @@
 #include <cassert>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -13,8 +15,11 @@
 namespace Exit {
 namespace {
 
-// Marks the return code as settled: the sequence has begun, and the code
-// it holds is the one the process ends with.
+// Marks the return code as settled: the sequence has begun, and from that
+// moment no code the run sets counts. One word holds both, so that a stop
+// begun on one thread and a code set on another are ordered: a run that
+// set 0 before the stop keeps it, a body that returns after the stop has
+// begun (its output cut off) cannot make the status 0.
 constexpr std::uint16_t kSettled = 0x100;
 // The log's closing step and the clock's.
 constexpr int kMaxSteps = 4;
@@ -24,13 +29,12 @@ constexpr std::size_t kReserve = 4096;
 constexpr std::size_t kThrowRoom = sizeof(Error) + 256;
 
 // Process-wide, as the process ends once, from whichever thread stops it
-// first: the return code, the closing steps, whether the sequence has
-// begun and the memory kept for the error of a run out of memory.
+// first: the return code with the mark of the sequence's start, the
+// closing steps and the memory kept for the error of a run out of memory.
 struct Sequence {
   std::atomic<std::uint16_t> code{255};
   Step steps[kMaxSteps];
   int stepCount = 0;
-  std::atomic<bool> begun{false};
   void* reserve = nullptr;
 };
 Sequence sequence;
@@ -59,7 +63,24 @@ void SettleLostOutput() {
   int error = Console::LostOutput();
   if (error == 0) return;
   Report(SystemError(error, "write", "standard output"), true);
-  if (ReturnCode() == 0) SetReturnCode(9);
+  if (ReturnCode() == 0) sequence.code.store(kSettled | 9);
+}
+
+// The error in flight, as the report of an error that nothing handles:
+// the program's own with its number and text, anything else as what the
+// standard library says of it.
+Error Unexpected() {
+  try {
+    throw;
+  } catch (const Error& e) {
+    return e;
+  } catch (const std::bad_alloc&) {
+    return SystemError(Platform::OutOfMemoryError(), "allocate", "memory");
+  } catch (const std::exception& e) {
+    return ErrorOf(0, e.what());
+  } catch (...) {
+    return ErrorOf(0, "an error of unknown kind");
+  }
 }
 
 // A failure while ending is never silent and never a success.
@@ -69,8 +90,8 @@ bool RunClosingSteps() {
     Step step = sequence.steps[--sequence.stepCount];
     try {
       step();
-    } catch (const Error& e) {
-      Report(e);
+    } catch (...) {
+      Report(Unexpected());
       failed = true;
     }
   }
@@ -122,7 +143,7 @@ void AddClosingStep(Step step) {
 void Stop() { StopWithLine({}); }
 
 void StopWithLine(std::string_view line) {
-  if (sequence.begun.exchange(true)) {
+  if (sequence.code.fetch_or(kSettled) & kSettled) {
     if (runsSequence) Platform::Exit(9);
     HoldForever();
   }
@@ -130,7 +151,6 @@ void StopWithLine(std::string_view line) {
   Console::Reserve();
   Console::Write(Console::Stream::Out, line);
   SettleLostOutput();
-  sequence.code.fetch_or(kSettled);
   bool failed = RunClosingSteps();
   Platform::Exit(failed ? 9 : ReturnCode());
 }
@@ -162,8 +182,8 @@ void Run(Step body) {
   sequence.reserve = std::malloc(kReserve);
   try {
     body();
-  } catch (const Error& e) {
-    Report(e);
+  } catch (...) {
+    Report(Unexpected());
   }
   Stop();
 }

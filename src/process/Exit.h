@@ -47,8 +47,9 @@ Error SystemError(int error, std::string_view operation, std::string_view object
 void Report(const Error& e, bool onStandardError = false);
 
 // The return code: what the run ends with unless a rule of the table above
-// says otherwise. A code set once the sequence has begun comes too late and
-// is dropped.
+// says otherwise. A code set once the sequence has begun, on any thread,
+// comes too late and is dropped: a body cut off by a stop cannot make the
+// run a success.
 void SetReturnCode(std::uint8_t code);
 std::uint8_t ReturnCode();
 
@@ -77,8 +78,10 @@ std::unique_ptr<T[]> NewArray(std::size_t n, std::string_view what) {
   return array;
 }
 
-// Runs the program's body: an error that escapes it is reported on
-// standard output and stops the run; a body that returns stops it too.
+// Runs the program's body: an error that escapes it, the program's own or
+// any other (no memory, an exception of the standard library), is
+// reported on standard output and stops the run; a body that returns stops
+// it too.
 [[noreturn]] void Run(Step body);
 
 }  // namespace Exit

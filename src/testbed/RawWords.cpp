@@ -39,13 +39,16 @@ void Emit(const Options& o) {
                 : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, o.probes - written));
     LaggedFibonacci::Fill(g, block.get(), n);
     LittleEndian(block.get(), n);
-    int error = Console::WriteData({reinterpret_cast<const char*>(block.get()), 2 * n});
+    std::size_t taken = 0;
+    int error = Console::WriteData({reinterpret_cast<const char*>(block.get()), 2 * n}, taken);
+    written += taken / 2;
     if (error == Platform::kReaderGone) {
       stopped = true;
       break;
     }
     if (error != 0) Exit::Raise(Exit::SystemError(error, "write", "standard output"));
-    written += n;
+    // Data dropped whole: the exit sequence has taken the console.
+    if (taken == 0) break;
   }
   Line<96> line;
   line.Add("emit: ").Number(written).Add(" words written");
@@ -57,7 +60,7 @@ bool Verify(const Options& o) {
   WordInput input("verify", o.file);
   auto expected = Exit::NewArray<std::uint16_t>(kBlock, "the words to verify");
   LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
-  Line<128> line;
+  Line<512> line;
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
     LaggedFibonacci::Fill(g, expected.get(), read.size());
     if (std::memcmp(read.data(), expected.get(), read.size_bytes()) == 0) continue;
@@ -66,6 +69,10 @@ bool Verify(const Options& o) {
     line.Add("verify: not equal, ").Number(input.Words() - read.size() + k + 1);
     Tell(line.Add(": expected ").Number(expected[k]).Add(", read ").Number(read[k]).View());
     return false;
+  }
+  // No word is no agreement: a producer that failed at its start would pass.
+  if (input.Words() == 0) {
+    input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
   }
   Tell(line.Add("verify: all equal, ").Number(input.Words()).View());
   return true;

@@ -212,11 +212,12 @@ Line<128> Verdict(const ClassTable& t, std::uint32_t range, std::uint32_t probes
 
 }  // namespace
 
-// The one start-up sequence. --help and --version are answered before the
-// log is opened; console events stop the run in order once the log is
-// there to record it.
+// The one start-up sequence. --help and --version are answered, and
+// --emit keeps standard output for the words, before the log is opened;
+// console events stop the run in order once the log is there to record
+// it.
 void Run() {
-  Configuration::AnswerLongOptions();
+  Configuration::ReadEarly();
   Clock::Start();
   LogFile::Open();
   ConsoleEvents::Watch();

@@ -18,10 +18,26 @@ constexpr std::size_t kBuffer = 128 * 1024;
 // start: the words are always aligned.
 constexpr std::size_t kLead = 16;
 
+// The most of a file's name that a line shows: with the longest reason
+// the line stays within the console's and the log's lines.
+constexpr std::size_t kNameShown = 240;
+constexpr std::string_view kCut = "...";
+
+// A longer name keeps its start and its end, which tell the directory
+// and the file, around "...": the line is cut in the name, never in the
+// reason that follows it.
+std::string Shown(const std::string& file) {
+  if (file == "-") return "standard input";
+  if (file.size() <= kNameShown) return file;
+  std::size_t head = (kNameShown - kCut.size()) / 2;
+  std::size_t tail = kNameShown - kCut.size() - head;
+  return file.substr(0, head).append(kCut).append(file, file.size() - tail);
+}
+
 }  // namespace
 
 WordInput::WordInput(std::string_view mode, const std::string& file)
-    : mode_(mode), name_(file == "-" ? "standard input" : file), owned_(file != "-") {
+    : mode_(mode), name_(Shown(file)), owned_(file != "-") {
   buffer_ = Exit::NewArray<std::uint16_t>((kLead + kBuffer + 2) / 2, "the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {

@@ -40,7 +40,8 @@ class WordInput : public Classes::WordSource {
 
   // The words read so far.
   std::uint64_t Words() const { return bytes_ / 2; }
-  // The file's name as the lines name it: "standard input" for "-".
+  // The file's name as the lines name it: "standard input" for "-", and
+  // a name too long for a line shortened in its middle.
   std::string_view Name() const { return name_; }
 
   // Writes the line to the log, as an error of the test bed, and to

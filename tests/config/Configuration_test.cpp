@@ -50,7 +50,7 @@ TEST_F(ConfigurationTest, LongOptionsAreAnsweredAndOthersLeftToTheRun) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "--version"});
-        Configuration::AnswerLongOptions();
+        Configuration::ReadEarly();
       },
       dir);
   EXPECT_EQ(r.out, std::string(Version::kLine) + "\r\n");
@@ -58,7 +58,7 @@ TEST_F(ConfigurationTest, LongOptionsAreAnsweredAndOthersLeftToTheRun) {
   r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-h"});
-        Configuration::AnswerLongOptions();
+        Configuration::ReadEarly();
         Fake::Out() += "left";
       },
       dir);

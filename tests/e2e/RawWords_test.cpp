@@ -15,8 +15,12 @@
 #include "support/Child.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #endif
 
 namespace {
@@ -132,50 +136,66 @@ const std::string kFolder = "cannot read folder: Is a directory";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WordsRunInput,
-    ::testing::Values(BadInput{{"--verify", "in.bin"}, "", "verify: all equal, 0\r\n", "", 0},
-                      BadInput{{"--verify", "in.bin"},
-                               Bytes({0xeb, 0x21, 0x44}),
-                               "",
-                               "verify: in.bin ends in half a word, after 3 bytes\r\n",
-                               255},
-                      BadInput{{"--verify", "in.bin"},
-                               Bytes({0xeb, 0x21, 0x45, 0x7d, 0x00}),
-                               "verify: not equal, 2: expected 32068, read 32069\r\n",
-                               "",
-                               1},
-                      BadInput{{"--verify", "none.bin"},
-                               "",
-                               "",
-                               "verify: cannot open none.bin: " + kMissing + "\r\n",
-                               255},
-                      BadInput{{"--verify", "folder"}, "", "", "verify: " + kFolder + "\r\n", 255},
-                      BadInput{{"--input", "none.bin"},
-                               "",
-                               "",
-                               "input: cannot open none.bin: " + kMissing + "\r\n",
-                               255},
-                      BadInput{{"--input", "folder"}, "", "", "input: " + kFolder + "\r\n", 255},
-                      BadInput{
-                          {"--input", "in.bin"}, "", "", "input: in.bin holds no word\r\n", 255},
-                      BadInput{{"--input", "in.bin"},
-                               Bytes({1, 0, 2}),
-                               "",
-                               "input: in.bin ends in half a word, after 3 bytes\r\n",
-                               255},
-                      BadInput{{"--input", "in.bin", "-n", "3"},
-                               Bytes({1, 0, 2, 0}),
-                               "",
-                               "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
-                               255},
-                      // The first words only: the rest of the input is not read.
-                      BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
-                               Bytes({1, 0, 7, 0, 1}),
-                               Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
-                                   Expected::Row(1, 1, 1, "0.5", "1.000000") +
-                                   Expected::Row(2, 0, 1, "0.5", "-1.000000") +
-                                   Expected::Row(3, 1, 1, "0.5", "1.000000"),
-                               "",
-                               0}));
+    ::testing::Values(
+        BadInput{{"--verify", "in.bin"}, "", "", "verify: in.bin holds no word\r\n", 255},
+        BadInput{{"--verify", "in.bin"},
+                 Bytes({0xeb, 0x21, 0x44}),
+                 "",
+                 "verify: in.bin ends in half a word, after 3 bytes\r\n",
+                 255},
+        BadInput{{"--verify", "in.bin"},
+                 Bytes({0xeb, 0x21, 0x45, 0x7d, 0x00}),
+                 "verify: not equal, 2: expected 32068, read 32069\r\n",
+                 "",
+                 1},
+        BadInput{{"--verify", "none.bin"},
+                 "",
+                 "",
+                 "verify: cannot open none.bin: " + kMissing + "\r\n",
+                 255},
+        BadInput{{"--verify", "folder"}, "", "", "verify: " + kFolder + "\r\n", 255},
+        BadInput{{"--input", "none.bin"},
+                 "",
+                 "",
+                 "input: cannot open none.bin: " + kMissing + "\r\n",
+                 255},
+        BadInput{{"--input", "folder"}, "", "", "input: " + kFolder + "\r\n", 255},
+        BadInput{{"--input", "in.bin"}, "", "", "input: in.bin holds no word\r\n", 255},
+        BadInput{{"--input", "in.bin"},
+                 Bytes({1, 0, 2}),
+                 "",
+                 "input: in.bin ends in half a word, after 3 bytes\r\n",
+                 255},
+        BadInput{{"--input", "in.bin", "-n", "3"},
+                 Bytes({1, 0, 2, 0}),
+                 "",
+                 "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
+                 255},
+        // The first words only: the rest of the input is not read.
+        BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
+                 Bytes({1, 0, 7, 0, 1}),
+                 Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
+                     Expected::Row(1, 1, 1, "0.5", "1.000000") +
+                     Expected::Row(2, 0, 1, "0.5", "-1.000000") +
+                     Expected::Row(3, 1, 1, "0.5", "1.000000"),
+                 "",
+                 0},
+        // Whole words beyond the count asked for are not counted.
+        BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
+                 Bytes({1, 0, 7, 0, 1, 0}),
+                 Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
+                     Expected::Row(1, 1, 1, "0.5", "1.000000") +
+                     Expected::Row(2, 0, 1, "0.5", "-1.000000") +
+                     Expected::Row(3, 1, 1, "0.5", "1.000000"),
+                 "",
+                 0},
+        // No probe asked for is a table of none, not an empty input.
+        BadInput{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
+                 "",
+                 Expected::kHeader + Expected::Row(0, 0, 1, "0.0", "0.000000") +
+                     Expected::Row(1, 0, 1, "0.0", "0.000000"),
+                 "",
+                 0}));
 
 // The check continues the sequence after the self-test's 33554432 draws:
 // the words that follow them, fed in, give the default run's table.
@@ -193,6 +213,18 @@ TEST_F(WordsRun, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
 }
 
 #ifndef _WIN32
+
+// The writing end of a FIFO, once a run has opened it to read; -1 when no
+// run has within the bound (it failed before), so that no test waits for
+// ever on a FIFO nobody opens.
+int OpenWriter(const std::string& fifo, int timeoutMs = 10000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 
 // A reader that stops reading is the normal end of an endless stream.
 TEST_F(WordsRun, AnEndlessStreamEndsWhenItsReaderStopsReading) {
@@ -212,16 +244,14 @@ TEST_F(WordsRun, AFifoThatClosesAtOnceIsAnEmptyInput) {
   for (const char* option : {"--verify", "--input"}) {
     std::filesystem::remove(Path("fifo"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-    std::thread writer([this] { std::ofstream(Path("fifo"), std::ios::binary); });
-    Child::Outcome r = Child::Program({option, "fifo"}, dir);
-    writer.join();
-    if (std::string(option) == "--verify") {
-      EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 0\r\n");
-      EXPECT_EQ(r.status, 0);
-    } else {
-      EXPECT_EQ(r.err, "input: fifo holds no word\r\n");
-      EXPECT_EQ(r.status, 255);
-    }
+    Child::Running run = Child::Start({option, "fifo"}, dir);
+    int writer = OpenWriter(Path("fifo"));
+    EXPECT_GE(writer, 0) << "the run never opened the FIFO";
+    if (writer >= 0) close(writer);
+    Child::Outcome r = Child::Finish(run, 10000);
+    EXPECT_EQ(r.out, Expected::kSelfTests);
+    EXPECT_EQ(r.err, std::string(option).substr(2) + ": fifo holds no word\r\n");
+    EXPECT_EQ(r.status, 255);
   }
 }
 

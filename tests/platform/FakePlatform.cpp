@@ -36,7 +36,7 @@ struct State {
   std::mutex m;
   Rule rules[32];
   std::uint64_t lengthBias = 0;
-  std::size_t shortWrite = 0;  // bytes a failing FileWrite still writes
+  std::size_t shortWrite = 0;  // bytes a failing FileWrite or StreamWrite still writes
   std::vector<std::string> fileWrites, consoleWrites;
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
@@ -171,12 +171,12 @@ void FailNth(Call c, int nth, int error) {
   r.nth = r.seen + nth;
 }
 
-void ShortWrite(int nth, std::size_t bytes, int error) {
+void ShortWrite(int nth, std::size_t bytes, int error, Call c) {
   {
     std::lock_guard<std::mutex> lock(S().m);
     S().shortWrite = bytes;
   }
-  FailNth(Call::FileWrite, nth, error);
+  FailNth(c, nth, error);
 }
 
 void AtCall(Call c, int nth, std::function<void()> action) {
@@ -241,12 +241,15 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
   return 0;
 }
 
-int StreamWrite(File stream, const char* s, std::size_t n) {
-  if (int e = Failure(Call::StreamWrite)) return e;
+int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
+  int e = Failure(Call::StreamWrite);
   std::lock_guard<std::mutex> lock(S().m);
-  (stream == StdErr() ? S().err : S().out).append(s, n);
-  return 0;
+  taken = e == 0 ? n : std::min(n, S().shortWrite);
+  (stream == StdErr() ? S().err : S().out).append(s, taken);
+  return e;
 }
+
+bool SameFile(File a, File b) { return a == b; }
 
 bool FileExists(const char* name, std::size_t len) {
   return std::filesystem::exists(Fake::Name(name, len));

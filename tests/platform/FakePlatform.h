@@ -38,8 +38,9 @@ enum class Call {
 void Fail(Call c, int error = EIO);
 // Only the nth call of c from now on fails (1 is the next one).
 void FailNth(Call c, int nth, int error = EIO);
-// The nth FileWrite from now on writes only its first bytes, then fails.
-void ShortWrite(int nth, std::size_t bytes, int error = ENOSPC);
+// The nth FileWrite (or StreamWrite) from now on writes only its first
+// bytes, then fails.
+void ShortWrite(int nth, std::size_t bytes, int error = ENOSPC, Call c = Call::FileWrite);
 // Runs action at the start of the nth call of c from now on.
 void AtCall(Call c, int nth, std::function<void()> action);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,7 +88,9 @@ TEST_F(ConsoleTest, TextsGiveWayToData) {
         Console::WriteLine(Console::Stream::Out, "before");
         Console::KeepOutputForData();
         Console::WriteLine(Console::Stream::Out, "a text");
-        Console::WriteData(std::string_view("\x00\x01\r\n", 4));
+        std::size_t taken = 0;
+        Console::WriteData(std::string_view("\x00\x01\r\n", 4), taken);
+        if (taken != 4) Console::WriteLine(Console::Stream::Err, "not all taken");
         Console::WriteLine(Console::Stream::Err, "an error");
       },
       dir);
@@ -133,6 +136,35 @@ TEST_F(ConsoleTest, NoLineOfAnotherThreadFollowsTheExitSequencesLine) {
     EXPECT_TRUE(r.out.ends_with("row\r\nstop\r\n"))
         << "run " << k << ": " << r.out.substr(r.out.size() > 40 ? r.out.size() - 40 : 0);
   }
+}
+
+std::atomic<bool> stuck{false};
+
+// A line of another thread that its stream does not take within the
+// sequence's bound may still go out when the reader reads again: the
+// sequence then writes nothing more to that stream, so that nothing of it
+// can follow that line, and goes on writing to the other. The line is held
+// in its write until the sequence waits for it, then the clock is moved
+// past the bound.
+TEST_F(ConsoleTest, AWriteStuckPastTheBoundKeepsItsStream) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
+          stuck = true;
+          std::uint64_t reads = Fake::ClockReads();
+          while (Fake::ClockReads() == reads) std::this_thread::yield();
+          Fake::SetClock(Fake::Clock() + 1000);
+          for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        });
+        std::thread([] { Console::WriteLine(Console::Stream::Out, "row"); }).detach();
+        while (!stuck) std::this_thread::yield();
+        Console::Reserve();
+        Console::WriteLine(Console::Stream::Out, "stop");
+        Console::WriteLine(Console::Stream::Err, "told");
+      },
+      dir);
+  EXPECT_EQ(r.out, "") << "the stuck row never went out, and the stop line was left out";
+  EXPECT_EQ(r.err, "told\r\n");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/FakePlatform.h"
@@ -208,6 +211,72 @@ TEST_F(ExitTest, LostOutputIsReportedAndIsNoSuccess) {
     EXPECT_EQ(r.err, "\r\n#RTS: unhandled exception #" + std::to_string(ENOSPC) +
                          ": write standard output: error " + std::to_string(ENOSPC) + "\r\n");
     EXPECT_EQ(r.status, rc == 0 ? 9 : 255);
+  }
+}
+
+std::atomic<bool> stopBegun{false};
+
+// The body's last row is on its way when another thread stops the run; the
+// row is held until the stop waits for the console (it reads the clock),
+// and the body sets 0 meanwhile, as a body that had its rows dropped would
+// once it returns. A stop that had begun before the code was set makes the
+// run end with 255 all the same: a cut run is never a success.
+TEST_F(ExitTest, ACodeSetAfterAStopBeganIsNoSuccess) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Exit::AddClosingStep(StepA);
+        Fake::AtCall(Fake::Call::ConsoleWrite, 1, [] {
+          std::uint64_t reads = Fake::ClockReads();
+          std::thread([] { Exit::StopWithLine("stop\r\n"); }).detach();
+          while (Fake::ClockReads() == reads) std::this_thread::yield();
+          Exit::SetReturnCode(0);
+        });
+        Console::WriteLine(Console::Stream::Out, "last row");
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "last row\r\nstop\r\nA ");
+  EXPECT_EQ(r.status, 255);
+}
+
+// A code set before the stop began is kept: the run had written all.
+TEST_F(ExitTest, ACodeSetBeforeAStopBeganIsKept) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Exit::SetReturnCode(0);
+        std::thread([] { Exit::StopWithLine("stop\r\n"); }).detach();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+      },
+      dir);
+  EXPECT_EQ(r.out, "stop\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct NotTheProgramsOwn {};
+
+// Whatever escapes the body ends the run through the sequence: the closing
+// steps run, and the report says what it was.
+TEST_F(ExitTest, AnyErrorEscapingTheBodyEndsTheRunInOrder) {
+  struct Case {
+    void (*body)();
+    std::string report;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, "#RTS: unhandled exception #" + std::to_string(ENOMEM) +
+                                           ": allocate memory: error " + std::to_string(ENOMEM)},
+      {[] { throw std::runtime_error("vector too long"); },
+       "#RTS: unhandled exception #0: vector too long"},
+      {[] { throw NotTheProgramsOwn(); }, "#RTS: unhandled exception #0: an error of unknown kind"},
+  };
+  for (const Case& c : cases) {
+    Child::Outcome r = Child::Run(
+        [&c] {
+          Exit::AddClosingStep(StepA);
+          Exit::Run(c.body);
+        },
+        dir);
+    EXPECT_EQ(r.out, "\r\n" + c.report + "\r\nA ");
+    EXPECT_EQ(r.status, 255);
   }
 }
 

@@ -39,8 +39,9 @@ struct Arguments {
 };
 Arguments arguments;
 // Process-wide, as the signals are the process's: the one handler of their
-// console events, installed once.
+// console events, installed once, and the signals it is given.
 ConsoleEventHandler eventHandler = nullptr;
+sigset_t watched;
 
 // Names passed with their length; the system wants them NUL-terminated.
 struct Name {
@@ -76,15 +77,14 @@ int RefuseIrregular(File f) {
   return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
 }
 
-int WriteAll(int fd, const char* s, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, s, n);
+int WriteAll(int fd, const char* s, std::size_t n, std::size_t& taken) {
+  for (taken = 0; taken < n;) {
+    ssize_t w = ::write(fd, s + taken, n - taken);
     if (w < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    s += w;
-    n -= static_cast<std::size_t>(w);
+    taken += static_cast<std::size_t>(w);
   }
   return 0;
 }
@@ -103,13 +103,26 @@ ConsoleEvent EventOf(int sig) {
   }
 }
 
+constexpr int kEventSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTERM};
+
 sigset_t EventSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
-  sigaddset(&set, SIGHUP);
-  sigaddset(&set, SIGTERM);
+  for (int sig : kEventSignals) sigaddset(&set, sig);
+  return set;
+}
+
+// The event signals that the process was not started with ignored: an
+// ignored signal that the waiting thread blocked would be kept pending
+// and taken, where the caller who ignored it meant it to be dropped.
+sigset_t NotIgnored() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEventSignals) {
+    struct sigaction now;
+    if (::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    sigaddset(&set, sig);
+  }
   return set;
 }
 
@@ -124,10 +137,9 @@ void DefaultAction(int sig) {
 }
 
 void* WaitForEvents(void*) {
-  sigset_t set = EventSignals();
   for (;;) {
     int sig = 0;
-    if (sigwait(&set, &sig) != 0) continue;
+    if (sigwait(&watched, &sig) != 0) continue;
     if (!eventHandler(EventOf(sig))) DefaultAction(sig);
   }
 }
@@ -262,9 +274,15 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs
   return 0;
 }
 
-int StreamWrite(File stream, const char* s, std::size_t n) {
-  int error = WriteAll(static_cast<int>(stream), s, n);
+int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
+  int error = WriteAll(static_cast<int>(stream), s, n, taken);
   return error == EPIPE ? kReaderGone : error;
+}
+
+bool SameFile(File a, File b) {
+  struct stat sa, sb;
+  if (::fstat(static_cast<int>(a), &sa) != 0 || ::fstat(static_cast<int>(b), &sb) != 0) return true;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool FileExists(const char* name, std::size_t len) {
@@ -344,7 +362,10 @@ bool FileIsRegular(File f) {
   return ::fstat(static_cast<int>(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int FileWrite(File f, const char* s, std::size_t n) { return WriteAll(f, s, n); }
+int FileWrite(File f, const char* s, std::size_t n) {
+  std::size_t taken;
+  return WriteAll(static_cast<int>(f), s, n, taken);
+}
 
 int FileLength(File f, std::uint64_t& length) {
   struct stat st;
@@ -414,9 +435,9 @@ int OutOfMemoryError() { return ENOMEM; }
 // starts, which inherits the mask; no other thread exists at that point.
 bool WatchConsoleEvents(ConsoleEventHandler handler) {
   if (handler == nullptr || eventHandler != nullptr) return false;
-  sigset_t set = EventSignals();
+  watched = NotIgnored();
   sigset_t old;
-  if (pthread_sigmask(SIG_BLOCK, &set, &old) != 0) return false;
+  if (pthread_sigmask(SIG_BLOCK, &watched, &old) != 0) return false;
   eventHandler = handler;
   if (StartEventThread()) return true;
   eventHandler = nullptr;

@@ -54,15 +54,22 @@ File Of(HANDLE h) { return reinterpret_cast<File>(h); }
 
 int Result(BOOL ok) { return ok ? 0 : static_cast<int>(::GetLastError()); }
 
-int WriteAll(HANDLE h, const char* s, std::size_t n) {
-  while (n > 0) {
-    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+int WriteAll(HANDLE h, const char* s, std::size_t n, std::size_t& taken) {
+  for (taken = 0; taken < n;) {
+    DWORD piece = static_cast<DWORD>(std::min<std::size_t>(n - taken, 1u << 30));
     DWORD done = 0;
-    if (!::WriteFile(h, s, piece, &done, nullptr)) return static_cast<int>(::GetLastError());
-    s += done;
-    n -= done;
+    if (!::WriteFile(h, s + taken, piece, &done, nullptr)) {
+      return static_cast<int>(::GetLastError());
+    }
+    taken += done;
   }
   return 0;
+}
+
+// A pipe whose reader has closed it fails with one of three errors, as the
+// reader closed it before or during the write (Wine gives the third).
+bool ReaderGone(int error) {
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 // The runs' lock is the last byte of the largest offset, far beyond any end
@@ -136,16 +143,32 @@ File StdOut() { return Of(::GetStdHandle(STD_OUTPUT_HANDLE)); }
 File StdErr() { return Of(::GetStdHandle(STD_ERROR_HANDLE)); }
 File NoFile() { return Of(INVALID_HANDLE_VALUE); }
 
-// Bytes go out as they are: no translation of line ends. A pipe whose
-// reader has closed it fails with one of two errors, both no failure here.
+// Bytes go out as they are: no translation of line ends. A reader that
+// has gone is no failure here.
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
-  int error = WriteAll(Handle(stream), s, n);
-  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? 0 : error;
+  std::size_t taken;
+  int error = WriteAll(Handle(stream), s, n, taken);
+  return ReaderGone(error) ? 0 : error;
 }
 
-int StreamWrite(File stream, const char* s, std::size_t n) {
-  int error = WriteAll(Handle(stream), s, n);
-  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE ? kReaderGone : error;
+int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
+  int error = WriteAll(Handle(stream), s, n, taken);
+  return ReaderGone(error) ? kReaderGone : error;
+}
+
+// Files on disk are told apart by their volume and index; a pipe or a
+// console gives no such mark, and two of one kind count as one.
+bool SameFile(File a, File b) {
+  if (a == b) return true;
+  DWORD type = ::GetFileType(Handle(a));
+  if (type != ::GetFileType(Handle(b))) return false;
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(Handle(a), &ia) ||
+      !::GetFileInformationByHandle(Handle(b), &ib)) {
+    return true;
+  }
+  return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 bool FileExists(const char* name, std::size_t len) {
@@ -237,7 +260,10 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
   return 0;
 }
 
-int FileWrite(File f, const char* s, std::size_t n) { return WriteAll(Handle(f), s, n); }
+int FileWrite(File f, const char* s, std::size_t n) {
+  std::size_t taken;
+  return WriteAll(Handle(f), s, n, taken);
+}
 
 int FileLength(File f, std::uint64_t& length) {
   LARGE_INTEGER size;
