@@ -125,16 +125,16 @@ int WriteData(std::string_view bytes, std::size_t& taken) {
 }
 
 // A line that another thread is writing goes out before the sequence's
-// own; one stuck on a reader that does not read is waited for no longer
-// than the sequence waits for its own lines. Its bytes may still go out
-// once the reader reads again, so nothing of the sequence follows them on
-// that stream: no line after the stop line, even at the price of the stop
-// line.
+// own; lines that no thread has begun are dropped from now on, so that the
+// sequence waits for the one in flight alone, and no longer than it waits
+// for its own lines when the reader does not read. The bytes of one stuck
+// so may still go out once the reader reads again, so nothing of the
+// sequence follows them on that stream: no line after the stop line, even
+// at the price of the stop line.
 void Reserve() {
   owner = true;
-  bool locked = LockWithin(console.lock, kEndingWaitMs);
   console.reserved.store(true);
-  if (locked) {
+  if (LockWithin(console.lock, kEndingWaitMs)) {
     console.lock.unlock();
     return;
   }

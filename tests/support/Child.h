@@ -62,6 +62,9 @@ struct Running {
 
 // Starts body in a forked child, in dir, which goes on while the test does.
 Running Fork(const std::function<void()>& body, const std::string& dir);
+// Reads standard output until it holds at least bytes; false past the
+// bound.
+bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs = kTimeoutMs);
 #endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);

@@ -123,6 +123,14 @@ bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {
   return true;
 }
 
+bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (r.outText.size() < bytes) {
+    if (Remaining(deadline) == 0 || !Pump(r, Remaining(deadline))) return false;
+  }
+  return true;
+}
+
 Outcome Finish(Running& r, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Remaining(deadline) > 0 && Pump(r, Remaining(deadline))) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "text/Line.h"
+
 namespace {
 
 struct Critical {
@@ -56,6 +58,57 @@ TEST(ChiSquare, AgreesWithTheClosedFormToSixDigitsOverTheProgramsRange) {
     }
   }
   EXPECT_EQ(ChiSquare::UpperTail(1e7, 508), 0.0);
+}
+
+struct Reference {
+  std::uint32_t k;
+  double x, q;
+};
+
+// Q(k/2, x/2) to 17 digits, worked out in 40-digit arithmetic, around
+// x/2 = k/2 + 1, where the series gives way to the continued fraction:
+// either one used on the wrong side of that point loses digits.
+constexpr Reference kReferences[] = {
+    {1, 0.5, 0.47950012218695346},       {1, 2.999, 0.083315927242249814},
+    {1, 3.0, 0.083264516663550402},      {1, 3.001, 0.083213140347148405},
+    {2, 2.0, 0.36787944117144232},       {2, 3.999, 0.13540296779796123},
+    {2, 4.0, 0.13533528323661269},       {5, 5.0, 0.41588018699550792},
+    {5, 6.999, 0.22071468982953006},     {5, 7.0, 0.22064030793671079},
+    {17, 17.0, 0.45436611379063638},     {17, 18.0, 0.38884087856766484},
+    {17, 18.999, 0.32858956646591975},   {17, 19.0, 0.32853216430442905},
+    {17, 19.001, 0.32847476818495311},   {17, 20.0, 0.27422926710794682},
+    {60, 60.0, 0.47571698610631993},     {60, 61.999, 0.40468675691500729},
+    {60, 62.001, 0.40461760226916847},   {255, 255.0, 0.48822252177040634},
+    {255, 256.999, 0.45311552661885704}, {255, 257.0, 0.45309807821880466},
+    {508, 508.0, 0.49165586411183359},   {508, 509.999, 0.46671010855808734},
+    {508, 510.0, 0.46669767021758996},   {508, 510.001, 0.4666852319258703},
+};
+
+TEST(ChiSquare, AgreesWithReferenceValuesWhereTheTwoExpansionsMeet) {
+  for (const Reference& r : kReferences) {
+    EXPECT_NEAR(ChiSquare::UpperTail(r.x, r.k), r.q, 1e-13) << "k " << r.k << " x " << r.x;
+  }
+}
+
+struct Printed {
+  std::uint32_t k;
+  double x;
+  const char* p;
+};
+
+// Statistics whose p-value lies within 1e-13 of a point where the sixth
+// decimal turns, between x/2 = k/2 and k/2 + 1: the line prints the true
+// value's digits, which an expansion used on the wrong side of its meeting
+// point misses.
+constexpr Printed kOnTheEdge[] = {
+    {209, 209.34035, "0.480361"}, {334, 334.148, "0.487427"},   {354, 354.0505, "0.489247"},
+    {409, 410.25133, "0.473286"}, {483, 483.51483, "0.484841"},
+};
+
+TEST(ChiSquare, PrintsTheTrueSixthDecimalWhereTheExpansionsMeet) {
+  for (const Printed& c : kOnTheEdge) {
+    EXPECT_EQ(Line<16>().Fixed(ChiSquare::UpperTail(c.x, c.k), 6).View(), c.p) << c.k;
+  }
 }
 
 // The default run's statistic, 13.853 as printed, to seven decimals.

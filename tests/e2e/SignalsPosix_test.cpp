@@ -1,0 +1,142 @@
+// Stops as a POSIX system makes them: a reader too slow for the table,
+// signals that the run was started with ignored, a stream of words and the
+// stop line in one pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "e2e/Expected.h"
+#include "support/Child.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kStopLine[] = "ConSigs: Signal received, terminating.\r\n";
+
+// A stopped run ends with the threads of its check still there; built with
+// ThreadSanitizer, the program is not to report them as leaks.
+class StopsOnPosix : public Child::InTempDir {
+ protected:
+  void SetUp() override {
+    Child::InTempDir::SetUp();
+#if defined(__SANITIZE_THREAD__)
+    const char* options = std::getenv("TSAN_OPTIONS");
+    std::string quiet = std::string(options != nullptr ? options : "") + " report_thread_leaks=0";
+    setenv("TSAN_OPTIONS", quiet.c_str(), 1);
+#endif
+  }
+  std::string Log() const { return Child::ReadFile(Path("dicer.log")); }
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The table of 509 rows goes into a pipe of 4 KiB whose reader pauses
+// after the first ten lines: the stop comes while the check's thread is
+// held in a write. Every run ends with 255, as none printed its table
+// whole; no row follows the stop line, which is left out where the row in
+// flight kept the stream.
+TEST_F(StopsOnPosix, AReaderTooSlowForTheTableSeesACutRunFail) {
+  constexpr int kRuns = 12;
+  int withStopLine = 0;
+  for (int k = 0; k < kRuns; ++k) {
+    Child::Running run = Child::Fork(
+        [] {
+          if (fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) < 0) _exit(121);
+          Child::Exec({"-n", "100000", "-r", "509", "-c", "255"});
+        },
+        dir);
+    ASSERT_TRUE(Child::WaitForOutput(run, "\r\n  7 ", 60000)) << run.outText;
+    kill(run.pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Child::Outcome r = Child::Finish(run, 20000);
+    SCOPED_TRACE("run " + std::to_string(k) + ": " + r.out.substr(r.out.size() - 100));
+    std::size_t stop = r.out.find(kStopLine);
+    withStopLine += stop != std::string::npos;
+    EXPECT_TRUE(stop == std::string::npos || r.out.ends_with(kStopLine)) << "a row after the stop";
+    EXPECT_EQ(r.status, 255);
+    EXPECT_LT(Count(r.out, "\r\n"), 2u + 1 + 509) << "the table was cut";
+    EXPECT_TRUE(Log().ends_with(" Log      M DoneModule rc " + std::to_string(r.status) + "\r\n"));
+  }
+  RecordProperty("with stop line", withStopLine);
+}
+
+class IgnoredSignal : public StopsOnPosix, public ::testing::WithParamInterface<int> {};
+
+// The writing end of a FIFO once a run has opened it to read; -1 when no
+// run has within the bound, so that the test never waits for ever.
+int OpenWriter(const std::string& fifo) {
+  auto deadline = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO || Clock::now() > deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A run started with a signal ignored (nohup, a shell's background job)
+// leaves it ignored: sent while the run waits for its input, it stops
+// nothing, and the run compares the words that come afterwards.
+TEST_P(IgnoredSignal, StaysIgnored) {
+  const int sig = GetParam();
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  Child::Running run = Child::Fork(
+      [sig] {
+        std::signal(sig, SIG_IGN);
+        Child::Exec({"--verify", "fifo"});
+      },
+      dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, "RandLibTest: all equal, 33554432\r\n", 60000));
+  kill(run.pid, sig);
+  int writer = OpenWriter(Path("fifo"));
+  ASSERT_GE(writer, 0) << "the run was stopped before it opened its input";
+  const char words[] = "\xeb\x21\x44\x7d\x52\x15";  // 8683, 32068, 5458
+  EXPECT_EQ(write(writer, words, 6), 6);
+  close(writer);
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 3\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal,
+                         ::testing::Values(SIGINT, SIGQUIT, SIGHUP, SIGTERM));
+
+// With standard error on the pipe of the words (2>&1), an interrupted
+// stream is whole words of the sequence up to the stop line.
+TEST_F(StopsOnPosix, AnInterruptedStreamIsWholeWordsThenTheStopLine) {
+  Child::Running run = Child::Fork(
+      [] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        Child::Exec({"--emit"});
+      },
+      dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, Expected::kSelfTests, 60000));
+  ASSERT_TRUE(Child::WaitForOutputSize(run, Expected::kSelfTests.size() + 300000, 60000));
+  kill(run.pid, SIGINT);
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.status, 255);
+  ASSERT_TRUE(r.out.starts_with(Expected::kSelfTests));
+  ASSERT_TRUE(r.out.ends_with(kStopLine)) << r.out.substr(r.out.size() - 60);
+  std::string data = r.out.substr(Expected::kSelfTests.size());
+  data.resize(data.size() - std::string(kStopLine).size());
+  ASSERT_EQ(data.size() % 2, 0u);
+  Child::Outcome words =
+      Child::Program({"--emit", "-n", std::to_string(data.size() / 2)}, Path("."));
+  EXPECT_TRUE(data == words.out) << "the data are not the sequence's first words";
+}
+
+}  // namespace
