@@ -157,18 +157,21 @@ class Bounded : public Classes::WordSource {
 
 // The check of a file's words: each word is a probe, reduced by the range
 // as the generator's draws are; with -n only the first words, of which the
-// input must hold as many.
+// input must hold as many. A regular file too long for a count is refused
+// from its length, before it is read; a pipe once it has given too many.
 std::uint32_t CountInput(ClassTable& t, const Options& o) {
   WordInput input("input", o.file);
+  Line<512> line;
+  line.Add("input: ").Add(input.Name()).Add(" holds ");
+  auto tooMany = [&] {
+    input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
+  };
+  if (!o.probesGiven && input.LengthInWords().value_or(0) > kMostProbes) tooMany();
   Classes::Layout layout = LaidOut(t, o.range, o.classes);
   Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
   Classes::Tally(layout, first, t.probes);
-  Line<512> line;
-  line.Add("input: ").Add(input.Name()).Add(" holds ");
   if (!o.probesGiven && input.Words() == 0) input.Refuse(line.Add("no word").View());
-  if (input.Words() > kMostProbes) {
-    input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
-  }
+  if (input.Words() > kMostProbes) tooMany();
   if (o.probesGiven && input.Words() < o.probes) {
     line.Number(input.Words()).Add(" words, fewer than the ").Number(o.probes);
     input.Refuse(line.Add(" probes asked for").View());

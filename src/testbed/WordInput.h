@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ class WordInput : public Classes::WordSource {
 
   // The words read so far.
   std::uint64_t Words() const { return bytes_ / 2; }
+  // The whole words that a regular file's length held when it was opened;
+  // nothing is known of a pipe's.
+  std::optional<std::uint64_t> LengthInWords() const {
+    if (!regular_) return std::nullopt;
+    return size_ / 2;
+  }
   // The file's name as the lines name it: "standard input" for "-", and
   // a name too long for a line shortened in its middle.
   std::string_view Name() const { return name_; }

@@ -4,6 +4,7 @@
 // systems also the test suites that read them from a pipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,18 @@ TEST_F(WordsRun, WhatEmitWritesVerifiesAllEqualFromAFileAndFromStandardInput) {
   r = Child::Finish(piped);
   EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 100000\r\n");
   EXPECT_EQ(r.status, 0);
+}
+
+// A start that fails before the options are read (here the log, which is
+// a directory) reports on standard error: standard output carries the
+// words alone, and none of them, from the first line.
+TEST_F(WordsRun, AFailedStartPutsNoTextOnTheStreamOfWords) {
+  std::filesystem::create_directory(Path("dicer.log"));
+  Child::Outcome r = Child::Program({"--emit", "-n", "4"}, dir);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("\r\n#RTS: unhandled exception #")) << r.err;
+  EXPECT_NE(r.err.find("dicer.log"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 255);
 }
 
 // One byte changed at word K: the first word that differs is named, as
@@ -253,6 +267,53 @@ TEST_F(WordsRun, AFifoThatClosesAtOnceIsAnEmptyInput) {
     EXPECT_EQ(r.err, std::string(option).substr(2) + ": fifo holds no word\r\n");
     EXPECT_EQ(r.status, 255);
   }
+}
+
+// A file of 2^32 words is one more than a check counts: it is refused
+// from its length, before a word of it is read.
+TEST_F(WordsRun, AnInputOfMoreWordsThanACheckCountsIsRefused) {
+  Write("big.bin", "");
+  std::filesystem::resize_file(Path("big.bin"), std::uintmax_t{2} << 32);
+  Child::Outcome r = Child::Program({"--input", "big.bin"}, dir, 20000);
+  EXPECT_EQ(r.out, Expected::kSelfTests);
+  EXPECT_EQ(r.err, "input: big.bin holds more than 4294967295 words\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+// Bytes in the pipe that nobody has read yet.
+int Unread(int fd) {
+  int n = 0;
+  return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// Standard input through a pipe, written in pieces of odd sizes, each
+// taken by the run before the next is written: words split across two
+// reads are put together.
+TEST_F(WordsRun, WordsSplitAcrossReadsOfAPipeVerify) {
+  std::string words = Emitted(5000);
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  Child::Running run = Child::Fork(
+      [&in] {
+        dup2(in[0], STDIN_FILENO);
+        close(in[0]);
+        close(in[1]);
+        Child::Exec({"--verify", "-"});
+      },
+      dir);
+  close(in[0]);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (std::size_t at = 0, piece = 1; at < words.size(); at += piece, piece += 2) {
+    piece = std::min(piece, words.size() - at);
+    ASSERT_EQ(write(in[1], words.data() + at, piece), static_cast<ssize_t>(piece));
+    while (Unread(in[1]) > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
+  }
+  close(in[1]);
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 5000\r\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 // The clients themselves, from Debian: a fixed stream gives a fixed report.

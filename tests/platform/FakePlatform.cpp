@@ -339,7 +339,7 @@ int FileTruncate(File f, std::uint64_t length) {
 int FileLength(File f, std::uint64_t& length) {
   if (int e = Failure(Call::FileLength)) return e;
   // As the system's length: the position of reading stays where it was.
-  std::FILE* h = Fake::Handle(f);
+  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
   long at = std::ftell(h);
   if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
   long end = std::ftell(h);

@@ -23,19 +23,21 @@ Options EmitOf(std::uint64_t probes) {
   return o;
 }
 
+// The reader goes in the third block, which the stream took 11 bytes of:
+// the words counted are the whole words taken.
 TEST_F(RawWordsTest, AStreamWithoutEndStopsWhenTheReaderHasGone) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Fake::FailNth(Fake::Call::StreamWrite, 3, Platform::kReaderGone);
+        Fake::ShortWrite(3, 11, Platform::kReaderGone, Fake::Call::StreamWrite);
         RawWords::Emit(EmitOf(0));
       },
       dir);
-  EXPECT_EQ(r.out.size(), 2u * 2 * 65536) << "two blocks went out";
+  EXPECT_EQ(r.out.size(), 2u * 2 * 65536 + 11) << "two blocks and a part went out";
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(
       Child::ReadFile(Path("dicer.log"))
-          .find(" 00000003 M emit: 131072 words written, then the reader stopped reading\r\n"),
+          .find(" 00000003 M emit: 131077 words written, then the reader stopped reading\r\n"),
       std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,19 +63,34 @@ TEST_F(WordInputTest, AFailedReadEndsTheRunWithItsReason) {
       std::string::npos);
 }
 
+struct Shrinking {
+  const char* name;  // "-": standard input, redirected from the file
+  std::uintmax_t to;
+  std::string report;
+};
+
 // The file is cut while the input reads it: the end comes early, which
-// the input tells from the length the file had when it was opened.
+// the input tells from the length the file had when it was opened, by as
+// little as one word, and where standard input is the file.
 TEST_F(WordInputTest, AFileThatShrinksWhileReadEndsTheRun) {
-  Words("w.bin", 200000);
-  Child::Outcome r = Child::Run(
-      [this] {
-        Fake::AtCall(Fake::Call::FileRead, 2,
-                     [this] { std::filesystem::resize_file(Path("w.bin"), 300000); });
-        ReadAll("w.bin", 4096);
-      },
-      dir);
-  EXPECT_EQ(r.err, "input: w.bin shrank while it was read, after 300000 of 400000 bytes\r\n");
-  EXPECT_EQ(r.status, 255);
+  const Shrinking cases[] = {
+      {"w.bin", 300000, "input: w.bin shrank while it was read, after 300000 of 400000 bytes"},
+      {"w.bin", 399998, "input: w.bin shrank while it was read, after 399998 of 400000 bytes"},
+      {"-", 399998, "input: standard input shrank while it was read, after 399998 of 400000 bytes"},
+  };
+  for (const Shrinking& c : cases) {
+    Words("w.bin", 200000);
+    Child::Outcome r = Child::Run(
+        [this, &c] {
+          if (std::freopen("w.bin", "rb", stdin) == nullptr) return;
+          Fake::AtCall(Fake::Call::FileRead, 2,
+                       [this, &c] { std::filesystem::resize_file(Path("w.bin"), c.to); });
+          ReadAll(c.name, 4096);
+        },
+        dir);
+    EXPECT_EQ(r.err, c.report + "\r\n");
+    EXPECT_EQ(r.status, 255);
+  }
 }
 
 TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
@@ -86,6 +102,24 @@ TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
       dir);
   EXPECT_EQ(r.err, "verify: cannot open locked.bin: error 13\r\n");
   EXPECT_EQ(r.status, 255);
+}
+
+// A name too long for a line keeps its start and its end around "...":
+// the reason after it reaches the console and the log whole.
+TEST_F(WordInputTest, ALongNameIsShortenedNeverTheReason) {
+  const std::string name = "/start" + std::string(4000, 'd') + "/words.bin";
+  const std::string shown = name.substr(0, 118) + "..." + name.substr(name.size() - 119);
+  Child::Outcome r = Child::Run(
+      [&name] {
+        LogFile::Open();
+        Fake::Fail(Fake::Call::FileOpenRead, 2);
+        WordInput input("input", name);
+      },
+      dir);
+  EXPECT_EQ(r.err, "input: cannot open " + shown + ": error 2\r\n");
+  EXPECT_NE(
+      Child::ReadFile(Path("dicer.log")).find(" E input: cannot open " + shown + ": error 2\r\n"),
+      std::string::npos);
 }
 
 }  // namespace
