@@ -39,12 +39,15 @@ TEST_P(LogFileNotRegular, IsRefusedAtOnce) {
   EXPECT_EQ(r.status, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LogFileNotRegular,
-                         ::testing::Values(NotAFile{
-                             "fifo",
-                             [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
-                             Report("4096", "open dicer.log: not a regular file")}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LogFileNotRegular,
+    ::testing::Values(
+        NotAFile{"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+                 Report("4096", "open dicer.log: not a regular file")},
+        NotAFile{"link_to_a_device",
+                 [](const std::string& p) { ASSERT_EQ(symlink("/dev/null", p.c_str()), 0); },
+                 Report("4096", "open dicer.log: not a regular file")}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // A directory may be named with any byte but '/' and NUL. Its name in the
 // display cannot forge a line of the log: the run's lines are the lines it
@@ -101,6 +104,26 @@ TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
 }
 
 // Whether the process has the file open, as its descriptors say.
+bool HoldsOpen(pid_t pid, const std::string& path);
+
+// Until the run has opened its log, its handler is not in place: a signal
+// sent while it waits for the lock takes the signal's own default action,
+// and the run leaves no line.
+TEST_F(LogFile, InterruptWhileWaitingForTheLockAtStartTakesTheDefaultAction) {
+  ForeignLock held(Path("dicer.log"));
+  Child::Running run = Child::Start({"-n", "1"}, dir);
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       !HoldsOpen(run.pid, Path("dicer.log"));) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the run never opened the log";
+  }
+  kill(run.pid, SIGINT);
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.status, 128 + SIGINT);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(fs::file_size(Path("dicer.log")), 0u);
+}
+
+// Whether the process has the file open, as its descriptors say.
 bool HoldsOpen(pid_t pid, const std::string& path) {
   std::error_code none;
   for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", none)) {
@@ -117,7 +140,7 @@ bool Ended(pid_t pid) {
 }
 
 // The lock wait is long: a run that meets a lock held elsewhere is still
-// waiting 3 seconds after it opened the log for its first line, and goes on
+// waiting 7 seconds after it opened the log for its first line, and goes on
 // with every line once the lock is free.
 TEST_F(LogFile, LockHeldElsewhereForAFewSecondsIsWaitedFor) {
   auto held = std::make_unique<ForeignLock>(Path("dicer.log"));
@@ -128,7 +151,7 @@ TEST_F(LogFile, LockHeldElsewhereForAFewSecondsIsWaitedFor) {
     ASSERT_LT(Clock::now(), until) << "the run never opened the log";
     ASSERT_FALSE(Ended(run.pid));
   }
-  for (auto waited = Clock::now() + std::chrono::seconds(3); Clock::now() < waited;) {
+  for (auto waited = Clock::now() + std::chrono::seconds(7); Clock::now() < waited;) {
     ASSERT_FALSE(Ended(run.pid)) << "the run gave up the lock too soon";
     std::this_thread::yield();
   }

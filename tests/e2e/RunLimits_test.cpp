@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -179,7 +180,8 @@ class StuckOutput : public RunLimits, public ::testing::WithParamInterface<Stuck
 
 // Standard output that takes nothing holds up the thread that writes to
 // it, never the stop: the exit sequence drops what the console does not
-// take, and no lock it needs is held across a console write.
+// take, and no lock it needs is held across a console write. It waits for
+// the console a fifth of a second, and so ends well within two.
 TEST_P(StuckOutput, HoldsUpNoStop) {
   const Stuck& c = GetParam();
   FullPipe full;
@@ -191,8 +193,10 @@ TEST_P(StuckOutput, HoldsUpNoStop) {
       dir);
   ASSERT_TRUE(Child::WaitForFile(Path("dicer.log"), c.lastLogged, 60000))
       << Child::ReadFile(Path("dicer.log"));
+  auto sent = std::chrono::steady_clock::now();
   for (int k = 0; k < c.times; ++k) kill(run.pid, c.signal);
   Child::Outcome r = Child::Finish(run, 10000);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(Child::ReadFile(Path("dicer.log")).ends_with(" Log      M DoneModule rc 255\r\n"));
 }

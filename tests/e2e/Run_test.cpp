@@ -41,6 +41,13 @@ TEST_F(Run, VerboseRunShowsTheConfigurationFirst) {
   EXPECT_EQ(r.status, 0);
 }
 
+// Without -n the check's count is the default one, shown as a number.
+TEST_F(Run, VerboseRunWithoutACountShowsTheDefaultCount) {
+  Child::Outcome r = Child::Program({"-v", "-r", "0"}, dir);
+  EXPECT_NE(r.out.find("M Config   cnt 33554432\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 255);
+}
+
 struct TableCase {
   std::vector<std::string> args;
   std::string table;

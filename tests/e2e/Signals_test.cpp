@@ -63,6 +63,14 @@ struct Interrupted {
 
 class SignalStress : public StoppedRuns {};
 
+// The seed of a random test: DICER_TEST_SEED where it is set, to run again
+// a failure seen once, else a new one. Every failure names it.
+unsigned Seed() {
+  const char* given = std::getenv("DICER_TEST_SEED");
+  if (given != nullptr) return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+  return static_cast<unsigned>(Clock::now().time_since_epoch().count());
+}
+
 // Runs of random length, each sent one of the four stopping events at a random
 // moment once its handler is in place: every one ends in bounded time, with
 // 255 when stopped during the run or 0 when it had completed, and its log
@@ -71,7 +79,10 @@ class SignalStress : public StoppedRuns {};
 TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
   constexpr int kRuns = 48;
   constexpr int kAtOnce = 8;
-  std::mt19937 random(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  const unsigned seed = Seed();
+  SCOPED_TRACE("DICER_TEST_SEED=" + std::to_string(seed));
+  RecordProperty("seed", std::to_string(seed));
+  std::mt19937 random(seed);
   int interrupted = 0;
   for (int first = 0; first < kRuns; first += kAtOnce) {
     std::vector<Interrupted> batch;

@@ -173,9 +173,11 @@ TEST_F(LogFileTest, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder
           LogFile::Write(Module::Log, LogFile::Level::Message,
                          std::string_view{text.c_str(), text.size()}, false);
         }
+        Fake::Out() += "writes without the lock: " + std::to_string(Fake::WritesWithoutLock());
       },
       dir);
   ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "writes without the lock: 0");
   EXPECT_FALSE(std::filesystem::exists(Path("dicer017.log")));
   std::string all;
   for (int i = 16; i >= 0; --i) {
@@ -197,6 +199,25 @@ TEST_F(LogFileTest, RotationKeepsEveryFileWithinTheLimitAndTheNewestLinesInOrder
   }
   EXPECT_EQ(expected, kWritten) << "the newest line is the last one kept";
 }
+
+#ifndef _WIN32
+// Another run rotates the file this run holds open (the fake's files, as
+// the C library opens them, can be renamed while open on POSIX systems
+// only): the next line goes to the new dicer.log, written, as every line,
+// with the lock held.
+TEST_F(LogFileTest, ALogRotatedAwayByAnotherRunIsReopenedAndLocked) {
+  Child::Outcome r = Child::Run(
+      [] {
+        LogFile::Open();
+        std::filesystem::rename("dicer.log", "dicer001.log");
+        LogFile::Write(Module::Log, LogFile::Level::Message, "after the rotation");
+        Fake::Out() += "writes without the lock: " + std::to_string(Fake::WritesWithoutLock());
+      },
+      dir);
+  EXPECT_EQ(r.out, "writes without the lock: 0");
+  EXPECT_EQ(Texts(Child::ReadFile(Path("dicer.log"))), "after the rotation|");
+}
+#endif
 
 std::string Report(const std::string& text) {
   return "\r\n#RTS: unhandled exception #5: " + text + ": error 5\r\n";
@@ -226,6 +247,8 @@ TEST_F(LogFileTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingSte
 // A write that the file takes only in part (a full disk) leaves nothing of
 // its line: a torn closing line "DoneModule rc 25" could otherwise become
 // a whole line with the wrong code once the next run's line follows it.
+// The file is byte for byte what it was before, followed by the one line
+// that went out whole, if any: no stray line end, no NUL bytes.
 TEST_F(LogFileTest, LineThatTheFileTookInPartIsCutOff) {
   struct Case {
     int write;  // the write that fails, counted from the end of start-up
@@ -241,6 +264,7 @@ TEST_F(LogFileTest, LineThatTheFileTookInPartIsCutOff) {
         [] {
           Exit::Run([] {
             LogFile::Open();
+            std::filesystem::copy_file("dicer.log", "before.log");
             Fake::ShortWrite(failing, 50, EIO);
             Modules::Register(Module::TestBed, "dicer");
             Exit::SetReturnCode(0);
@@ -250,8 +274,14 @@ TEST_F(LogFileTest, LineThatTheFileTookInPartIsCutOff) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
     std::string log = LogText();
-    EXPECT_TRUE(log.ends_with(c.last + "\r\n")) << log;
+    std::string before = Child::ReadFile(Path("before.log"));
+    ASSERT_TRUE(log.starts_with(before));
+    std::string added = log.substr(before.size());
+    EXPECT_TRUE(added.ends_with(c.last + "\r\n")) << added;
+    EXPECT_EQ(added.find("\r\n"), added.size() - 2) << "one line added, whole";
+    EXPECT_EQ(added.find('\0'), std::string::npos);
     std::filesystem::remove(Path("dicer.log"));
+    std::filesystem::remove(Path("before.log"));
   }
 }
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 namespace Fake {
 namespace {
@@ -38,6 +39,8 @@ struct State {
   std::uint64_t lengthBias = 0;
   std::size_t shortWrite = 0;  // bytes a failing FileWrite or StreamWrite still writes
   std::vector<std::string> fileWrites, consoleWrites;
+  std::set<Platform::File> locked;
+  int writesWithoutLock = 0;
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
   std::uint32_t clock = 0;
@@ -192,6 +195,11 @@ std::vector<std::string> FileWrites() {
   return S().fileWrites;
 }
 
+int WritesWithoutLock() {
+  std::lock_guard<std::mutex> lock(S().m);
+  return S().writesWithoutLock;
+}
+
 std::vector<std::string> ConsoleWrites() {
   std::lock_guard<std::mutex> lock(S().m);
   return S().consoleWrites;
@@ -262,10 +270,19 @@ int FileOpenAppend(const char* name, std::size_t len, File& f) {
 
 int FileLock(File f, std::uint32_t) {
   if (int e = Failure(Call::FileLock)) return e;
-  return Fake::Lock(Fake::Handle(f), true);
+  int e = Fake::Lock(Fake::Handle(f), true);
+  std::lock_guard<std::mutex> lock(S().m);
+  if (e == 0) S().locked.insert(f);
+  return e;
 }
 
-int FileUnlock(File f) { return Fake::Lock(Fake::Handle(f), false); }
+int FileUnlock(File f) {
+  {
+    std::lock_guard<std::mutex> lock(S().m);
+    S().locked.erase(f);
+  }
+  return Fake::Lock(Fake::Handle(f), false);
+}
 
 bool FileIsNamed(File f, const char* name, std::size_t len) {
   return Fake::SameFile(Fake::Handle(f), Fake::Name(name, len));
@@ -316,6 +333,10 @@ bool FileIsRegular(File f) {
 }
 
 int FileWrite(File f, const char* s, std::size_t n) {
+  {
+    std::lock_guard<std::mutex> lock(S().m);
+    if (S().locked.count(f) == 0) ++S().writesWithoutLock;
+  }
   if (int e = Failure(Call::FileWrite)) {
     Append(Fake::Handle(f), s, std::min(n, S().shortWrite));
     return e;
@@ -349,6 +370,10 @@ int FileLength(File f, std::uint64_t& length) {
 }
 
 int FileClose(File f) {
+  {
+    std::lock_guard<std::mutex> lock(S().m);
+    S().locked.erase(f);
+  }
   if (int e = Failure(Call::FileClose)) return e;
   return std::fclose(Fake::Handle(f)) == 0 ? 0 : EIO;
 }

@@ -50,6 +50,8 @@ void SetLengthBias(std::uint64_t bias);
 // Each FileWrite and each ConsoleWrite call's bytes, in order.
 std::vector<std::string> FileWrites();
 std::vector<std::string> ConsoleWrites();
+// How many FileWrite calls met a file that the process did not hold locked.
+int WritesWithoutLock();
 
 // Word 0 is the program path, then the arguments.
 void SetArgs(const std::vector<std::string>& words);
