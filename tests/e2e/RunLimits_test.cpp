@@ -1,5 +1,5 @@
-// Whole runs under the limits a POSIX system can set: a closed output, a
-// directory deeper than the path limit, a small address space, one core.
+// Whole runs under the limits a POSIX system can set: a directory deeper than the path limit, a
+// small address space, one core.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,15 +17,6 @@
 namespace {
 
 class RunLimits : public Child::InTempDir {};
-
-TEST_F(RunLimits, ClosedOutputDoesNotEndTheRun) {
-  Child::Running run = Child::Start({"-n", "1000"}, dir);
-  close(run.out);
-  run.out = -1;
-  Child::Outcome r = Child::Finish(run);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(Child::ReadFile(dir + "/dicer.log").ends_with("M DoneModule rc 0\r\n"));
-}
 
 TEST_F(RunLimits, DirectoryDeeperThanThePathLimitIsShownCut) {
   const std::string name(200, 'd');

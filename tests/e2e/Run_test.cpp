@@ -41,6 +41,23 @@ TEST_F(Run, VerboseRunShowsTheConfigurationFirst) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A reader that has gone is no failure: the table and the stream end as
+// if read, with status 0 (on Windows, whichever of its errors the pipe
+// gives).
+TEST_F(Run, ClosedOutputDoesNotEndTheRunNorFailIt) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-r", "1000", "-c", "255"}, std::vector<std::string>{"--emit"}}) {
+    Child::Running run = Child::StartWithOutputClosed(args, dir);
+    Child::Outcome r = Child::Finish(run, 60000);
+    EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    std::string log = Child::ReadFile(dir + "/dicer.log");
+    EXPECT_TRUE(log.ends_with("M DoneModule rc 0\r\n")) << log.substr(log.size() - 200);
+  }
+  EXPECT_NE(Child::ReadFile(dir + "/dicer.log")
+                .find(" emit: 0 words written, then the reader stopped reading\r\n"),
+            std::string::npos);
+}
+
 // Without -n the check's count is the default one, shown as a number.
 TEST_F(Run, VerboseRunWithoutACountShowsTheDefaultCount) {
   Child::Outcome r = Child::Program({"-v", "-r", "0"}, dir);

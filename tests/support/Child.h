@@ -68,6 +68,9 @@ bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs = kTimeoutMs
 #endif
 
 Running Start(const std::vector<std::string>& args, const std::string& dir);
+// The same, with standard output a pipe whose reader has gone before the
+// program starts.
+Running StartWithOutputClosed(const std::vector<std::string>& args, const std::string& dir);
 // The same, with standard input read from the file at path.
 Running StartReading(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& path);

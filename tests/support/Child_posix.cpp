@@ -88,6 +88,21 @@ Running Start(const std::vector<std::string>& args, const std::string& dir) {
   return Fork([&args] { Exec(args); }, dir);
 }
 
+Running StartWithOutputClosed(const std::vector<std::string>& args, const std::string& dir) {
+  int gone[2];
+  if (pipe(gone) != 0) std::abort();
+  close(gone[0]);
+  Running r = Fork(
+      [&args, &gone] {
+        dup2(gone[1], STDOUT_FILENO);
+        close(gone[1]);
+        Exec(args);
+      },
+      dir);
+  close(gone[1]);
+  return r;
+}
+
 Running StartReading(const std::vector<std::string>& args, const std::string& dir,
                      const std::string& path) {
   return Fork(

@@ -117,7 +117,8 @@ DWORD_PTR OneProcessor() {
 // Starts the command line; an affinity other than 0 holds the process to
 // those processors from its first instruction on.
 Running Launch(const std::vector<std::string>& words, const std::string& dir,
-               DWORD_PTR affinity = 0, HANDLE input = INVALID_HANDLE_VALUE) {
+               DWORD_PTR affinity = 0, HANDLE input = INVALID_HANDLE_VALUE,
+               bool outputClosed = false) {
   auto c = std::make_shared<Capture>();
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read[2], write[2];
@@ -146,7 +147,12 @@ Running Launch(const std::vector<std::string>& words, const std::string& dir,
   ::CloseHandle(write[0]);
   ::CloseHandle(write[1]);
   c->process = pi.hProcess;
-  for (int k = 0; k < 2; ++k) c->readers[k] = std::thread(Read, c.get(), read[k], k);
+  if (outputClosed) {
+    ::CloseHandle(read[0]);
+  } else {
+    c->readers[0] = std::thread(Read, c.get(), read[0], 0);
+  }
+  c->readers[1] = std::thread(Read, c.get(), read[1], 1);
   return Running{c, {}, {}};
 }
 
@@ -165,6 +171,10 @@ Running Start(const std::vector<std::string>& args, const std::string& dir) {
 
 Running StartOnOneProcessor(const std::vector<std::string>& args, const std::string& dir) {
   return Launch(ProgramWords(args), dir, OneProcessor());
+}
+
+Running StartWithOutputClosed(const std::vector<std::string>& args, const std::string& dir) {
+  return Launch(ProgramWords(args), dir, 0, INVALID_HANDLE_VALUE, true);
 }
 
 Running StartReading(const std::vector<std::string>& args, const std::string& dir,
@@ -212,7 +222,9 @@ Outcome Finish(Running& r, int timeoutMs) {
     ::TerminateProcess(c.process, 128 + 9);
     ::WaitForSingleObject(c.process, INFINITE);
   }
-  for (std::thread& t : c.readers) t.join();
+  for (std::thread& t : c.readers) {
+    if (t.joinable()) t.join();
+  }
   DWORD code = 0;
   ::GetExitCodeProcess(c.process, &code);
   ::CloseHandle(c.process);
