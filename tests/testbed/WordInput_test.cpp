@@ -76,13 +76,18 @@ TEST_F(WordInputTest, AFileThatShrinksWhileReadEndsTheRun) {
   const Shrinking cases[] = {
       {"w.bin", 300000, "input: w.bin shrank while it was read, after 300000 of 400000 bytes"},
       {"w.bin", 399998, "input: w.bin shrank while it was read, after 399998 of 400000 bytes"},
+#ifndef _WIN32
+      // The fake's standard input reopened on the file: under Wine the C
+      // library's standard input does not see the file cut.
       {"-", 399998, "input: standard input shrank while it was read, after 399998 of 400000 bytes"},
+#endif
   };
   for (const Shrinking& c : cases) {
     Words("w.bin", 200000);
     Child::Outcome r = Child::Run(
         [this, &c] {
-          if (std::freopen("w.bin", "rb", stdin) == nullptr) return;
+          bool standardInput = std::string(c.name) == "-";
+          if (standardInput && std::freopen("w.bin", "rb", stdin) == nullptr) return;
           Fake::AtCall(Fake::Call::FileRead, 2,
                        [this, &c] { std::filesystem::resize_file(Path("w.bin"), c.to); });
           ReadAll(c.name, 4096);
