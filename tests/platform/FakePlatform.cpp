@@ -43,7 +43,7 @@ struct State {
   int writesWithoutLock = 0;
   std::vector<std::string> args{"/fake/dicer"};
   std::string cwd = "/fake/dir";
-  std::uint32_t clock = 0;
+  std::atomic<std::uint32_t> clock{0};  // set by a test on any thread
   std::atomic<std::uint64_t> clockReads{0};
   std::uint32_t processors = 1;
   Platform::UtcTime time{2024, 3, 5, 15, 14, 23, 5, 7};
@@ -207,7 +207,7 @@ std::vector<std::string> ConsoleWrites() {
 void SetArgs(const std::vector<std::string>& words) { S().args = words; }
 void SetCurrentDirectory(const std::string& dir) { S().cwd = dir; }
 void SetClock(std::uint32_t ms) { S().clock = ms; }
-std::uint32_t Clock() { return S().clock; }
+std::uint32_t Clock() { return S().clock.load(); }
 std::uint64_t ClockReads() { return S().clockReads.load(); }
 void SetTime(const Platform::UtcTime& t) { S().time = t; }
 void SetProcessorCount(std::uint32_t n) { S().processors = n; }
@@ -395,7 +395,7 @@ int OutOfMemoryError() { return 12; }
 
 std::uint32_t MonotonicMs() {
   ++S().clockReads;
-  return S().clock;
+  return S().clock.load();
 }
 bool BeginFinePeriod() { return Failure(Call::BeginFinePeriod) == 0; }
 bool EndFinePeriod() { return Failure(Call::EndFinePeriod) == 0; }
