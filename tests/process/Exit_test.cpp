@@ -214,8 +214,6 @@ TEST_F(ExitTest, LostOutputIsReportedAndIsNoSuccess) {
   }
 }
 
-std::atomic<bool> stopBegun{false};
-
 // The body's last row is on its way when another thread stops the run; the
 // row is held until the stop waits for the console (it reads the clock),
 // and the body sets 0 meanwhile, as a body that had its rows dropped would
