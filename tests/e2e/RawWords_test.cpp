@@ -228,18 +228,6 @@ TEST_F(WordsRun, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
 
 #ifndef _WIN32
 
-// The writing end of a FIFO, once a run has opened it to read; -1 when no
-// run has within the bound (it failed before), so that no test waits for
-// ever on a FIFO nobody opens.
-int OpenWriter(const std::string& fifo, int timeoutMs = 10000) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > deadline) return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 // A reader that stops reading is the normal end of an endless stream.
 TEST_F(WordsRun, AnEndlessStreamEndsWhenItsReaderStopsReading) {
   Child::Running run = Child::Start({"--emit"}, dir);
@@ -259,7 +247,7 @@ TEST_F(WordsRun, AFifoThatClosesAtOnceIsAnEmptyInput) {
     std::filesystem::remove(Path("fifo"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     Child::Running run = Child::Start({option, "fifo"}, dir);
-    int writer = OpenWriter(Path("fifo"));
+    int writer = Child::OpenFifoWriter(Path("fifo"));
     EXPECT_GE(writer, 0) << "the run never opened the FIFO";
     if (writer >= 0) close(writer);
     Child::Outcome r = Child::Finish(run, 10000);

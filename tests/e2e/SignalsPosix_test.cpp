@@ -77,17 +77,6 @@ TEST_F(StopsOnPosix, AReaderTooSlowForTheTableSeesACutRunFail) {
 
 class IgnoredSignal : public StopsOnPosix, public ::testing::WithParamInterface<int> {};
 
-// The writing end of a FIFO once a run has opened it to read; -1 when no
-// run has within the bound, so that the test never waits for ever.
-int OpenWriter(const std::string& fifo) {
-  auto deadline = Clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0 || errno != ENXIO || Clock::now() > deadline) return fd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 // A run started with a signal ignored (nohup, a shell's background job)
 // leaves it ignored: sent while the run waits for its input, it stops
 // nothing, and the run compares the words that come afterwards.
@@ -102,7 +91,7 @@ TEST_P(IgnoredSignal, StaysIgnored) {
       dir);
   ASSERT_TRUE(Child::WaitForOutput(run, "RandLibTest: all equal, 33554432\r\n", 60000));
   kill(run.pid, sig);
-  int writer = OpenWriter(Path("fifo"));
+  int writer = Child::OpenFifoWriter(Path("fifo"));
   ASSERT_GE(writer, 0) << "the run was stopped before it opened its input";
   const char words[] = "\xeb\x21\x44\x7d\x52\x15";  // 8683, 32068, 5458
   EXPECT_EQ(write(writer, words, 6), 6);

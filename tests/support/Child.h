@@ -62,6 +62,10 @@ struct Running {
 
 // Starts body in a forked child, in dir, which goes on while the test does.
 Running Fork(const std::function<void()>& body, const std::string& dir);
+// The writing end of a FIFO once a run has opened it to read; -1 when no
+// run has within the bound (it failed before), so that no test waits for
+// ever on a FIFO nobody opens.
+int OpenFifoWriter(const std::string& fifo, int timeoutMs = 10000);
 // Reads standard output until it holds at least bytes; false past the
 // bound.
 bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs = kTimeoutMs);

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/Platform.h"
 #include "support/Child.h"
@@ -136,6 +138,15 @@ bool WaitForOutput(Running& r, const std::string& text, int timeoutMs) {
     if (Remaining(deadline) == 0 || !Pump(r, Remaining(deadline))) return false;
   }
   return true;
+}
+
+int OpenFifoWriter(const std::string& fifo, int timeoutMs) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0 || errno != ENXIO || Clock::now() > deadline) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs) {
