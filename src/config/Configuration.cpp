@@ -28,6 +28,11 @@ void PrintHelp() {
       "       | '--emit'  (* write the generator's words to standard output *)",
       "       | '--verify' file (* compare the words of file with the generator's *)",
       "       | '--input' file (* check the words of file in place of the generator's *)",
+      "       | '--seed' s (* start the generator's sequence from seed s *)",
+      "       | '--skip' n (* pass over n draws of the sequence first *)",
+      "       | '--words' f (* words as u16le, u16be or text *)",
+      "       | '--format' f (* results as text, csv or json *)",
+      "       | '--log' dir (* keep the log files in dir *)",
       "       | '-v'      (* be verbose *) .",
   };
   Line<128> line;
@@ -49,6 +54,17 @@ void PrintHelp() {
   if (!parsed.stopped.empty()) message.Add(": '").Add(parsed.stopped).Add('\'');
   message.End().Add("Try '").Add(kProgram).Add(" -h' for help.");
   Exit::Fail(message.View());
+}
+
+std::string_view NotWith(Mode mode) {
+  switch (mode) {
+    case Mode::Emit:
+      return "Invalid option with --emit";
+    case Mode::Verify:
+      return "Invalid option with --verify";
+    default:
+      return "Invalid option with --input";
+  }
 }
 
 Options Checked(const Parsed& parsed) {
@@ -73,9 +89,13 @@ Options Checked(const Parsed& parsed) {
     case Outcome::ConflictingOption:
       Error("Conflicting option", parsed);
     case Outcome::NotWithMode:
-      Error(parsed.options.mode == Mode::Emit ? "Invalid option with --emit"
-                                              : "Invalid option with --verify",
-            parsed);
+      Error(NotWith(parsed.options.mode), parsed);
+    case Outcome::NeedsWords:
+      Error("Invalid option without --emit, --verify or --input", parsed);
+    case Outcome::InvalidValue:
+      Error("Invalid value", parsed);
+    case Outcome::MissingDirectoryName:
+      Error("Missing directory name", parsed);
   }
   return parsed.options;
 }
@@ -93,7 +113,7 @@ class Display {
     Line<128> line;
     Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
   }
-  void Number(std::string_view name, std::uint32_t value) const {
+  void Number(std::string_view name, std::uint64_t value) const {
     Line<128> line;
     Show(Named(line, name).Number(value).View());
   }
@@ -129,6 +149,11 @@ void Show(const Options& o) {
   if (o.mode == Mode::Emit) d.Number("emt", 1);
   if (o.mode == Mode::Verify) d.Text("vfy", o.file);
   if (o.mode == Mode::Input) d.Text("inp", o.file);
+  if (o.seed) d.Number("sed", *o.seed);
+  if (o.skipGiven) d.Number("skp", o.skip);
+  if (o.wordsGiven) d.Text("wrd", NameOf(o.words));
+  if (o.format != ResultFormat::Text) d.Text("fmt", NameOf(o.format));
+  if (!o.logDirectory.empty()) d.Text("log", o.logDirectory);
 }
 
 }  // namespace

@@ -1,22 +1,33 @@
 #include "config/Options.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-// An optional '+', then one or more decimal digits, at most 4294967295. A
-// word too long for the scanner is never read as the number it was cut to.
-bool Number(const ArgScanner& args, std::uint32_t& x) {
+// An optional '+', then one or more decimal digits, at most most (4294967295
+// for the check's numbers). A word too long for the scanner is never read
+// as the number it was cut to.
+bool Number(const ArgScanner& args, std::uint64_t& x, std::uint64_t most) {
   std::string_view s = args.word();
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   if (s.empty() || args.cut()) return false;
   std::uint64_t v = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    if (v > UINT32_MAX) return false;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (most - digit) / 10) return false;
+    v = v * 10 + digit;
   }
+  x = v;
+  return true;
+}
+
+bool Number(const ArgScanner& args, std::uint32_t& x) {
+  std::uint64_t v = 0;
+  if (!Number(args, v, UINT32_MAX)) return false;
   x = static_cast<std::uint32_t>(v);
   return true;
 }
@@ -55,28 +66,108 @@ Outcome ReadMode(ArgScanner& args, Mode mode, Parsed& p) {
   return Outcome::MissingFileName;
 }
 
-// Options that only the check of the generator uses are refused where no
-// check runs: -r, -c and -s with --emit and --verify, and -n with --verify,
-// which compares every word. The first such option is named.
-Outcome Refused(char checkOnly, Parsed& p) {
+// Which options a run had no use for, each the first of its kind, named
+// as typed: -r, -c and -s concern the check; --seed and --skip the
+// generator; --format the results, which --emit writes none of.
+struct Unused {
+  std::string checkOnly;
+  std::string generatorOnly;
+  std::string words;
+  std::string format;
+  void Note(std::string& first, std::string_view word) {
+    if (first.empty()) first = word;
+  }
+};
+
+// Options are refused where their mode has no use for them: -r, -c and -s
+// with --emit and --verify, -n with --verify, which compares every word,
+// --seed and --skip with --input, --format with --emit; and --words
+// without a mode that writes or reads words.
+Outcome Refused(const Unused& u, Parsed& p) {
   const Options& o = p.options;
-  if (o.mode != Mode::Emit && o.mode != Mode::Verify) return Outcome::Ok;
-  if (checkOnly == 0 && o.mode == Mode::Verify && o.probesGiven) checkOnly = 'n';
-  if (checkOnly == 0) return Outcome::Ok;
-  p.stopped.assign(1, checkOnly);
-  return Outcome::NotWithMode;
+  std::string unused;
+  if (o.mode == Mode::Emit || o.mode == Mode::Verify) unused = u.checkOnly;
+  if (unused.empty() && o.mode == Mode::Verify && o.probesGiven) unused = "n";
+  if (unused.empty() && o.mode == Mode::Input) unused = u.generatorOnly;
+  if (unused.empty() && o.mode == Mode::Emit) unused = u.format;
+  if (!unused.empty()) {
+    p.stopped = unused;
+    return Outcome::NotWithMode;
+  }
+  if (o.mode == Mode::Check && !u.words.empty()) {
+    p.stopped = u.words;
+    return Outcome::NeedsWords;
+  }
+  return Outcome::Ok;
+}
+
+// A name from a short list, for --words and --format.
+template <typename T, std::size_t N>
+bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[N], T& x) {
+  for (const auto& [name, value] : names) {
+    if (word == name) {
+      x = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr std::pair<std::string_view, WordFormat> kWordFormats[] = {
+    {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"text", WordFormat::Text}};
+constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
+    {"text", ResultFormat::Text}, {"csv", ResultFormat::Csv}, {"json", ResultFormat::Json}};
+
+// The long options that take a value; false for any other option.
+bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
+  Options& o = p.options;
+  std::string option(args.word());
+  outcome = Outcome::Ok;
+  if (IsLong(args, "seed")) {
+    u.Note(u.generatorOnly, option);
+    std::uint64_t v = 0;
+    args.Next();
+    if (!Number(args, v, 65535)) outcome = Outcome::InvalidNumber;
+    o.seed = static_cast<std::uint16_t>(v);
+  } else if (IsLong(args, "skip")) {
+    u.Note(u.generatorOnly, option);
+    o.skipGiven = true;
+    args.Next();
+    if (!Number(args, o.skip, UINT64_MAX)) outcome = Outcome::InvalidNumber;
+  } else if (IsLong(args, "words")) {
+    u.Note(u.words, option);
+    o.wordsGiven = true;
+    args.Next();
+    if (!Named(args.word(), kWordFormats, o.words)) outcome = Outcome::InvalidValue;
+  } else if (IsLong(args, "format")) {
+    args.Next();
+    if (!Named(args.word(), kResultFormats, o.format)) outcome = Outcome::InvalidValue;
+    if (o.format != ResultFormat::Text) u.Note(u.format, option);
+  } else if (IsLong(args, "log")) {
+    o.logDirectory = args.NextWhole();
+    if (o.logDirectory.empty()) {
+      p.stopped = option;
+      outcome = Outcome::MissingDirectoryName;
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 Outcome Read(ArgScanner& args, Parsed& p) {
   Options& o = p.options;
-  char checkOnly = 0;  // the first of -r, -c and -s
+  Unused unused;
   for (args.Next(); args.kind() == ArgScanner::Kind::Option; args.Next()) {
     std::string_view option = args.word();
     if (option == "?" || option == "h") return Outcome::Help;
     if (IsLong(args, "help")) return Outcome::LongHelp;
     if (IsLong(args, "version")) return Outcome::Version;
-    if (checkOnly == 0 && (option == "s" || option == "r" || option == "c")) checkOnly = option[0];
-    if (option == "d") {
+    if (option == "s" || option == "r" || option == "c") unused.Note(unused.checkOnly, option);
+    Outcome valued = Outcome::Ok;
+    if (ReadValued(args, p, unused, valued)) {
+      if (valued != Outcome::Ok) return valued;
+    } else if (option == "d") {
       o.debug = true;
     } else if (option == "v") {
       o.verbose = true;
@@ -93,10 +184,22 @@ Outcome Read(ArgScanner& args, Parsed& p) {
     }
   }
   if (args.kind() != ArgScanner::Kind::End) return Outcome::UnexpectedArgument;
-  return Refused(checkOnly, p);
+  return Refused(unused, p);
+}
+
+// The name of a value in a short list.
+template <typename T, std::size_t N>
+std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
+  for (const auto& [name, value] : names) {
+    if (value == x) return name;
+  }
+  return {};
 }
 
 }  // namespace
+
+std::string_view NameOf(WordFormat f) { return NameIn(f, kWordFormats); }
+std::string_view NameOf(ResultFormat f) { return NameIn(f, kResultFormats); }
 
 Parsed Parse(ArgScanner& args) {
   Parsed p{Outcome::Ok, Options{}, {}};

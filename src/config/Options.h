@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/ArgScanner.h"
 
@@ -16,6 +18,13 @@ enum class Mode : std::uint8_t {
   Input,   // --input FILE: the check of a file's words
 };
 
+// How words are written and read: two bytes each, little- or big-endian,
+// or one unsigned decimal number a line.
+enum class WordFormat : std::uint8_t { U16le, U16be, Text };
+
+// How the run's results reach standard output.
+enum class ResultFormat : std::uint8_t { Text, Csv, Json };
+
 struct Options {
   bool debug = false;               // -d
   bool verbose = false;             // -v: the configuration display also goes to standard output
@@ -26,6 +35,17 @@ struct Options {
   bool probesGiven = false;         // -n was given
   Mode mode = Mode::Check;
   std::string file;  // of --verify and --input; "-" is standard input
+  // The generator's seed for the stream or the check, when --seed is given:
+  // then the sequence is the seed's from its first draw. Without it, the
+  // stream starts at the first draw after seeding with 12345 and the check
+  // after the self-test's draws.
+  std::optional<std::uint16_t> seed;
+  std::uint64_t skip = 0;  // --skip: draws passed over before the first one used
+  bool skipGiven = false;
+  WordFormat words = WordFormat::U16le;  // --words
+  bool wordsGiven = false;
+  ResultFormat format = ResultFormat::Text;  // --format
+  std::string logDirectory;                  // --log; empty: the current directory
 };
 
 // What reading the command line came to.
@@ -39,7 +59,10 @@ enum class Outcome : std::uint8_t {
   UnexpectedArgument,
   MissingFileName,    // --verify or --input with no name or an empty one
   ConflictingOption,  // a second of --emit, --verify and --input
-  NotWithMode,        // -n with --verify, or -r, -c or -s with --emit or --verify
+  NotWithMode,        // an option that the mode has no use for (see Options.cpp)
+  NeedsWords,         // --words without --emit, --verify or --input
+  InvalidValue,       // --words or --format with a name it does not know
+  MissingDirectoryName,  // --log with no name or an empty one
 };
 
 struct Parsed {
@@ -47,6 +70,10 @@ struct Parsed {
   Options options;
   std::string stopped;  // short of Ok, the word that stopped the reading, if any
 };
+
+// The names that --words and --format take.
+std::string_view NameOf(WordFormat f);
+std::string_view NameOf(ResultFormat f);
 
 // Reads the options from the scanner's next word on, without printing or
 // stopping anything.
