@@ -162,7 +162,8 @@ void ReadEarly() {
   ArgScanner args;
   Parsed parsed = Parse(args);
   if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
-  if (parsed.options.mode == Mode::Emit) Console::KeepOutputForData();
+  const Options& o = parsed.options;
+  if (o.mode == Mode::Emit || o.format != ResultFormat::Text) Console::KeepOutputForData();
 }
 
 Options Read() {

@@ -11,8 +11,9 @@ namespace Configuration {
 // --version are answered and end the run with status 0, so that they
 // answer where the directory cannot be written and leave no run in the
 // log; with --emit, standard output carries the words alone from here on,
-// so that no text of a failing start reaches a reader of the words. Any
-// other command line is left to Read.
+// and with --format csv or json the results alone, so that no text of a
+// failing start reaches a program that reads them. Any other command line
+// is left to Read.
 void ReadEarly();
 
 // Registers the module with the log and reads the options: -h shows the

@@ -57,11 +57,11 @@ enum class Outcome : std::uint8_t {
   InvalidOption,
   InvalidNumber,
   UnexpectedArgument,
-  MissingFileName,    // --verify or --input with no name or an empty one
-  ConflictingOption,  // a second of --emit, --verify and --input
-  NotWithMode,        // an option that the mode has no use for (see Options.cpp)
-  NeedsWords,         // --words without --emit, --verify or --input
-  InvalidValue,       // --words or --format with a name it does not know
+  MissingFileName,       // --verify or --input with no name or an empty one
+  ConflictingOption,     // a second of --emit, --verify and --input
+  NotWithMode,           // an option that the mode has no use for (see Options.cpp)
+  NeedsWords,            // --words without --emit, --verify or --input
+  InvalidValue,          // --words or --format with a name it does not know
   MissingDirectoryName,  // --log with no name or an empty one
 };
 

@@ -17,7 +17,10 @@ struct State {
 
 bool operator==(const State& a, const State& b);
 
-// The state seeded with v; the run seeds with 12345.
+// The seed of the run's own sequence, which the self-test compares.
+constexpr std::uint16_t kRunSeed = 12345;
+
+// The state seeded with v.
 State Seeded(std::uint16_t v);
 
 // The next full 16-bit value of s.

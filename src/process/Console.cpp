@@ -92,17 +92,21 @@ void MarkStuck(int inFlight) {
   }
 }
 
-}  // namespace
-
-void Write(Stream stream, std::string_view bytes) {
+// A write whose failure on standard output is kept for the end.
+void Send(Stream stream, std::string_view bytes) {
   if (bytes.empty()) return;
-  stream = TextStream(stream);
   int error = Put(stream, bytes);
   if (error != 0 && stream == Stream::Out) {
     int none = 0;
     console.lostOutput.compare_exchange_strong(none, error);
   }
 }
+
+}  // namespace
+
+void Write(Stream stream, std::string_view bytes) { Send(TextStream(stream), bytes); }
+
+void WriteResults(std::string_view bytes) { Send(Stream::Out, bytes); }
 
 // A text too long for one line goes out in two writes, never cut.
 void WriteLine(Stream stream, std::string_view text) {

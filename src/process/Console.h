@@ -19,6 +19,9 @@ void WriteLine(Stream stream, std::string_view text);
 // From now on standard output carries data alone: every text written to it
 // goes to standard error instead.
 void KeepOutputForData();
+// Writes the run's results to standard output in one write, as Write does,
+// also while it carries data alone: CSV and JSON are such a run's data.
+void WriteResults(std::string_view bytes);
 
 // Writes data to standard output in one write, as it is, and tells in
 // taken how many of its bytes the stream took. Returns 0, the error of a

@@ -19,18 +19,60 @@ namespace {
 // the caches between the fill and the write.
 constexpr std::size_t kBlock = 64 * 1024;
 
-// The outcome goes to standard output and into the log.
-void Tell(std::string_view line) {
-  Console::WriteLine(Console::Stream::Out, line);
-  LogFile::Write(Module::TestBed, LogFile::Level::Message, line);
+// The longest line of text a word takes: "65535" and LF.
+constexpr std::size_t kTextWidth = 6;
+
+// The words as decimal numbers, one a line ended by LF; returns the bytes.
+std::size_t AsText(const std::uint16_t* words, std::size_t n, char* out) {
+  char* at = out;
+  for (std::size_t k = 0; k < n; ++k) {
+    char digits[5];
+    std::size_t d = 0;
+    unsigned v = words[k];
+    do {
+      digits[d++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (d > 0) *at++ = digits[--d];
+    *at++ = '\n';
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+// The whole words among the first bytes of what was written.
+std::uint64_t WordsIn(std::string_view written, std::size_t taken, WordFormat format) {
+  if (format != WordFormat::Text) return taken / 2;
+  return static_cast<std::uint64_t>(std::count(written.begin(), written.begin() + taken, '\n'));
 }
 
 }  // namespace
 
-void Emit(const Options& o) {
+// The sum in decimal, digit by digit from the right, as it may pass 2^64.
+Line<24> DrawOf(std::uint64_t skip, std::uint64_t k) {
+  Line<24> a, b;
+  a.Number(skip);
+  b.Number(k);
+  char digits[24];
+  std::size_t n = 0;
+  unsigned carry = 0;
+  for (std::size_t i = 0; i < a.Size() || i < b.Size() || carry != 0; ++i) {
+    unsigned d = carry;
+    if (i < a.Size()) d += static_cast<unsigned>(a.View()[a.Size() - 1 - i] - '0');
+    if (i < b.Size()) d += static_cast<unsigned>(b.View()[b.Size() - 1 - i] - '0');
+    digits[n++] = static_cast<char>('0' + d % 10);
+    carry = d / 10;
+  }
+  Line<24> sum;
+  while (n > 0) sum.Add(digits[--n]);
+  return sum;
+}
+
+void Emit(const Options& o, LaggedFibonacci::State g) {
   const bool endless = !o.probesGiven;
+  const bool text = o.words == WordFormat::Text;
   auto block = Exit::NewArray<std::uint16_t>(kBlock, "the words to emit");
-  LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
+  std::unique_ptr<char[]> lines;
+  if (text) lines = Exit::NewArray<char>(kBlock * kTextWidth, "the words to emit");
   std::uint64_t written = 0;
   bool stopped = false;
   while (endless || written < o.probes) {
@@ -38,10 +80,16 @@ void Emit(const Options& o) {
         endless ? kBlock
                 : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, o.probes - written));
     LaggedFibonacci::Fill(g, block.get(), n);
-    LittleEndian(block.get(), n);
+    std::string_view bytes;
+    if (text) {
+      bytes = {lines.get(), AsText(block.get(), n, lines.get())};
+    } else {
+      InByteOrder(block.get(), n, o.words);
+      bytes = {reinterpret_cast<const char*>(block.get()), 2 * n};
+    }
     std::size_t taken = 0;
-    int error = Console::WriteData({reinterpret_cast<const char*>(block.get()), 2 * n}, taken);
-    written += taken / 2;
+    int error = Console::WriteData(bytes, taken);
+    written += WordsIn(bytes, taken, o.words);
     if (error == Platform::kReaderGone) {
       stopped = true;
       break;
@@ -56,26 +104,38 @@ void Emit(const Options& o) {
   LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
 }
 
-bool Verify(const Options& o) {
-  WordInput input("verify", o.file);
+// With --skip the first word that differs is named by its number in the
+// verification and by its draw in the whole sequence, so that a user finds
+// it in their own output.
+Verification Verify(const Options& o, LaggedFibonacci::State g) {
+  WordInput input("verify", o.file, o.words);
   auto expected = Exit::NewArray<std::uint16_t>(kBlock, "the words to verify");
-  LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
-  Line<512> line;
+  Verification v{true, 0, 0, 0, 0};
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
     LaggedFibonacci::Fill(g, expected.get(), read.size());
     if (std::memcmp(read.data(), expected.get(), read.size_bytes()) == 0) continue;
     std::size_t k = 0;
     while (read[k] == expected[k]) ++k;
-    line.Add("verify: not equal, ").Number(input.Words() - read.size() + k + 1);
-    Tell(line.Add(": expected ").Number(expected[k]).Add(", read ").Number(read[k]).View());
-    return false;
+    v = {false, input.Words() - read.size() + k + 1, input.Words() - read.size() + k + 1,
+         expected[k], read[k]};
+    break;
   }
-  // No word is no agreement: a producer that failed at its start would pass.
-  if (input.Words() == 0) {
-    input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
+  Line<512> line;
+  if (v.equal) {
+    // No word is no agreement: a producer that failed at its start would pass.
+    if (input.Words() == 0) {
+      input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
+    }
+    v.words = input.Words();
+    line.Add("verify: all equal, ").Number(v.words);
+  } else {
+    line.Add("verify: not equal, ").Number(v.word);
+    if (o.skipGiven) line.Add(" (draw ").Add(DrawOf(o.skip, v.word).View()).Add(')');
+    line.Add(": expected ").Number(v.expected).Add(", read ").Number(v.read);
   }
-  Tell(line.Add("verify: all equal, ").Number(input.Words()).View());
-  return true;
+  if (o.format == ResultFormat::Text) Console::WriteLine(Console::Stream::Out, line.View());
+  LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
+  return v;
 }
 
 }  // namespace RawWords

@@ -1,24 +1,41 @@
-// The generator's sequence as raw words for other programs: written to
+// The generator's sequence as words for other programs: written to
 // standard output for the test suites that read a stream of words, and
 // compared with a file of words from another implementation. Both start
-// with the first draw after seeding with 12345 (8683, 32068, 5458, ...),
-// numbered from 1 as the self-test numbers its draws.
+// where the caller's state stands: by default at the first draw after
+// seeding with 12345 (8683, 32068, 5458, ...), numbered from 1 as the
+// self-test numbers its draws.
 #pragma once
 
 #include <cstdint>
 
 #include "config/Options.h"
+#include "generators/LaggedFibonacci.h"
+#include "text/Line.h"
 
 namespace RawWords {
 
-// Writes the words to standard output, little-endian, two bytes each: as
-// many as -n asks for, or without end until the reader stops reading,
+// Writes the words of g to standard output in the options' word format:
+// as many as -n asks for, or without end until the reader stops reading,
 // which is the normal end of an endless stream. A log line tells how many
-// were written.
-void Emit(const Options& o);
+// the stream took.
+void Emit(const Options& o, LaggedFibonacci::State g);
 
-// Compares the words of the options' file with the sequence, prints and
-// logs the outcome, and tells whether all were equal.
-bool Verify(const Options& o);
+// What a verification found: all words equal, or the first that differs,
+// counted from 1, what the generator gave there and what was read.
+struct Verification {
+  bool equal;
+  std::uint64_t words;  // the words compared
+  std::uint64_t word;
+  std::uint16_t expected, read;
+};
+
+// The draw of the whole sequence that word k of a verification after skip
+// draws is, in decimal: past 2^64 - 1 where the skip is near it.
+Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
+
+// Compares the words of the options' file with those of g, logs the
+// outcome and, with results as text, prints it. An input of no word ends
+// the run.
+Verification Verify(const Options& o, LaggedFibonacci::State g);
 
 }  // namespace RawWords

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "config/Configuration.h"
 #include "logging/LogFile.h"
@@ -12,6 +13,7 @@
 #include "testbed/ChiSquare.h"
 #include "testbed/Parallel.h"
 #include "testbed/RawWords.h"
+#include "testbed/Results.h"
 #include "testbed/WordInput.h"
 #include "text/Line.h"
 
@@ -24,9 +26,11 @@ constexpr std::size_t kBlock = 4096;
 
 void Print(std::string_view line) { Console::WriteLine(Console::Stream::Out, line); }
 
-void ExceptionTest() {
+std::uint32_t ExceptionTest() {
+  std::uint32_t sum = Clock::Later(0xFFFFFFFFu, 2);
   Line<32> line;
-  Print(line.Add("ExceptionTest: ").Hex(Clock::Later(0xFFFFFFFFu, 2)).View());
+  Print(line.Add("ExceptionTest: ").Hex(sum).View());
+  return sum;
 }
 
 // One chunk of the self-test: the reference drawn literally, block by block,
@@ -61,7 +65,7 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
   Exit::Stop();
 }
 
-void CompareGenerators(Generators& g) {
+std::uint32_t CompareGenerators(Generators& g) {
   auto parts = Parallel::InChunks<TestPart>(kDraws, [&g](TestPart& p, Parallel::Chunk chunk) {
     p.start = g;
     Reference::Skip(p.start.reference, chunk.from);
@@ -80,6 +84,7 @@ void CompareGenerators(Generators& g) {
   g = parts.part[parts.count - 1].now;
   Line<64> line;
   Print(line.Add("RandLibTest: all equal, ").Number(kDraws).View());
+  return kDraws;
 }
 
 void Validate(const Options& o) {
@@ -179,24 +184,25 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   return static_cast<std::uint32_t>(input.Words());
 }
 
-void PrintRow(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::uint32_t probes) {
+Results::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t range,
+                   std::uint32_t probes) {
   double z = Expected(t, i, range, probes);
   // With no probes every class expects 0 and holds 0: no error.
   double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
+  return {t.probes[i], t.widths[i], z, error};
+}
+
+void PrintRow(std::uint32_t i, const Results::Row& r) {
   Line<64> row;
-  row.Number(i, 3).Add(' ').Number(t.probes[i], 8).Add(' ').Number(t.widths[i], 5).Add(' ');
-  Print(row.Fixed(z, 1, 10).Add(' ').Fixed(error, 6, 10).View());
+  row.Number(i, 3).Add(' ').Number(r.count, 8).Add(' ').Number(r.width, 5).Add(' ');
+  Print(row.Fixed(r.expected, 1, 10).Add(' ').Fixed(r.error, 6, 10).View());
 }
 
 // The chi-square statistic of the table, its degrees of freedom and its
-// p-value. Below 5 expected probes in a class the distribution of the
-// statistic is only roughly chi-square, which the line then says.
-Line<128> Verdict(const ClassTable& t, std::uint32_t range, std::uint32_t probes) {
-  Line<128> line;
-  if (probes == 0) {
-    line.Add("chi-square: no probes, nothing to test");
-    return line;
-  }
+// p-value; none without probes.
+std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t range,
+                                          std::uint32_t probes) {
+  if (probes == 0) return std::nullopt;
   double x = 0;
   bool sparse = false;
   for (std::uint32_t i = 0; i < t.classes; ++i) {
@@ -206,11 +212,31 @@ Line<128> Verdict(const ClassTable& t, std::uint32_t range, std::uint32_t probes
     sparse = sparse || z < 5;
   }
   std::uint32_t k = t.classes - 1;
-  line.Add("chi-square ").Fixed(x, 3).Add(", ").Number(k);
-  line.Add(k == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
-  line.Fixed(ChiSquare::UpperTail(x, k), 6);
-  if (sparse) line.Add(" (approximate: a class expects fewer than 5 probes)");
+  return Results::Verdict{x, k, ChiSquare::UpperTail(x, k), sparse};
+}
+
+// The verdict's line. Below 5 expected probes in a class the distribution
+// of the statistic is only roughly chi-square, which the line then says.
+Line<128> VerdictLine(const std::optional<Results::Verdict>& v) {
+  Line<128> line;
+  if (!v) {
+    line.Add("chi-square: no probes, nothing to test");
+    return line;
+  }
+  line.Add("chi-square ").Fixed(v->statistic, 3).Add(", ").Number(v->degrees);
+  line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
+  line.Fixed(v->p, 6);
+  if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
   return line;
+}
+
+// Where the stream, the verification or the check starts: with --seed at
+// the seed's first draw, else where the run's own sequence stands for it
+// (continued); --skip passes over as many draws from there, by a jump.
+LaggedFibonacci::State StartOf(const Options& o, const LaggedFibonacci::State& continued) {
+  LaggedFibonacci::State g = o.seed ? LaggedFibonacci::Seeded(*o.seed) : continued;
+  LaggedFibonacci::Skip(g, o.skip);
+  return g;
 }
 
 }  // namespace
@@ -227,29 +253,39 @@ void Run() {
   Options options = Configuration::Read();
   Modules::Register(Module::TestBed, "dicer");
   Generators g;
-  SelfTest(g);
+  Results::SelfTests tests = SelfTest(g);
+  const LaggedFibonacci::State own = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
   bool equal = true;
   switch (options.mode) {
-    case Mode::Check:
+    case Mode::Check: {
+      LaggedFibonacci::State start = StartOf(options, g.tested);
+      Check(options, start, tests);
+      break;
+    }
     case Mode::Input:
-      Check(options, g.tested);
+      Check(options, g.tested, tests);
       break;
     case Mode::Emit:
-      RawWords::Emit(options);
+      RawWords::Emit(options, StartOf(options, own));
       break;
-    case Mode::Verify:
-      equal = RawWords::Verify(options);
+    case Mode::Verify: {
+      RawWords::Verification v = RawWords::Verify(options, StartOf(options, own));
+      if (options.format != ResultFormat::Text) Results::WriteVerification(options, tests, v);
+      equal = v.equal;
       break;
+    }
   }
   Exit::SetReturnCode(equal ? 0 : 1);
 }
 
-void SelfTest(Generators& g) {
-  ExceptionTest();
-  CompareGenerators(g);
+Results::SelfTests SelfTest(Generators& g) {
+  std::uint32_t sum = ExceptionTest();
+  return {sum, CompareGenerators(g)};
 }
 
-void Check(const Options& o, LaggedFibonacci::State& g) {
+// The table and the verdict go to the console as text, or as the results
+// that --format asks for; the verdict also into the log.
+void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests& tests) {
   Validate(o);
   ClassTable t{};
   std::uint32_t probes = o.probes;
@@ -258,13 +294,20 @@ void Check(const Options& o, LaggedFibonacci::State& g) {
   } else {
     t = Count(g, o.probes, o.range, o.classes);
   }
+  Results::Row rows[Classes::kMaxClasses];
+  for (std::uint32_t i = 0; i < t.classes; ++i) rows[i] = RowOf(t, i, o.range, probes);
+  std::optional<Results::Verdict> verdict;
+  if (o.chiSquare) {
+    verdict = VerdictOf(t, o.range, probes);
+    LogFile::Write(Module::TestBed, LogFile::Level::Message, VerdictLine(verdict).View());
+  }
+  if (o.format != ResultFormat::Text) {
+    Results::WriteTable(o, tests, {{rows, t.classes}, o.chiSquare, verdict, probes});
+    return;
+  }
   Print("class  count width   expected    error");
-  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(t, i, o.range, probes);
-  if (!o.chiSquare) return;
-  // The verdict goes to the console under the table and into the log.
-  Line<128> verdict = Verdict(t, o.range, probes);
-  Print(verdict.View());
-  LogFile::Write(Module::TestBed, LogFile::Level::Message, verdict.View());
+  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(i, rows[i]);
+  if (o.chiSquare) Print(VerdictLine(verdict).View());
 }
 
 ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,

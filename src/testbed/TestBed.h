@@ -8,6 +8,7 @@
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
 #include "testbed/Classes.h"
+#include "testbed/Results.h"
 
 namespace TestBed {
 
@@ -15,7 +16,7 @@ namespace TestBed {
 // reference never seeded, the generator seeded with 12345.
 struct Generators {
   Reference::State reference = Reference::Unseeded();
-  LaggedFibonacci::State tested = LaggedFibonacci::Seeded(12345);
+  LaggedFibonacci::State tested = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
 };
 
 // The classes of a check: how many are in use, each one's width and the
@@ -32,11 +33,11 @@ void Run();
 // Prints the tick-arithmetic and the generator-comparison lines; stops the
 // run at the first disagreement of the generators, which both advance by
 // the draws compared.
-void SelfTest(Generators& g);
+Results::SelfTests SelfTest(Generators& g);
 
 // Validates the check's options, draws the probes and prints the table of
 // observed and expected counts per class, and with -s the verdict.
-void Check(const Options& o, LaggedFibonacci::State& g);
+void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests& tests);
 
 // Lays out the classes of valid parameters and counts the probes of the
 // generator into them, on as many threads as pay; the generator ends where

@@ -1,8 +1,9 @@
-// A file of raw words read from its start to its end: unsigned 16-bit
-// values, little-endian, two bytes each, from a file named on the command
-// line or from standard input ("-"). What cannot be read ends the run with
-// a line that says why: a file that cannot be opened or read, an end in
-// half a word, a file that shrank while it was read.
+// A file of words read from its start to its end: unsigned 16-bit values,
+// two bytes each in either byte order, or unsigned decimal numbers one a
+// line, from a file named on the command line or from standard input
+// ("-"). What cannot be read ends the run with a line that says why: a file
+// that cannot be opened or read, an end in half a word, a line that is no
+// number from 0 to 65535, a file that shrank while it was read.
 #pragma once
 
 #include <bit>
@@ -13,16 +14,17 @@
 #include <string>
 #include <string_view>
 
+#include "config/Options.h"
 #include "platform/Platform.h"
 #include "testbed/Classes.h"
 
-// Turns words between the machine's byte order and a file's little-endian
-// one, both ways: nothing to do on a little-endian machine.
-inline void LittleEndian(std::uint16_t* words, std::size_t n) {
-  if constexpr (std::endian::native == std::endian::big) {
-    for (std::size_t k = 0; k < n; ++k) {
-      words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
-    }
+// Turns words between the machine's byte order and the format's, both
+// ways: nothing to do where they are the same.
+inline void InByteOrder(std::uint16_t* words, std::size_t n, WordFormat format) {
+  bool big = format == WordFormat::U16be;
+  if (big == (std::endian::native == std::endian::big)) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
   }
 }
 
@@ -30,7 +32,7 @@ class WordInput : public Classes::WordSource {
  public:
   // The mode leads every line the input ends the run with ("verify",
   // "input").
-  WordInput(std::string_view mode, const std::string& file);
+  WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le);
   ~WordInput();
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
@@ -40,11 +42,11 @@ class WordInput : public Classes::WordSource {
   std::span<const std::uint16_t> Next(std::size_t max) override;
 
   // The words read so far.
-  std::uint64_t Words() const { return bytes_ / 2; }
+  std::uint64_t Words() const { return format_ == WordFormat::Text ? words_ : bytes_ / 2; }
   // The whole words that a regular file's length held when it was opened;
   // nothing is known of a pipe's.
   std::optional<std::uint64_t> LengthInWords() const {
-    if (!regular_) return std::nullopt;
+    if (!regular_ || format_ == WordFormat::Text) return std::nullopt;
     return size_ / 2;
   }
   // The file's name as the lines name it: "standard input" for "-", and
@@ -60,16 +62,31 @@ class WordInput : public Classes::WordSource {
   bool Fill();
   // Whether a whole word is there; false at an end in whole words.
   bool Ready();
+  // At the end: a regular file must have given all its length.
+  void CheckWhole() const;
+  // The words of the text lines that follow, at most max.
+  std::span<const std::uint16_t> NextOfText(std::size_t max);
+  // The line read so far as a number, or the run ends with its line.
+  void EndLine(std::size_t& n);
   [[noreturn]] void Failed(int error, std::string_view operation) const;
   char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
 
   std::string_view mode_;
+  WordFormat format_;
   std::string name_;
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here
   bool regular_;
   std::uint64_t size_ = 0;   // a regular file's length when opened
   std::uint64_t bytes_ = 0;  // taken out as words
+  std::uint64_t read_ = 0;   // read from the file
   std::unique_ptr<std::uint16_t[]> buffer_;
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
+  // Text: the words of the lines, the line at hand (its number, the first
+  // of its characters, how many there were) and the words given so far.
+  std::unique_ptr<std::uint16_t[]> numbers_;
+  std::uint64_t lineNumber_ = 1;
+  char line_[24];
+  std::size_t lineLength_ = 0;
+  std::uint64_t words_ = 0;
 };

@@ -50,6 +50,11 @@ inline const std::string kHelp =
     "       | '--emit'  (* write the generator's words to standard output *)\r\n"
     "       | '--verify' file (* compare the words of file with the generator's *)\r\n"
     "       | '--input' file (* check the words of file in place of the generator's *)\r\n"
+    "       | '--seed' s (* start the generator's sequence from seed s *)\r\n"
+    "       | '--skip' n (* pass over n draws of the sequence first *)\r\n"
+    "       | '--words' f (* words as u16le, u16be or text *)\r\n"
+    "       | '--format' f (* results as text, csv or json *)\r\n"
+    "       | '--log' dir (* keep the log files in dir *)\r\n"
     "       | '-v'      (* be verbose *) .\r\n";
 
 inline std::string Error(const std::string& first) {

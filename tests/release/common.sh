@@ -29,6 +29,11 @@ expect_runs() {
     "       | '--emit'  (* write the generator's words to standard output *)" \
     "       | '--verify' file (* compare the words of file with the generator's *)" \
     "       | '--input' file (* check the words of file in place of the generator's *)" \
+    "       | '--seed' s (* start the generator's sequence from seed s *)" \
+    "       | '--skip' n (* pass over n draws of the sequence first *)" \
+    "       | '--words' f (* words as u16le, u16be or text *)" \
+    "       | '--format' f (* results as text, csv or json *)" \
+    "       | '--log' dir (* keep the log files in dir *)" \
     "       | '-v'      (* be verbose *) .") || fail "$dicer -h: the help text differs"
   rm -rf "$run"
 }

@@ -30,7 +30,7 @@ TEST_F(RawWordsTest, AStreamWithoutEndStopsWhenTheReaderHasGone) {
       [] {
         LogFile::Open();
         Fake::ShortWrite(3, 11, Platform::kReaderGone, Fake::Call::StreamWrite);
-        RawWords::Emit(EmitOf(0));
+        RawWords::Emit(EmitOf(0), LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed));
       },
       dir);
   EXPECT_EQ(r.out.size(), 2u * 2 * 65536 + 11) << "two blocks and a part went out";
@@ -50,7 +50,7 @@ TEST_F(RawWordsTest, AStreamThatStandardOutputDoesNotTakeEndsTheRun) {
         Exit::Run([] {
           Console::KeepOutputForData();
           Fake::FailNth(Fake::Call::StreamWrite, 2, ENOSPC);
-          RawWords::Emit(EmitOf(200000));
+          RawWords::Emit(EmitOf(200000), LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed));
           Exit::SetReturnCode(0);
         });
       },
@@ -62,7 +62,9 @@ TEST_F(RawWordsTest, AStreamThatStandardOutputDoesNotTakeEndsTheRun) {
 }
 
 TEST_F(RawWordsTest, ACountOfWordsIsWrittenExactly) {
-  Child::Outcome r = Child::Run([] { RawWords::Emit(EmitOf(65537)); }, dir);
+  Child::Outcome r = Child::Run(
+      [] { RawWords::Emit(EmitOf(65537), LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed)); },
+      dir);
   ASSERT_EQ(r.out.size(), 2u * 65537);
   EXPECT_EQ(r.out.substr(0, 4), "\xeb\x21\x44\x7d");
 }

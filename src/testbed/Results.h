@@ -1,0 +1,46 @@
+// The run's results for programs that read them (--format csv, --format
+// json): the table of a check with its verdict, or the outcome of a
+// verification, on standard output in place of the text. The numbers have
+// the text's precision; the self-tests' lines go to standard error as
+// text, and the JSON document carries their results too.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "config/Options.h"
+#include "testbed/RawWords.h"
+
+namespace Results {
+
+struct SelfTests {
+  std::uint32_t exceptionTest;  // FFFFFFFF + 2 in tick arithmetic: 1
+  std::uint32_t draws;          // compared, all equal
+};
+
+// One class of the table.
+struct Row {
+  std::uint32_t count, width;
+  double expected, error;
+};
+
+// The chi-square verdict of a table that had probes.
+struct Verdict {
+  double statistic;
+  std::uint32_t degrees;
+  double p;
+  bool approximate;  // a class expects fewer than 5 probes
+};
+
+struct Table {
+  std::span<const Row> rows;
+  bool verdictAsked;               // -s
+  std::optional<Verdict> verdict;  // none without probes
+  std::uint64_t inputWords;        // with --input
+};
+
+void WriteTable(const Options& o, const SelfTests& s, const Table& t);
+void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v);
+
+}  // namespace Results
