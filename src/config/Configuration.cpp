@@ -158,12 +158,13 @@ void Show(const Options& o) {
 
 }  // namespace
 
-void ReadEarly() {
+std::string ReadEarly() {
   ArgScanner args;
   Parsed parsed = Parse(args);
   if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
   const Options& o = parsed.options;
   if (o.mode == Mode::Emit || o.format != ResultFormat::Text) Console::KeepOutputForData();
+  return o.logDirectory;
 }
 
 Options Read() {

@@ -3,6 +3,8 @@
 // configuration display in the log.
 #pragma once
 
+#include <string>
+
 #include "config/Options.h"
 
 namespace Configuration {
@@ -12,9 +14,10 @@ namespace Configuration {
 // answer where the directory cannot be written and leave no run in the
 // log; with --emit, standard output carries the words alone from here on,
 // and with --format csv or json the results alone, so that no text of a
-// failing start reaches a program that reads them. Any other command line
-// is left to Read.
-void ReadEarly();
+// failing start reaches a program that reads them. Returns the directory
+// the log is to be kept in (empty: the current one). Any other command
+// line is left to Read.
+std::string ReadEarly();
 
 // Registers the module with the log and reads the options: -h shows the
 // help and ends the run with status 0, a command line in error ends it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "platform/Platform.h"
 #include "process/Clock.h"
@@ -26,6 +27,7 @@ constexpr std::uint32_t kLockWaitMs = 10000;
 // the file while another thread was ending the run, which the closing step
 // reports.
 struct Shared {
+  std::string directory;  // with its separator; empty: the current directory
   bool open = false;
   Platform::File file = 0;
   std::recursive_mutex lock;
@@ -33,12 +35,15 @@ struct Shared {
 };
 Shared log;
 
-using FileName = Line<16>;
+// The longest directory the log files can live in, and their names in it.
+constexpr std::size_t kLongestDirectory = 4096;
+using FileName = Line<kLongestDirectory + 16>;
 
-// dicer.log for generation 0, dicer001.log to dicer016.log for the others.
+// dicer.log for generation 0, dicer001.log to dicer016.log for the others,
+// in the log's directory.
 FileName NameOf(std::uint8_t generation) {
   FileName n;
-  n.Add("dicer");
+  n.Add(log.directory).Add("dicer");
   if (generation > 0) n.Number(generation, 3, '0');
   n.Add(".log");
   return n;
@@ -243,7 +248,16 @@ Locked::Locked() { log.lock.lock(); }
 
 Locked::~Locked() { log.lock.unlock(); }
 
-void Open() {
+// A directory too long for the names is refused as the system refuses a
+// name too long, rather than cut to another directory's name.
+void Open(std::string_view directory) {
+  if (directory.size() > kLongestDirectory) {
+    Exit::Raise(Exit::ErrorOf(0, "create dicer.log: the log directory's name is too long"));
+  }
+  log.directory = directory;
+  if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
+    log.directory += '/';
+  }
   OpenFile();
   Write(Module::None, Level::Message, "========================================");
   Modules::Register(Module::Log, "Log");

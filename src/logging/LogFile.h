@@ -1,6 +1,6 @@
-// The log file dicer.log in the current directory, shared by every run
-// that works there, rotated by size into dicer001.log (newest) to
-// dicer016.log (oldest).
+// The log file dicer.log in the current directory (or the one --log
+// names), shared by every run that works there, rotated by size into
+// dicer001.log (newest) to dicer016.log (oldest).
 #pragma once
 
 #include <cstdint>
@@ -12,10 +12,10 @@ namespace LogFile {
 
 enum class Level : std::uint8_t { Message, Warning, Error, Fatal };
 
-// Opens the log, writes the run's first lines and adds the closing step
-// that writes its last line and closes the file. A log that cannot be
-// opened ends the run.
-void Open();
+// Opens the log in the directory (empty: the current one), writes the
+// run's first lines and adds the closing step that writes its last line
+// and closes the file. A log that cannot be opened ends the run.
+void Open(std::string_view directory = {});
 
 // Appends one line: UTC date and time, ticks since start, the module's
 // name, the level letter and the text. With screen set, the level letter,

@@ -246,9 +246,9 @@ LaggedFibonacci::State StartOf(const Options& o, const LaggedFibonacci::State& c
 // console events stop the run in order once the log is there to record
 // it.
 void Run() {
-  Configuration::ReadEarly();
+  std::string logDirectory = Configuration::ReadEarly();
   Clock::Start();
-  LogFile::Open();
+  LogFile::Open(logDirectory);
   ConsoleEvents::Watch();
   Options options = Configuration::Read();
   Modules::Register(Module::TestBed, "dicer");

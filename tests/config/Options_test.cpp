@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"-c", "3", "--emit", "-s"}, Outcome::NotWithMode, "c"},
         LineCase{{"--verify", "x", "-s"}, Outcome::NotWithMode, "s"},
         LineCase{{"-n", "4", "--verify", "x"}, Outcome::NotWithMode, "n"},
+        LineCase{{"--input", "x", "--seed", "1"}, Outcome::NotWithMode, "-seed"},
+        LineCase{{"--skip", "1", "--input", "x"}, Outcome::NotWithMode, "-skip"},
+        LineCase{{"--emit", "--format", "json"}, Outcome::NotWithMode, "-format"},
+        LineCase{{"--words", "text"}, Outcome::NeedsWords, "-words"},
+        LineCase{{"--emit", "--words", "u32"}, Outcome::InvalidValue, "u32"},
+        LineCase{{"--format", "xml"}, Outcome::InvalidValue, "xml"},
+        LineCase{{"--seed", "65536"}, Outcome::InvalidNumber, "65536"},
+        LineCase{
+            {"--skip", "18446744073709551616"}, Outcome::InvalidNumber, "18446744073709551616"},
+        LineCase{{"--log"}, Outcome::MissingDirectoryName, "-log"},
         LineCase{{"--emit", "x"}, Outcome::UnexpectedArgument, "x"},
         LineCase{{"--Emit"}, Outcome::InvalidOption, "-Emit"},
         LineCase{{"/-emit"}, Outcome::InvalidOption, "-emit"}));
@@ -145,6 +155,24 @@ TEST(OptionsTest, DefaultsAndFlagsAreThoseOfTheRun) {
   EXPECT_TRUE(ParseOf({"-n", "0"}).options.probesGiven);
   EXPECT_EQ(o.range, 1000u);
   EXPECT_EQ(o.classes, 7u);
+}
+
+// The new options' values, each where its mode has a use for it: --format
+// text is the default and so is no refusal with --emit.
+TEST(OptionsTest, SeedSkipWordsFormatAndLogTakeTheirValues) {
+  Parsed p = ParseOf({"--emit", "--seed", "0", "--skip", "18446744073709551615", "--words", "u16be",
+                      "--format", "text", "--log", "/var/log/x y"});
+  ASSERT_EQ(p.outcome, Outcome::Ok);
+  EXPECT_EQ(p.options.seed, std::optional<std::uint16_t>(0));
+  EXPECT_EQ(p.options.skip, 18446744073709551615u);
+  EXPECT_EQ(p.options.words, WordFormat::U16be);
+  EXPECT_EQ(p.options.logDirectory, "/var/log/x y");
+  p = ParseOf({"--verify", "-", "--words", "text", "--format", "csv", "--seed", "65535"});
+  ASSERT_EQ(p.outcome, Outcome::Ok);
+  EXPECT_EQ(p.options.format, ResultFormat::Csv);
+  EXPECT_EQ(p.options.seed, std::optional<std::uint16_t>(65535));
+  EXPECT_FALSE(ParseOf({}).options.seed.has_value());
+  EXPECT_EQ(ParseOf({"--input", "x", "--format", "json", "-s"}).outcome, Outcome::Ok);
 }
 
 }  // namespace

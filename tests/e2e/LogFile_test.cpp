@@ -12,6 +12,27 @@ namespace {
 
 using namespace LogFiles;
 
+// With --log the files live in the directory it names, and nothing of
+// the run's is left in the current one; a directory that cannot hold them
+// is refused as the current one is.
+TEST_F(LogFile, ADirectoryOfItsOwnHoldsTheLogAndNothingElse) {
+  std::filesystem::create_directory(Path("logs"));
+  Child::Outcome r = Child::Program({"-n", "10", "--log", "logs"}, dir);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> here;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    here.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(here, std::vector<std::string>{"logs"});
+  std::string log = Child::ReadFile(Path("logs/dicer.log"));
+  EXPECT_NE(log.find(" Config   M   log 'logs'\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 0\r\n")) << log;
+  r = Child::Program({"-n", "10", "--log", "missing"}, dir);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_TRUE(r.out.starts_with("\r\n#RTS: unhandled exception #")) << r.out;
+  EXPECT_NE(r.out.find("create missing/dicer.log: "), std::string::npos) << r.out;
+}
+
 TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {
   Child::Outcome r = Child::Program({"-n", "10"}, dir);
   ASSERT_EQ(r.status, 0);

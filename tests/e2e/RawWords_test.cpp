@@ -97,6 +97,125 @@ TEST_F(WordsRun, AFailedStartPutsNoTextOnTheStreamOfWords) {
   EXPECT_EQ(r.status, 255);
 }
 
+// The words of a run as decimal numbers, one a line.
+std::vector<unsigned> Numbers(const std::string& text) {
+  std::vector<unsigned> words;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    words.push_back(static_cast<unsigned>(std::stoul(text.substr(at, end - at))));
+  }
+  return words;
+}
+
+struct Started {
+  std::vector<std::string> args;
+  std::vector<unsigned> first;
+};
+
+class WordsRunStart : public WordsRun, public ::testing::WithParamInterface<Started> {};
+
+// Any seed's sequence from its first draw, and any place of one by a jump:
+// the words at 2^40 and at 2^64 - 1 were worked out once by a jump of
+// another kind, powers of x modulo x^55 - x^31 - 1 over the integers
+// modulo 2^16, from the seeding rule as the manual page states it.
+TEST_P(WordsRunStart, EmitsTheWordsOfItsPlace) {
+  std::vector<std::string> args{"--emit", "--words", "text", "-n", "5"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  Child::Outcome r = Child::Program(args, dir);
+  EXPECT_EQ(r.status, 0);
+  std::vector<unsigned> words = Numbers(r.out);
+  words.resize(GetParam().first.size());
+  EXPECT_EQ(words, GetParam().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, WordsRunStart,
+    ::testing::Values(Started{{}, {8683, 32068, 5458}},
+                      Started{{"--seed", "0"}, {25678, 38029, 2643, 18483, 15101}},
+                      Started{{"--seed", "12345"}, {8683, 32068, 5458}},
+                      Started{{"--skip", "1"}, {32068, 5458}},
+                      Started{{"--skip", "1099511627776"}, {18030, 53159, 31872, 56827, 359}},
+                      Started{{"--skip", "18446744073709551615"}, {21949, 1552, 16400}}));
+
+// The check without --seed continues after the self-test's draws, and
+// --skip passes over more of them; the stream starts at draw 1, so the
+// check's words are the stream's after 33554432 + N draws.
+TEST_F(WordsRun, TheChecksSkipCountsFromItsDefaultPlace) {
+  Write("after.bin", Child::Program({"--emit", "-n", "100", "--skip", "33554442"}, dir).out);
+  Child::Outcome viaInput = Child::Program({"--input", "after.bin", "-r", "7", "-c", "7"}, dir);
+  Child::Outcome check = Child::Program({"-n", "100", "--skip", "10", "-r", "7", "-c", "7"}, dir);
+  EXPECT_EQ(check.out, viaInput.out);
+  EXPECT_EQ(check.status, 0);
+  Child::Outcome seeded = Child::Program(
+      {"-n", "100", "--seed", "12345", "--skip", "33554442", "-r", "7", "-c", "7"}, dir);
+  EXPECT_EQ(seeded.out, viaInput.out);
+}
+
+// Every word format goes round: what --emit writes in it, --verify reads
+// as all equal, also after a skip and from another seed.
+TEST_F(WordsRun, EveryWordFormatRoundTrips) {
+  for (const char* format : {"u16le", "u16be", "text"}) {
+    for (const std::vector<std::string>& place :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"--seed", "7", "--skip", "123457"}}) {
+      std::vector<std::string> emit{"--emit", "-n", "70000", "--words", format};
+      emit.insert(emit.end(), place.begin(), place.end());
+      Write("words", Child::Program(emit, dir).out);
+      std::vector<std::string> verify{"--verify", "words", "--words", format};
+      verify.insert(verify.end(), place.begin(), place.end());
+      Child::Outcome r = Child::Program(verify, dir);
+      EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 70000\r\n") << format;
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+  EXPECT_EQ(Child::Program({"--emit", "-n", "2", "--words", "u16be"}, dir).out, "\x21\xeb\x7d\x44");
+}
+
+// After a skip the first word that differs is named by its number and by
+// its draw in the whole sequence.
+TEST_F(WordsRun, AfterASkipADifferenceNamesItsDraw) {
+  Write("words", Child::Program({"--emit", "-n", "3", "--skip", "18446744073709551614"}, dir).out);
+  Child::Outcome r = Child::Program({"--verify", "words", "--skip", "18446744073709551615"}, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests +
+                       "verify: not equal, 1 (draw 18446744073709551616): expected 21949, read "
+                       "33370\r\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+struct TextCase {
+  std::string content;
+  std::string err;  // after "verify: in.txt "
+};
+
+class WordsRunText : public WordsRun, public ::testing::WithParamInterface<TextCase> {};
+
+// A line that is no number from 0 to 65535 ends the run with its number
+// and what it held; LF and CR LF both end a line, and the last may lack
+// its line end.
+TEST_P(WordsRunText, AMalformedLineIsNamed) {
+  Write("in.txt", GetParam().content);
+  Child::Outcome r = Child::Program({"--verify", "in.txt", "--words", "text"}, dir);
+  if (GetParam().err.empty()) {
+    EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 3\r\n");
+    EXPECT_EQ(r.status, 0);
+    return;
+  }
+  EXPECT_EQ(r.err, "verify: in.txt " + GetParam().err + "\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WordsRunText,
+    ::testing::Values(
+        TextCase{"8683\n32068\n5458\n", ""}, TextCase{"8683\r\n32068\r\n5458", ""},
+        TextCase{"8683\n32068\n54x8\n", "line 3: '54x8' is not a number from 0 to 65535"},
+        TextCase{"8683\n65536\n", "line 2: '65536' is not a number from 0 to 65535"},
+        TextCase{"8683\n\n5458\n", "line 2: '' is not a number from 0 to 65535"},
+        TextCase{"8683\n 32068\n", "line 2: ' 32068' is not a number from 0 to 65535"},
+        TextCase{"8683\n-1\n", "line 2: '-1' is not a number from 0 to 65535"},
+        TextCase{"8683\n" + std::string(40, '9') + "\n",
+                 "line 2: '999999999999999999999999...' is not a number from 0 to "
+                 "65535"}));
+
 // One byte changed at word K: the first word that differs is named, as
 // the self-test numbers its draws, also across the program's blocks.
 TEST_F(WordsRun, AChangedWordIsNamedWithItsNumberAndStatus1) {

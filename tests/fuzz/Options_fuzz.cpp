@@ -31,25 +31,35 @@ std::vector<std::string> Words(const std::uint8_t* data, std::size_t size) {
 
 bool IsOption(const std::string& w) { return w.size() > 1 && (w[0] == '-' || w[0] == '/'); }
 
-// The value a number word stands for, or -1 when it is none. A word that
-// looks like an option is read without its prefix.
-long long Number(const std::string& word) {
-  if (word.size() > ArgScanner::kLongest) return -1;
-  std::string w = IsOption(word) ? word.substr(1) : word;
+// A value word as the parser reads it: without the prefix of a word that
+// looks like an option.
+std::string Value(const std::string& word) { return IsOption(word) ? word.substr(1) : word; }
+
+// Whether a number word stands for a value up to most, and which.
+bool Number(const std::string& word, unsigned long long most, unsigned long long& v) {
+  if (word.size() > ArgScanner::kLongest) return false;
+  std::string w = Value(word);
   std::size_t k = !w.empty() && w[0] == '+' ? 1 : 0;
-  if (k == w.size()) return -1;
-  unsigned long long v = 0;
+  if (k == w.size()) return false;
+  v = 0;
   for (; k < w.size(); ++k) {
-    if (w[k] < '0' || w[k] > '9') return -1;
-    v = v * 10 + static_cast<unsigned>(w[k] - '0');
-    if (v > 0xFFFFFFFFull) return -1;
+    if (w[k] < '0' || w[k] > '9') return false;
+    unsigned digit = static_cast<unsigned>(w[k] - '0');
+    if (v > (most - digit) / 10) return false;
+    v = v * 10 + digit;
   }
-  return static_cast<long long>(v);
+  return true;
+}
+
+long long Number(const std::string& word) {
+  unsigned long long v = 0;
+  return Number(word, 0xFFFFFFFFull, v) ? static_cast<long long>(v) : -1;
 }
 
 // The outcome and record that the words call for, read plainly.
 Outcome Expected(const std::vector<std::string>& words, Options& d) {
   char checkOnly = 0;
+  bool generatorOnly = false, wordsGiven = false, formatGiven = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (!IsOption(w)) return Outcome::UnexpectedArgument;
@@ -69,6 +79,25 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
       long long v = i + 1 < words.size() ? Number(words[++i]) : -1;
       if (v < 0) return Outcome::InvalidNumber;
       (o == "n" ? d.probes : o == "r" ? d.range : d.classes) = static_cast<std::uint32_t>(v);
+    } else if (w == "--seed" || w == "--skip") {
+      generatorOnly = true;
+      unsigned long long v = 0;
+      if (i + 1 >= words.size() || !Number(words[++i], w == "--seed" ? 65535 : ~0ull, v)) {
+        return Outcome::InvalidNumber;
+      }
+      if (w == "--seed") d.seed = static_cast<std::uint16_t>(v);
+      if (w == "--skip") d.skip = v;
+    } else if (w == "--words" || w == "--format") {
+      std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
+      if (v.size() > ArgScanner::kLongest) return Outcome::InvalidValue;
+      bool known = w == "--words" ? v == "u16le" || v == "u16be" || v == "text"
+                                  : v == "text" || v == "csv" || v == "json";
+      if (!known) return Outcome::InvalidValue;
+      wordsGiven = wordsGiven || w == "--words";
+      formatGiven = formatGiven || (w == "--format" && v != "text");
+    } else if (w == "--log") {
+      if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingDirectoryName;
+      d.logDirectory = words[++i];
     } else if (w == "--emit" || w == "--verify" || w == "--input") {
       if (d.mode != Mode::Check) return Outcome::ConflictingOption;
       d.mode = w == "--emit" ? Mode::Emit : w == "--verify" ? Mode::Verify : Mode::Input;
@@ -83,6 +112,9 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
   if (noCheck && (checkOnly != 0 || (d.mode == Mode::Verify && d.probesGiven))) {
     return Outcome::NotWithMode;
   }
+  if (d.mode == Mode::Input && generatorOnly) return Outcome::NotWithMode;
+  if (d.mode == Mode::Emit && formatGiven) return Outcome::NotWithMode;
+  if (d.mode == Mode::Check && wordsGiven) return Outcome::NeedsWords;
   return Outcome::Ok;
 }
 
@@ -100,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (o.probes != expected.probes || o.range != expected.range || o.classes != expected.classes ||
        o.debug != expected.debug || o.verbose != expected.verbose ||
        o.chiSquare != expected.chiSquare || o.probesGiven != expected.probesGiven ||
-       o.mode != expected.mode || o.file != expected.file)) {
+       o.mode != expected.mode || o.file != expected.file || o.seed != expected.seed ||
+       o.skip != expected.skip || o.logDirectory != expected.logDirectory)) {
     std::abort();
   }
   if (args.word().size() > ArgScanner::kLongest) std::abort();
