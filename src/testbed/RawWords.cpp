@@ -19,28 +19,58 @@ namespace {
 // the caches between the fill and the write.
 constexpr std::size_t kBlock = 64 * 1024;
 
-// The longest line of text a word takes: "65535" and LF.
+// The longest line of text a word takes: "65535" and LF; and the bytes
+// that the making of a line writes past its end.
 constexpr std::size_t kTextWidth = 6;
+constexpr std::size_t kTextSlack = 2;
 
-// The words as decimal numbers, one a line ended by LF; returns the bytes.
-std::size_t AsText(const std::uint16_t* words, std::size_t n, char* out) {
+// The digits of 00 to 99, two by two.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// A pair of digits as two characters, the first in the low byte.
+std::uint64_t PairOf(unsigned v) {
+  return static_cast<std::uint64_t>('0' + v / 10) | static_cast<std::uint64_t>('0' + v % 10) << 8;
+}
+
+// The line of text of a word: its decimal digits and LF, the first
+// character in the low byte, and in the top byte the line's length.
+std::uint64_t LineOf(unsigned v) {
+  unsigned rest = v % 10000;
+  std::uint64_t line = static_cast<std::uint64_t>('0' + v / 10000) | PairOf(rest / 100) << 8 |
+                       PairOf(rest % 100) << 24 | std::uint64_t{'\n'} << 40;
+  unsigned lead = (v < 10) + (v < 100) + (v < 1000) + (v < 10000);
+  return line >> 8 * lead | static_cast<std::uint64_t>(6 - lead) << 56;
+}
+
+// The lines of all 65536 words, made once for a stream of text: a word
+// then takes one load and one store, where making its digits each time
+// takes several times as long.
+std::unique_ptr<std::uint64_t[]> Lines() {
+  auto lines = Exit::NewArray<std::uint64_t>(65536, "the words to emit");
+  for (unsigned v = 0; v < 65536; ++v) lines[v] = LineOf(v);
+  return lines;
+}
+
+// The words as lines of text; returns the bytes, and writes up to
+// kTextSlack bytes past them.
+std::size_t AsText(const std::uint64_t* lines, const std::uint16_t* words, std::size_t n,
+                   char* out) {
   char* at = out;
   for (std::size_t k = 0; k < n; ++k) {
-    char digits[5];
-    std::size_t d = 0;
-    unsigned v = words[k];
-    do {
-      digits[d++] = static_cast<char>('0' + v % 10);
-      v /= 10;
-    } while (v != 0);
-    while (d > 0) *at++ = digits[--d];
-    *at++ = '\n';
+    std::uint64_t line = lines[words[k]];
+    for (int b = 0; b < 8; ++b) at[b] = static_cast<char>(line >> 8 * b);
+    at += line >> 56;
   }
   return static_cast<std::size_t>(at - out);
 }
 
-// The whole words among the first bytes of what was written.
-std::uint64_t WordsIn(std::string_view written, std::size_t taken, WordFormat format) {
+// The whole words among the first bytes of the n words written.
+std::uint64_t WordsIn(std::string_view written, std::size_t taken, std::size_t n,
+                      WordFormat format) {
+  if (taken == written.size()) return n;
   if (format != WordFormat::Text) return taken / 2;
   return static_cast<std::uint64_t>(std::count(written.begin(), written.begin() + taken, '\n'));
 }
@@ -71,8 +101,12 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
   const bool endless = !o.probesGiven;
   const bool text = o.words == WordFormat::Text;
   auto block = Exit::NewArray<std::uint16_t>(kBlock, "the words to emit");
-  std::unique_ptr<char[]> lines;
-  if (text) lines = Exit::NewArray<char>(kBlock * kTextWidth, "the words to emit");
+  std::unique_ptr<char[]> chars;
+  std::unique_ptr<std::uint64_t[]> lines;
+  if (text) {
+    chars = Exit::NewArray<char>(kBlock * kTextWidth + kTextSlack, "the words to emit");
+    lines = Lines();
+  }
   std::uint64_t written = 0;
   bool stopped = false;
   while (endless || written < o.probes) {
@@ -82,14 +116,14 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
     LaggedFibonacci::Fill(g, block.get(), n);
     std::string_view bytes;
     if (text) {
-      bytes = {lines.get(), AsText(block.get(), n, lines.get())};
+      bytes = {chars.get(), AsText(lines.get(), block.get(), n, chars.get())};
     } else {
       InByteOrder(block.get(), n, o.words);
       bytes = {reinterpret_cast<const char*>(block.get()), 2 * n};
     }
     std::size_t taken = 0;
     int error = Console::WriteData(bytes, taken);
-    written += WordsIn(bytes, taken, o.words);
+    written += WordsIn(bytes, taken, n, o.words);
     if (error == Platform::kReaderGone) {
       stopped = true;
       break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "logging/LogFile.h"
 #include "process/Exit.h"
@@ -118,51 +119,102 @@ std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
   return {words, n};
 }
 
+namespace {
+
 // A line is one to five digits for a number up to 65535, and a line end,
-// LF or CR LF; the last line may lack its line end. Anything else ends the
-// run with the line's number and what it held.
-void WordInput::EndLine(std::size_t& n) {
-  std::size_t length = lineLength_;
-  if (length > 0 && length <= kLongestNumber && line_[length - 1] == '\r') --length;
+// LF or CR LF; the last line may lack its line end.
+bool Number(const char* s, std::size_t length, std::uint16_t& word) {
+  if (length > 0 && length <= kLongestNumber && s[length - 1] == '\r') --length;
+  if (length == 0 || length > 5) return false;
   std::uint32_t value = 0;
-  bool number = length > 0 && length <= 5;
-  for (std::size_t k = 0; number && k < length; ++k) {
-    number = line_[k] >= '0' && line_[k] <= '9';
-    value = value * 10 + static_cast<std::uint32_t>(line_[k] - '0');
+  for (std::size_t k = 0; k < length; ++k) {
+    std::uint32_t digit = static_cast<std::uint32_t>(s[k] - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
   }
-  if (!number || value > 65535) {
-    Line<512> line;
-    line.Add(mode_).Add(": ").Add(name_).Add(" line ").Number(lineNumber_).Add(": '");
-    std::size_t shown = std::min(lineLength_, sizeof line_);
-    for (std::size_t k = 0; k < shown; ++k) {
-      char c = line_[k];
-      line.Add(c >= ' ' && c < 0x7F ? c : '?');
-    }
-    if (lineLength_ > shown) line.Add("...");
-    Refuse(line.Add("' is not a number from 0 to 65535").View());
-  }
-  numbers_[n++] = static_cast<std::uint16_t>(value);
+  word = static_cast<std::uint16_t>(value);
+  return value <= 65535;
+}
+
+}  // namespace
+
+// Anything but a number ends the run with the line's number and what it
+// held: its first characters, of its length in all.
+void WordInput::Malformed(const char* s, std::size_t length) const {
+  Line<512> line;
+  line.Add(mode_).Add(": ").Add(name_).Add(" line ").Number(words_ + 1).Add(": '");
+  std::size_t shown = std::min(length, sizeof line_);
+  for (std::size_t k = 0; k < shown; ++k) line.Add(s[k] >= ' ' && s[k] < 0x7F ? s[k] : '?');
+  if (length > shown) line.Add("...");
+  Refuse(line.Add("' is not a number from 0 to 65535").View());
+}
+
+// A line's start kept from one read to the next.
+void WordInput::Carry(const char* s, std::size_t length) {
+  std::size_t room = sizeof line_ - std::min(lineLength_, sizeof line_);
+  std::memcpy(line_ + (sizeof line_ - room), s, std::min(room, length));
+  lineLength_ += length;
+}
+
+// The line kept, when it is whole.
+void WordInput::EndCarried(std::size_t& n) {
+  if (!Number(line_, lineLength_, numbers_[n])) Malformed(line_, lineLength_);
+  ++n;
   ++words_;
-  ++lineNumber_;
   lineLength_ = 0;
 }
 
+// Lines are taken where they lie in the buffer; only a line that a read
+// cuts in two is put together in the line kept. Every line is a word, so
+// the words so far number the lines.
 std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
   max = std::min(max, kNumbers);
+  std::uint16_t* words = numbers_.get();
   std::size_t n = 0;
   while (n < max) {
     if (at_ == end_ && !Fill()) {
-      if (lineLength_ > 0) EndLine(n);
+      if (lineLength_ > 0) EndCarried(n);
       CheckWhole();
       break;
     }
-    char c = Bytes()[at_++];
-    if (c == '\n') {
-      EndLine(n);
+    const char* from = Bytes() + at_;
+    const char* end = Bytes() + end_;
+    if (lineLength_ > 0) {
+      const char* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
+      std::size_t length = static_cast<std::size_t>((lf == nullptr ? end : lf) - from);
+      Carry(from, length);
+      at_ += length + (lf != nullptr);
+      if (lf != nullptr) EndCarried(n);
       continue;
     }
-    if (lineLength_ < sizeof line_) line_[lineLength_] = c;
-    ++lineLength_;
+    // The lines whole in the buffer: a number is at most six characters
+    // before its LF, so a line end is looked for that far at most.
+    const char* at = from;
+    std::size_t taken = 0;
+    while (n + taken < max) {
+      std::size_t left = static_cast<std::size_t>(end - at);
+      const char* lf =
+          static_cast<const char*>(std::memchr(at, '\n', std::min(left, kLongestNumber + 1)));
+      if (lf == nullptr) {
+        if (left > kLongestNumber) {
+          words_ += taken;
+          Malformed(at, left);
+        }
+        Carry(at, left);
+        at = end;
+        break;
+      }
+      std::size_t length = static_cast<std::size_t>(lf - at);
+      if (!Number(at, length, words[n + taken])) {
+        words_ += taken;
+        Malformed(at, length);
+      }
+      ++taken;
+      at = lf + 1;
+    }
+    n += taken;
+    words_ += taken;
+    at_ = static_cast<std::size_t>(at - Bytes());
   }
-  return {numbers_.get(), n};
+  return {words, n};
 }

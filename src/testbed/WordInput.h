@@ -66,8 +66,9 @@ class WordInput : public Classes::WordSource {
   void CheckWhole() const;
   // The words of the text lines that follow, at most max.
   std::span<const std::uint16_t> NextOfText(std::size_t max);
-  // The line read so far as a number, or the run ends with its line.
-  void EndLine(std::size_t& n);
+  [[noreturn]] void Malformed(const char* s, std::size_t length) const;
+  void Carry(const char* s, std::size_t length);
+  void EndCarried(std::size_t& n);
   [[noreturn]] void Failed(int error, std::string_view operation) const;
   char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
 
@@ -82,10 +83,9 @@ class WordInput : public Classes::WordSource {
   std::uint64_t read_ = 0;   // read from the file
   std::unique_ptr<std::uint16_t[]> buffer_;
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
-  // Text: the words of the lines, the line at hand (its number, the first
-  // of its characters, how many there were) and the words given so far.
+  // Text: the words of the lines, the line that a read cut (the first of
+  // its characters, how many there were) and the words given so far.
   std::unique_ptr<std::uint16_t[]> numbers_;
-  std::uint64_t lineNumber_ = 1;
   char line_[24];
   std::size_t lineLength_ = 0;
   std::uint64_t words_ = 0;
