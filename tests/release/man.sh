@@ -8,7 +8,8 @@ warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 text=$(groff -man -Tutf8 -P-cbou "$page" 2> /dev/null | sed 's/\xe2\x80\x90/-/g')
 # The options the parser knows, by their letters, and their two lead signs.
-for option in -h -? -d -v -s -n -r -c /h /? --help --version --emit --verify --input; do
+for option in -h -? -d -v -s -n -r -c /h /? --help --version --emit --verify --input --seed --skip \
+  --words --format --log; do
   grep -qF -- "$option" <<< "$text" || fail "the page does not name $option"
 done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS "SEE ALSO"; do
