@@ -85,7 +85,7 @@ struct Unused {
 // without a mode that writes or reads words.
 Outcome Refused(const Unused& u, Parsed& p) {
   const Options& o = p.options;
-  std::string unused;
+  std::string_view unused;
   if (o.mode == Mode::Emit || o.mode == Mode::Verify) unused = u.checkOnly;
   if (unused.empty() && o.mode == Mode::Verify && o.probesGiven) unused = "n";
   if (unused.empty() && o.mode == Mode::Input) unused = u.generatorOnly;

@@ -120,15 +120,15 @@ void CsvTable(const Options& o, const Table& t) {
     header += ",chi_square,degrees_of_freedom,p_value,approximate";
     if (t.verdict) {
       const Verdict& v = *t.verdict;
-      tail += "," + Fixed(v.statistic, 3) + "," + Whole(v.degrees) + "," + Fixed(v.p, 6) + "," +
-              Boolean(v.approximate);
+      tail.append(",").append(Fixed(v.statistic, 3)).append(",").append(Whole(v.degrees));
+      tail.append(",").append(Fixed(v.p, 6)).append(",").append(Boolean(v.approximate));
     } else {
       tail += ",,,,";
     }
   }
   if (o.mode == Mode::Input) {
     header += ",file,words";
-    tail += "," + Csv(o.file) + "," + Whole(t.inputWords);
+    tail.append(",").append(Csv(o.file)).append(",").append(Whole(t.inputWords));
   }
   Put(header + "\r\n");
   for (std::size_t i = 0; i < t.rows.size(); ++i) {
