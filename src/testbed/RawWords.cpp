@@ -24,12 +24,6 @@ constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kTextWidth = 6;
 constexpr std::size_t kTextSlack = 2;
 
-// The digits of 00 to 99, two by two.
-constexpr char kPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // A pair of digits as two characters, the first in the low byte.
 std::uint64_t PairOf(unsigned v) {
   return static_cast<std::uint64_t>('0' + v / 10) | static_cast<std::uint64_t>('0' + v % 10) << 8;

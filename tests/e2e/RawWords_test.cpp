@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Started{{"--seed", "0"}, {25678, 38029, 2643, 18483, 15101}},
                       Started{{"--seed", "12345"}, {8683, 32068, 5458}},
                       Started{{"--skip", "1"}, {32068, 5458}},
+                      // Where the check of a run without options begins, as the
+                      // landed build's stream has it at draw 33554433.
+                      Started{{"--skip", "33554432"}, {48423, 21051, 36145, 7650, 1246}},
                       Started{{"--skip", "1099511627776"}, {18030, 53159, 31872, 56827, 359}},
                       Started{{"--skip", "18446744073709551615"}, {21949, 1552, 16400}}));
 
