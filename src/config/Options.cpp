@@ -54,12 +54,19 @@ Mode ModeOf(const ArgScanner& args) {
   return Mode::Check;
 }
 
+// A long option of the program's own as the messages name it: as typed,
+// "--" and its name.
+std::string Typed(const ArgScanner& args) { return std::string(1, args.prefix()) += args.word(); }
+
 // A mode's file name is the next word, whole.
 Outcome ReadMode(ArgScanner& args, Mode mode, Parsed& p) {
-  if (p.options.mode != Mode::Check) return Outcome::ConflictingOption;
+  if (p.options.mode != Mode::Check) {
+    p.stopped = Typed(args);
+    return Outcome::ConflictingOption;
+  }
   p.options.mode = mode;
   if (mode == Mode::Emit) return Outcome::Ok;
-  std::string option(args.word());
+  std::string option = Typed(args);
   p.options.file = args.NextWhole();
   if (!p.options.file.empty()) return Outcome::Ok;
   p.stopped = option;
@@ -121,7 +128,7 @@ constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
 // The long options that take a value; false for any other option.
 bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
   Options& o = p.options;
-  std::string option(args.word());
+  std::string option = Typed(args);
   outcome = Outcome::Ok;
   if (IsLong(args, "seed")) {
     u.Note(u.generatorOnly, option);

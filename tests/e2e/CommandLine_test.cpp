@@ -89,7 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fails({"foo", "-v"}, "Error: Unexpected argument: 'foo'"),
         Fails({"-v", "foo"}, "Error: Unexpected argument: 'foo'"),
         Fails({"-n", "5", "dicer.db"}, "Error: Unexpected argument: 'dicer.db'"),
-        Fails({"-"}, "Error: Unexpected argument: '-'")));
+        Fails({"-"}, "Error: Unexpected argument: '-'"),
+        // The program's own long options are named as typed.
+        Fails({"--verify"}, "Error: Missing file name: '--verify'"),
+        Fails({"--emit", "--input", "x"}, "Error: Conflicting option: '--input'"),
+        Fails({"--emit", "-r", "5"}, "Error: Invalid option with --emit: 'r'"),
+        Fails({"--input", "x", "--seed", "1"}, "Error: Invalid option with --input: '--seed'"),
+        Fails({"--words", "text"},
+              "Error: Invalid option without --emit, --verify or --input: '--words'"),
+        Fails({"--emit", "--words", "u32"}, "Error: Invalid value: 'u32'"),
+        Fails({"--log"}, "Error: Missing directory name: '--log'"),
+        Fails({"--seed", "65536"}, "Error: Invalid number: '65536'")));
 
 // An empty word reaches the program as an argument where the system hands
 // over the words; where the program splits one command line, a word of no
