@@ -41,6 +41,46 @@ void PrintHelp() {
   for (std::string_view option : kOptions) PrintLine(option);
 }
 
+// --help: the whole of it, in the form of GNU tools, at most 80 columns.
+void PrintLongHelp() {
+  static constexpr std::string_view kLines[] = {
+      "Usage: dicer [OPTION]...",
+      "Draws probes from an additive lagged-Fibonacci generator of 16-bit values,",
+      "tests it against a reference generator, and prints how evenly the probes",
+      "fill equal-width classes of a value range.",
+      "",
+      "The check (what a run does by default):",
+      "  -n N           probe count, 0 to 4294967295 (default 33554432)",
+      "  -r N           value range: probes lie in 0 to N - 1, 1 to 65536 (65536)",
+      "  -c N           requested class count, 1 to 255, at most N of -r (17)",
+      "  -s             the chi-square verdict under the table",
+      "  -v             the configuration display on standard output too",
+      "  -d             the debug flag (shown in the display only)",
+      "Instead of the check, one of:",
+      "      --emit         write the generator's words to standard output",
+      "      --verify FILE  compare the words of FILE (- for standard input)",
+      "      --input FILE   run the check over the words of FILE",
+      "Where the sequence starts, and the formats:",
+      "      --seed S       seed S's sequence from its first draw, 0 to 65535",
+      "                     (default: seed 12345, the check after the self-test)",
+      "      --skip N       pass over N draws first, 0 to 2^64 - 1 (0)",
+      "      --words F      words as u16le (default), u16be or text",
+      "      --format F     results as text (default), csv or json",
+      "      --log DIR      keep the log files in DIR (the current directory)",
+      "  -h, -?         the short help",
+      "      --help     this help",
+      "      --version  the version",
+      "",
+      "Exit status: 0 the run completed; 1 --verify found a word that differs;",
+      "255 the run was stopped (an error, a bad input, an interrupt); 9 the end",
+      "could not complete in order, or standard output did not take the results.",
+      "The log is dicer.log in the current directory (or in DIR of --log), kept",
+      "in generations dicer001.log to dicer016.log of at most 128 MiB each.",
+      "The manual page dicer(1) tells the rest.",
+  };
+  for (std::string_view line : kLines) PrintLine(line);
+}
+
 // The end of a run that has shown what was asked for: status 0.
 [[noreturn]] void EndShown() {
   Exit::SetReturnCode(0);
@@ -72,8 +112,10 @@ Options Checked(const Parsed& parsed) {
     case Outcome::Ok:
       break;
     case Outcome::Help:
-    case Outcome::LongHelp:
       PrintHelp();
+      EndShown();
+    case Outcome::LongHelp:
+      PrintLongHelp();
       EndShown();
     case Outcome::Version:
       PrintLine(Version::kLine);

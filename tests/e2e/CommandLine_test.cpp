@@ -34,24 +34,51 @@ Case Fails(std::vector<std::string> args, const std::string& first) {
 INSTANTIATE_TEST_SUITE_P(
     Help, CommandLine,
     ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}), Help({"-h", "foo"}),
-                      Help({"-h", "-x"}), Help({"-v", "-n", "7", "-h"}), Help({"--help"}),
-                      Help({"-s", "--help", "foo"}),
+                      Help({"-h", "-x"}), Help({"-v", "-n", "7", "-h"}),
                       Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
                       Case{{"--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
+
+// The whole help, in the form of GNU tools: a usage line, every option
+// the program knows with its value, and no more than a screen.
+TEST(LongHelp, NamesEveryOptionOnAScreen) {
+  Child::Outcome r = Child::Program({"--help"}, ".");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("Usage: dicer [OPTION]...\r\n")) << r.out;
+  std::size_t lines = 0;
+  for (std::size_t at = 0, end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    ++lines;
+    EXPECT_LE(end - at, 80u) << r.out.substr(at, end - at);
+  }
+  EXPECT_TRUE(r.out.ends_with("\r\n"));
+  EXPECT_LE(lines, 40u);
+  for (const char* option :
+       {"  -n N ", "  -r N ", "  -c N ", "  -s ", "  -v ", "  -d ", "  --emit ", "  --verify FILE ",
+        "  --input FILE ", "  --seed S ", "  --skip N ", "  --words F ", "  --format F ",
+        "  --log DIR ", "  -h, -? ", "  --help ", "  --version "}) {
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  }
+}
 
 // --help and --version open no log: they answer where none can be kept,
 // and leave none behind. -h is a run of the program and keeps its log.
 class LongOption : public CommandLine {};
 
+// The whole help, which the case's empty output stands for.
+Case LongHelp(std::vector<std::string> args) { return Case{std::move(args), "", "", 0}; }
+
 TEST_P(LongOption, AnswersWhereNoLogCanBeKept) {
   const Case& c = GetParam();
   Child::Outcome empty = Child::Program(c.args, dir);
-  EXPECT_EQ(empty.out, c.out);
+  if (c.out.empty()) {
+    EXPECT_TRUE(empty.out.starts_with("Usage: dicer [OPTION]...\r\n")) << empty.out;
+  } else {
+    EXPECT_EQ(empty.out, c.out);
+  }
   EXPECT_EQ(empty.status, 0);
   EXPECT_FALSE(std::filesystem::exists(Path("dicer.log")));
   std::filesystem::create_directory(Path("dicer.log"));
   Child::Outcome blocked = Child::Program(c.args, dir);
-  EXPECT_EQ(blocked.out, c.out);
+  EXPECT_EQ(blocked.out, empty.out);
   EXPECT_EQ(blocked.err, "");
   EXPECT_EQ(blocked.status, 0);
   Child::Outcome shortHelp = Child::Program({"-h"}, dir);
@@ -61,8 +88,8 @@ TEST_P(LongOption, AnswersWhereNoLogCanBeKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answered, LongOption,
-    ::testing::Values(Help({"--help"}), Help({"-s", "--help", "foo"}),
-                      Help({"-n", "7", "--help", "-x"}),
+    ::testing::Values(LongHelp({"--help"}), LongHelp({"-s", "--help", "foo"}),
+                      LongHelp({"-n", "7", "--help", "-x"}),
                       Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
                       Case{{"-d", "--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
 

@@ -15,6 +15,16 @@ done
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES SIGNALS EXAMPLES WINDOWS "SEE ALSO"; do
   grep -qx -- "$section" <<< "$text" || fail "the page has no section $section"
 done
+# --help and the page's OPTIONS name the same options: the tags that follow
+# .TP there, and the option words that lead the help's lines.
+page_options=$(awk '/^\.SH OPTIONS/ { on = 1; next } /^\.SH/ { on = 0 }
+  on && tag { print; tag = 0 } on && /^\.TP/ { tag = 1 }' "$page" |
+  grep -oE -- '\\-(\\-)?[a-z?]+' | sed 's/\\//g' | sort -u)
+help_options=$("$build/dicer" --help | tr -d '\r' | grep -E '^ +-' |
+  grep -oE -- '(^|[ ,])--?[a-z?]+' | tr -d ' ,' | sort -u)
+[ -n "$help_options" ] || fail "dicer --help names no option"
+[ "$page_options" = "$help_options" ] ||
+  fail "the page's options and --help's differ: $(diff <(echo "$page_options") <(echo "$help_options") | tr '\n' ' ')"
 version=$(cached "$build" CMAKE_PROJECT_VERSION_MAJOR)
 date=$(cached "$build" DICER_VERSION_DATE)
 [ "$(head -1 "$page")" = ".TH DICER 1 $date \"dicer $version\" \"User Commands\"" ] ||
