@@ -210,7 +210,7 @@ std::string ReadEarly() {
 }
 
 Options Read() {
-  Modules::Register(Module::Config, "Config");
+  LogFile::Register(Module::Config, "Config");
   ArgScanner args;
   Options options = Checked(Parse(args));
   Show(options);

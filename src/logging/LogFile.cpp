@@ -260,9 +260,26 @@ void Open(std::string_view directory) {
   }
   OpenFile();
   Write(Module::None, Level::Message, "========================================");
-  Modules::Register(Module::Log, "Log");
+  Register(Module::Log, "Log");
   WriteTicks();
   Exit::AddClosingStep(Close);
+}
+
+// The lock is free for the screen's line and before the stop, so that an
+// exit sequence already running on another thread can still write the
+// log's closing line.
+void Register(Module m, std::string_view name) {
+  std::optional<Modules::Message> refusal;
+  {
+    Locked lock;
+    refusal = Modules::Enter(m, name);
+    if (!refusal) {
+      Write(Module::Log, Level::Message, Modules::Described("Register ", m, name).View());
+      return;
+    }
+  }
+  Write(Module::Log, Level::Fatal, refusal->View(), true);
+  Exit::Stop();
 }
 
 // The screen's line goes out once the log's lock is free: a console that

@@ -17,6 +17,12 @@ enum class Level : std::uint8_t { Message, Warning, Error, Fatal };
 // and closes the file. A log that cannot be opened ends the run.
 void Open(std::string_view directory = {});
 
+// Registers the module's name (1 to 16 characters) and writes the
+// registration line. A second registration of the module or of the name,
+// or an invalid name, writes a line of level F to the log and to standard
+// output and stops the run.
+void Register(Module m, std::string_view name);
+
 // Appends one line: UTC date and time, ticks since start, the module's
 // name, the level letter and the text. With screen set, the level letter,
 // the module's full name and the text also go to standard output.

@@ -251,7 +251,7 @@ void Run() {
   LogFile::Open(logDirectory);
   ConsoleEvents::Watch();
   Options options = Configuration::Read();
-  Modules::Register(Module::TestBed, "dicer");
+  LogFile::Register(Module::TestBed, "dicer");
   Generators g;
   Results::SelfTests tests = SelfTest(g);
   const LaggedFibonacci::State own = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);

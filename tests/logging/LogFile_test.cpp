@@ -52,7 +52,7 @@ TEST_F(LogFileTest, ControlCharactersInATextAreMarkedInTheFileOnly) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Modules::Register(Module::TestBed, "d\ni");
+        LogFile::Register(Module::TestBed, "d\ni");
         LogFile::Write(Module::TestBed, LogFile::Level::Message,
                        std::string_view{text.data(), text.size()}, true);
       },
@@ -112,7 +112,7 @@ TEST_F(LogFileTest, LinesOfTwoThreadsAtOnceStayWholeAndInTheirOrder) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Modules::Register(Module::TestBed, "dicer");
+        LogFile::Register(Module::TestBed, "dicer");
         auto lines = [](char who) {
           for (int k = 0; k < 500; ++k) {
             std::string text = std::string(1, who) + " " + std::to_string(k) + std::string(60, who);
@@ -144,7 +144,7 @@ TEST_F(LogFileTest, EveryLineIsOneWrite) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Modules::Register(Module::TestBed, "dicer");
+        LogFile::Register(Module::TestBed, "dicer");
         LogFile::Write(Module::TestBed, LogFile::Level::Message, "a line", false);
         for (const std::string& w : Fake::FileWrites()) {
           bool oneLine = w.size() > 42 && w.find("\r\n") == w.size() - 2 && w[37] == ' ';
@@ -266,7 +266,7 @@ TEST_F(LogFileTest, LineThatTheFileTookInPartIsCutOff) {
             LogFile::Open();
             std::filesystem::copy_file("dicer.log", "before.log");
             Fake::ShortWrite(failing, 50, EIO);
-            Modules::Register(Module::TestBed, "dicer");
+            LogFile::Register(Module::TestBed, "dicer");
             Exit::SetReturnCode(0);
           });
         },
@@ -328,7 +328,7 @@ TEST_P(LogFileFaults, EndTheRunThroughTheReportLine) {
         Exit::Run([] {
           LogFile::Open();
           if (fault->late) SetFault(*fault);
-          Modules::Register(Module::TestBed, "dicer");
+          LogFile::Register(Module::TestBed, "dicer");
           Exit::SetReturnCode(0);
         });
       },

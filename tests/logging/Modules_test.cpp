@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,11 +20,33 @@ using LogTexts::Texts;
 
 class ModulesTest : public LogTexts::LogTest {};
 
+// The table alone, without the log: what it refuses leaves it as it was.
+TEST_F(ModulesTest, TheTableRefusesASecondEntryAndKeepsTheFirst) {
+  Child::Outcome r = Child::Run(
+      [] {
+        std::string said;
+        auto note = [&said](const std::optional<Modules::Message>& m) {
+          said += m ? std::string(m->View()) + "|" : "ok|";
+        };
+        note(Modules::Enter(Module::Config, "Config"));
+        note(Modules::Enter(Module::Config, "Other"));
+        note(Modules::Enter(Module::TestBed, "Config"));
+        note(Modules::Enter(Module::TestBed, ""));
+        said += std::string(Modules::Name(Module::Config)) + "|" +
+                std::string(Modules::Name(Module::TestBed));
+        Fake::Out() += said;
+      },
+      dir);
+  EXPECT_EQ(r.out,
+            "ok|Register Id known  2 \"Config\"|Register Name known  2 \"Config\"|"
+            "Register Invalid name \"\"|Config|00000003");
+}
+
 TEST_F(ModulesTest, NamesAreCutInTheFileAndWholeOnTheScreen) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Modules::Register(Module::TestBed, "0123456789ABCDEF");
+        LogFile::Register(Module::TestBed, "0123456789ABCDEF");
         LogFile::Write(Module::TestBed, LogFile::Level::Error, "shown", true);
         LogFile::Write(Module::Config, LogFile::Level::Warning, "unregistered", false);
         Exit::SetReturnCode(0);
@@ -40,7 +63,7 @@ TEST_F(ModulesTest, RegistrationIsCaseSensitive) {
   Child::Outcome r = Child::Run(
       [] {
         LogFile::Open();
-        Modules::Register(Module::TestBed, "log");
+        LogFile::Register(Module::TestBed, "log");
       },
       dir);
   EXPECT_EQ(r.status, 0);
@@ -64,10 +87,10 @@ TEST_P(ModulesRegistration, StopsWithAFatalLine) {
       [&c] {
         LogFile::Open();
         if (c.registered[0] != '\0') {
-          Modules::Register(c.holder, std::string_view{c.registered, std::strlen(c.registered)});
+          LogFile::Register(c.holder, std::string_view{c.registered, std::strlen(c.registered)});
         }
         std::string name = c.name;
-        Modules::Register(c.id, std::string_view{name.c_str(), name.size()});
+        LogFile::Register(c.id, std::string_view{name.c_str(), name.size()});
         Fake::Out() += "went on";
       },
       dir);
@@ -110,7 +133,7 @@ TEST_F(ModulesTest, RefusedRegistrationDuringAStopLetsTheStopEnd) {
           std::thread([] { Fake::SendConsoleEvent(Platform::ConsoleEvent::Interrupt); }).detach();
           while (Fake::ClockReads() == reads) std::this_thread::yield();
         });
-        Modules::Register(Module::TestBed, "Log");
+        LogFile::Register(Module::TestBed, "Log");
       },
       dir, 10000);
   EXPECT_EQ(r.status, 255);
