@@ -53,7 +53,7 @@ Divisor Exact(std::uint32_t d) {
 }
 
 std::uint32_t Scalar(const Layout& l, std::uint16_t s) {
-  if (l.range != 0) return l.classOf[s];
+  if (l.reduced != 0) return l.classOf[s];
   return static_cast<std::uint32_t>((s * l.reciprocal) >> 32);
 }
 
@@ -89,8 +89,8 @@ struct VectorLayout {
 
 VectorLayout VectorLayoutOf(const Layout& l) {
   Divisor none{Divisor::Kind::Zero, 0, 0};
-  return VectorLayout{LanesOf(l.range == 0 ? none : l.byRange), LanesOf(l.byWidth),
-                      _mm_set1_epi16(static_cast<short>(l.range))};
+  return VectorLayout{LanesOf(l.reduced == 0 ? none : l.byRange), LanesOf(l.byWidth),
+                      _mm_set1_epi16(static_cast<short>(l.reduced))};
 }
 
 // The vector path a layout takes: of the full range, where the value is its
@@ -111,8 +111,8 @@ __m128i ClassesOf(__m128i s, const VectorLayout& v) {
 template <typename Work>
 void OnPath(const Layout& l, Work work) {
   bool add = l.byWidth.kind == Divisor::Kind::MulHighAdd ||
-             (l.range != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
-  if (l.range == 0) {
+             (l.reduced != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
+  if (l.reduced == 0) {
     add ? work(Path<true, true>{}) : work(Path<true, false>{});
   } else {
     add ? work(Path<false, true>{}) : work(Path<false, false>{});
@@ -121,7 +121,7 @@ void OnPath(const Layout& l, Work work) {
 
 bool Vectorised(const Layout& l) {
   return l.byWidth.kind != Divisor::Kind::None &&
-         (l.range == 0 || l.byRange.kind != Divisor::Kind::None);
+         (l.reduced == 0 || l.byRange.kind != Divisor::Kind::None);
 }
 
 // Pairs of classes as one index a * classes + b, four at a time; their
@@ -195,24 +195,41 @@ void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
   }
 }
 
+// The widths of the classes: w for all but the last, which takes what
+// remains.
+void LayWidths(Layout& l) {
+  std::uint32_t rest = l.range;
+  std::uint32_t k = 0;
+  while (l.width < rest) {
+    assert(k + 1 < kMaxClasses && "validation admits no more classes");
+    l.widths[k++] = l.width;
+    rest -= l.width;
+  }
+  l.widths[k] = rest;
+  l.classes = k + 1;
+}
+
 }  // namespace
 
-Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes) {
+Layout LayOut(std::uint32_t range, std::uint32_t requested) {
+  assert(range >= 1 && range <= 65536 && "a range the check admits");
+  assert(requested >= 1 && requested <= 255 && requested <= range && "a count the check admits");
   Layout l;
-  l.range = static_cast<std::uint16_t>(range % 65536);
-  l.width = width;
-  l.classes = classes;
-  l.reciprocal = (std::uint64_t{1} << 32) / width + 1;
-  l.byRange = l.range == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Exact(l.range);
-  l.byWidth = Exact(width);
-  if (l.range != 0) {
+  l.range = range;
+  l.width = range / requested;
+  LayWidths(l);
+  l.reduced = static_cast<std::uint16_t>(range % 65536);
+  l.reciprocal = (std::uint64_t{1} << 32) / l.width + 1;
+  l.byRange = l.reduced == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Exact(l.reduced);
+  l.byWidth = Exact(l.width);
+  if (l.reduced != 0) {
     l.classOf = Exit::NewArray<std::uint16_t>(65536, "the class table");
     for (std::uint32_t s = 0; s < 65536; ++s) {
-      l.classOf[s] = static_cast<std::uint16_t>(s % l.range / width);
+      l.classOf[s] = static_cast<std::uint16_t>(s % l.reduced / l.width);
     }
   }
 #if defined(DICER_VECTOR)
-  l.paired = classes <= kMaxPaired && Vectorised(l);
+  l.paired = l.classes <= kMaxPaired && Vectorised(l);
 #else
   l.paired = false;
 #endif

@@ -1,6 +1,6 @@
-// How the check finds the class of each probe and counts the classes: the
-// class of a generator value s is (s mod range) div width, or s div width
-// for the full range of 65536.
+// The classes of a check, and how the check finds the class of each probe
+// and counts the classes: the class of a generator value s is (s mod
+// range) div width, or s div width for the full range of 65536.
 #pragma once
 
 #include <cstddef>
@@ -24,20 +24,28 @@ struct Divisor {
   int shift;
 };
 
-// The class finding prepared for one check, read from any thread.
+// The classes of one check, read from any thread. Every class but the
+// last has the width range div requested, the last what remains of the
+// range; so there are range div width classes, one more when the width
+// does not divide the range, which can be more than were requested
+// (range 509 into 255 gives 509 of width 1).
 struct Layout {
-  std::uint16_t range;  // as the generator's values are reduced: 0 for 65536
-  std::uint32_t width;
-  std::uint32_t classes;
+  std::uint32_t range;    // probes lie in 0 to range - 1
+  std::uint32_t width;    // of every class but the last
+  std::uint32_t classes;  // in use, 1 to kMaxClasses
+  std::uint32_t widths[kMaxClasses];
+  // The finding of a value's class.
+  std::uint16_t reduced;     // the range as the generator's values are reduced: 0 for 65536
   std::uint64_t reciprocal;  // x div width as (x * reciprocal) >> 32, full range
   Divisor byRange, byWidth;
   bool paired;                               // the classes are counted in pairs
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };
 
-// The layout for a check's range, class width and number of classes in
-// use; a run without the memory for it ends with an error.
-Layout Prepare(std::uint32_t range, std::uint32_t width, std::uint32_t classes);
+// The classes of a range (1 to 65536) cut into the requested number (1 to
+// 255, at most the range), and the finding of each value's class; a run
+// without the memory for it ends with an error.
+Layout LayOut(std::uint32_t range, std::uint32_t requested);
 
 // The class of each of the n values s into c.
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n);

@@ -93,35 +93,13 @@ void Validate(const Options& o) {
   if (o.range < o.classes) Exit::Fail("Class count too large for value range");
 }
 
-// Every class but the last has the width w, the last what remains of the
-// range; so there are range div w classes, one more when w does not divide
-// the range, which can be more than were requested.
-std::uint32_t Widths(ClassTable& t, std::uint32_t range, std::uint32_t w) {
-  std::uint32_t rest = range;
-  std::uint32_t k = 0;
-  while (w < rest) {
-    t.widths[k++] = w;
-    rest -= w;
-  }
-  t.widths[k] = rest;
-  return k + 1;
-}
-
-// Lays the classes of valid options out in the table and prepares the
-// finding of each probe's class.
-Classes::Layout LaidOut(ClassTable& t, std::uint32_t range, std::uint32_t classes) {
-  std::uint32_t w = range / classes;
-  t.classes = Widths(t, range, w);
-  return Classes::Prepare(range, w, t.classes);
-}
-
 struct SamplePart {
   LaggedFibonacci::State start, now;
   std::uint32_t probes[Classes::kMaxClasses];
 };
 
-void Sample(ClassTable& t, const Classes::Layout& layout, LaggedFibonacci::State& g,
-            std::uint32_t probes) {
+void Sample(ClassTable& t, LaggedFibonacci::State& g, std::uint32_t probes) {
+  const Classes::Layout& layout = t.layout;
   auto parts = Parallel::InChunks<SamplePart>(probes, [&](SamplePart& p, Parallel::Chunk chunk) {
     p.start = g;
     LaggedFibonacci::Skip(p.start, chunk.from);
@@ -137,8 +115,8 @@ void Sample(ClassTable& t, const Classes::Layout& layout, LaggedFibonacci::State
   g = parts.part[parts.count - 1].now;
 }
 
-double Expected(const ClassTable& t, std::uint32_t i, std::uint32_t range, std::uint32_t probes) {
-  return (static_cast<double>(t.widths[i]) / range) * probes;
+double Expected(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
+  return (static_cast<double>(t.layout.widths[i]) / t.layout.range) * probes;
 }
 
 // The most probes a check counts.
@@ -172,9 +150,9 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
     input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
   };
   if (!o.probesGiven && input.LengthInWords().value_or(0) > kMostProbes) tooMany();
-  Classes::Layout layout = LaidOut(t, o.range, o.classes);
+  t.layout = Classes::LayOut(o.range, o.classes);
   Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
-  Classes::Tally(layout, first, t.probes);
+  Classes::Tally(t.layout, first, t.probes);
   if (!o.probesGiven && input.Words() == 0) input.Refuse(line.Add("no word").View());
   if (input.Words() > kMostProbes) tooMany();
   if (o.probesGiven && input.Words() < o.probes) {
@@ -184,12 +162,11 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   return static_cast<std::uint32_t>(input.Words());
 }
 
-Results::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t range,
-                   std::uint32_t probes) {
-  double z = Expected(t, i, range, probes);
+Results::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
+  double z = Expected(t, i, probes);
   // With no probes every class expects 0 and holds 0: no error.
   double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
-  return {t.probes[i], t.widths[i], z, error};
+  return {t.probes[i], t.layout.widths[i], z, error};
 }
 
 void PrintRow(std::uint32_t i, const Results::Row& r) {
@@ -200,18 +177,17 @@ void PrintRow(std::uint32_t i, const Results::Row& r) {
 
 // The chi-square statistic of the table, its degrees of freedom and its
 // p-value; none without probes.
-std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t range,
-                                          std::uint32_t probes) {
+std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t probes) {
   if (probes == 0) return std::nullopt;
   double x = 0;
   bool sparse = false;
-  for (std::uint32_t i = 0; i < t.classes; ++i) {
-    double z = Expected(t, i, range, probes);
+  for (std::uint32_t i = 0; i < t.layout.classes; ++i) {
+    double z = Expected(t, i, probes);
     double d = t.probes[i] - z;
     x += d * d / z;
     sparse = sparse || z < 5;
   }
-  std::uint32_t k = t.classes - 1;
+  std::uint32_t k = t.layout.classes - 1;
   return Results::Verdict{x, k, ChiSquare::UpperTail(x, k), sparse};
 }
 
@@ -294,26 +270,28 @@ void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests
   } else {
     t = Count(g, o.probes, o.range, o.classes);
   }
+  const std::uint32_t classes = t.layout.classes;
   Results::Row rows[Classes::kMaxClasses];
-  for (std::uint32_t i = 0; i < t.classes; ++i) rows[i] = RowOf(t, i, o.range, probes);
+  for (std::uint32_t i = 0; i < classes; ++i) rows[i] = RowOf(t, i, probes);
   std::optional<Results::Verdict> verdict;
   if (o.chiSquare) {
-    verdict = VerdictOf(t, o.range, probes);
+    verdict = VerdictOf(t, probes);
     LogFile::Write(Module::TestBed, LogFile::Level::Message, VerdictLine(verdict).View());
   }
   if (o.format != ResultFormat::Text) {
-    Results::WriteTable(o, tests, {{rows, t.classes}, o.chiSquare, verdict, probes});
+    Results::WriteTable(o, tests, {{rows, classes}, o.chiSquare, verdict, probes});
     return;
   }
   Print("class  count width   expected    error");
-  for (std::uint32_t i = 0; i < t.classes; ++i) PrintRow(i, rows[i]);
+  for (std::uint32_t i = 0; i < classes; ++i) PrintRow(i, rows[i]);
   if (o.chiSquare) Print(VerdictLine(verdict).View());
 }
 
 ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,
                  std::uint32_t classes) {
   ClassTable t{};
-  Sample(t, LaidOut(t, range, classes), g, probes);
+  t.layout = Classes::LayOut(range, classes);
+  Sample(t, g, probes);
   return t;
 }
 

@@ -19,11 +19,9 @@ struct Generators {
   LaggedFibonacci::State tested = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
 };
 
-// The classes of a check: how many are in use, each one's width and the
-// probes that fell into it.
+// A check's classes and the probes that fell into each.
 struct ClassTable {
-  std::uint32_t classes;
-  std::uint32_t widths[Classes::kMaxClasses];
+  Classes::Layout layout;
   std::uint32_t probes[Classes::kMaxClasses];
 };
 

@@ -10,9 +10,8 @@ namespace {
 // The class of every generator value as (x mod range) div w gives it, for
 // the values at once (the vector path) and one at a time.
 void ExpectExact(std::uint32_t range, std::uint32_t requested) {
-  std::uint32_t w = range / requested;
-  std::uint32_t classes = (range + w - 1) / w;
-  Classes::Layout l = Classes::Prepare(range, w, classes);
+  Classes::Layout l = Classes::LayOut(range, requested);
+  std::uint32_t w = l.width;
   std::vector<std::uint16_t> s(65536), c(65536), one(1);
   for (std::uint32_t k = 0; k < 65536; ++k) s[k] = static_cast<std::uint16_t>(k);
   Classes::Find(l, s.data(), c.data(), s.size());
@@ -40,6 +39,31 @@ TEST(ClassesTest, ASpreadOfSmallerRangesIsExact) {
   ExpectExact(65535, 2);
   ExpectExact(1000, 7);
   ExpectExact(509, 255);
+}
+
+struct Laid {
+  std::uint32_t range, requested;
+  std::uint32_t classes, width, last;
+};
+
+// The widths of the classes: all but the last of range div requested, the
+// last what remains, so that the count in use can pass the one requested.
+TEST(ClassesTest, TheRangeIsLaidOutInClassesOfOneWidthAndARest) {
+  for (const Laid& c :
+       {Laid{65536, 17, 18, 3855, 1}, Laid{600, 255, 300, 2, 2}, Laid{509, 255, 509, 1, 1},
+        Laid{1, 1, 1, 1, 1}, Laid{65536, 1, 1, 65536, 65536}, Laid{65535, 2, 3, 32767, 1},
+        Laid{1000, 7, 8, 142, 6}}) {
+    Classes::Layout l = Classes::LayOut(c.range, c.requested);
+    EXPECT_EQ(l.classes, c.classes) << c.range << " " << c.requested;
+    EXPECT_EQ(l.width, c.width);
+    std::uint32_t sum = 0;
+    for (std::uint32_t k = 0; k + 1 < l.classes; ++k) {
+      EXPECT_EQ(l.widths[k], c.width);
+      sum += l.widths[k];
+    }
+    EXPECT_EQ(l.widths[l.classes - 1], c.last);
+    EXPECT_EQ(sum + l.widths[l.classes - 1], c.range) << "the classes cover the range";
+  }
 }
 
 }  // namespace

@@ -96,15 +96,15 @@ TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
   Fake::SetProcessorCount(8);
   TestBed::ClassTable many = TestBed::Count(afterMany, c.probes, c.range, c.classes);
   Fake::SetProcessorCount(1);
-  EXPECT_EQ(many.classes, one.classes);
-  EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.classes),
-            std::vector<std::uint32_t>(one.probes, one.probes + one.classes));
+  EXPECT_EQ(many.layout.classes, one.layout.classes);
+  EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.layout.classes),
+            std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes));
   EXPECT_TRUE(afterMany == afterOne);
   LF::State literal = start;
-  std::vector<std::uint32_t> counts(one.classes);
+  std::vector<std::uint32_t> counts(one.layout.classes);
   std::uint32_t w = c.range / c.classes;
   for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Next(literal) % c.range / w];
-  EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.classes), counts);
+  EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes), counts);
   EXPECT_TRUE(literal == afterOne);
 }
 
