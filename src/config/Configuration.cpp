@@ -200,19 +200,18 @@ void Show(const Options& o) {
 
 }  // namespace
 
-std::string ReadEarly() {
+Parsed ReadEarly() {
   ArgScanner args;
   Parsed parsed = Parse(args);
   if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
   const Options& o = parsed.options;
   if (o.mode == Mode::Emit || o.format != ResultFormat::Text) Console::KeepOutputForData();
-  return o.logDirectory;
+  return parsed;
 }
 
-Options Read() {
+Options Read(const Parsed& parsed) {
   LogFile::Register(Module::Config, "Config");
-  ArgScanner args;
-  Options options = Checked(Parse(args));
+  Options options = Checked(parsed);
   Show(options);
   return options;
 }

@@ -3,8 +3,6 @@
 // configuration display in the log.
 #pragma once
 
-#include <string>
-
 #include "config/Options.h"
 
 namespace Configuration {
@@ -14,16 +12,16 @@ namespace Configuration {
 // answer where the directory cannot be written and leave no run in the
 // log; with --emit, standard output carries the words alone from here on,
 // and with --format csv or json the results alone, so that no text of a
-// failing start reaches a program that reads them. Returns the directory
-// the log is to be kept in (empty: the current one). Any other command
-// line is left to Read.
-std::string ReadEarly();
+// failing start reaches a program that reads them. Returns what the
+// command line was read as, for Read to act on; the directory the log is
+// to be kept in is among it.
+Parsed ReadEarly();
 
-// Registers the module with the log and reads the options: -h shows the
+// Registers the module with the log and acts on the options read: -h shows the
 // help and ends the run with status 0, a command line in error ends it
 // with a message on standard error. Then the display: one log line each,
 // also on standard output with -v (on standard error with --emit, whose
 // standard output carries the words alone).
-Options Read();
+Options Read(const Parsed& parsed);
 
 }  // namespace Configuration

@@ -8,6 +8,10 @@
 namespace Reference {
 namespace {
 
+// The seed a state never seeded takes at its first draw: the run's own,
+// kept here apart from the generator under test's, as its seeding rule is.
+constexpr std::uint16_t kDeferredSeed = 12345;
+
 constexpr std::uint16_t kLength = Jump::kLength;
 
 // The reference keeps its own copy of the seeding rule, so that a fault in
@@ -66,7 +70,7 @@ std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
 // the stepping of that draw leads to 54 and 23: it draws the same values.
 void Settle(State& s) {
   if (!NeverSeeded(s)) return;
-  Fill(s.history, 12345);
+  Fill(s.history, kDeferredSeed);
   s.lower = 24;
 }
 
@@ -99,7 +103,7 @@ void Draws(State& s, std::uint16_t* out, std::size_t n) {
   std::size_t written = s.written, lower = s.lower;
   std::uint16_t* const end = out + n;
   if (NeverSeeded(s)) {
-    Seed(s, 12345);
+    Seed(s, kDeferredSeed);
     written = s.written;
     lower = s.lower;
     *out++ = Sum(s.history, written, lower);

@@ -1,9 +1,9 @@
 #include "logging/LogFile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <mutex>
 #include <optional>
-#include <string>
 
 #include "platform/Platform.h"
 #include "process/Clock.h"
@@ -15,6 +15,8 @@ namespace LogFile {
 namespace {
 
 constexpr std::size_t kLine = 512;
+// The longest directory the log files can live in, and its separator.
+constexpr std::size_t kLongestDirectory = 4096;
 constexpr std::uint64_t kLimit = 0x8000000;  // 128 MiB
 constexpr std::uint8_t kGenerations = 17;    // dicer.log, dicer001.log .. dicer016.log
 constexpr char kLetters[] = "MWEF";
@@ -27,7 +29,9 @@ constexpr std::uint32_t kLockWaitMs = 10000;
 // the file while another thread was ending the run, which the closing step
 // reports.
 struct Shared {
-  std::string directory;  // with its separator; empty: the current directory
+  // The directory with its separator; empty: the current directory.
+  char directory[kLongestDirectory + 1] = {};
+  std::size_t directoryLength = 0;
   bool open = false;
   Platform::File file = 0;
   std::recursive_mutex lock;
@@ -35,17 +39,16 @@ struct Shared {
 };
 Shared log;
 
-// The longest directory the log files can live in, and their names in it.
-constexpr std::size_t kLongestDirectory = 4096;
 using FileName = Line<kLongestDirectory + 16>;
 
 // dicer.log for generation 0, dicer001.log to dicer016.log for the others,
 // in the log's directory.
 FileName NameOf(std::uint8_t generation) {
   FileName n;
-  n.Add(log.directory).Add("dicer");
+  n.Add({log.directory, log.directoryLength}).Add("dicer");
   if (generation > 0) n.Number(generation, 3, '0');
   n.Add(".log");
+  assert(!n.Cut() && "Open admits no directory too long for the names");
   return n;
 }
 
@@ -251,12 +254,12 @@ Locked::~Locked() { log.lock.unlock(); }
 // A directory too long for the names is refused as the system refuses a
 // name too long, rather than cut to another directory's name.
 void Open(std::string_view directory) {
-  if (directory.size() > kLongestDirectory) {
+  if (directory.size() >= kLongestDirectory) {
     Exit::Raise(Exit::ErrorOf(0, "create dicer.log: the log directory's name is too long"));
   }
-  log.directory = directory;
+  log.directoryLength = directory.copy(log.directory, kLongestDirectory);
   if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
-    log.directory += '/';
+    log.directory[log.directoryLength++] = '/';
   }
   OpenFile();
   Write(Module::None, Level::Message, "========================================");

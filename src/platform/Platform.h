@@ -74,7 +74,7 @@ bool BeginFinePeriod();
 bool EndFinePeriod();
 
 struct UtcTime {
-  std::uint16_t year, month, dayOfWeek, day, hour, minute, second, milliseconds;
+  std::uint16_t year, month, day, hour, minute, second, milliseconds;
 };
 void UtcNow(UtcTime& t);
 

@@ -33,7 +33,7 @@ constexpr std::size_t kThrowRoom = sizeof(Error) + 256;
 // closing steps and the memory kept for the error of a run out of memory.
 struct Sequence {
   std::atomic<std::uint16_t> code{255};
-  Step steps[kMaxSteps];
+  Step steps[kMaxSteps] = {};
   int stepCount = 0;
   void* reserve = nullptr;
 };
@@ -124,7 +124,7 @@ void Report(const Error& e, bool onStandardError) {
   report.End().Add("#RTS: unhandled exception #").Number(e.number);
   if (!e.Text().empty()) report.Add(": ").Add(e.Text());
   report.End();
-  Console::Write(onStandardError ? Console::Stream::Err : Console::Stream::Out, report.View());
+  Console::Write(onStandardError ? Console::Stream::Err : Console::Stream::Out, report.Whole());
 }
 
 void SetReturnCode(std::uint8_t code) {

@@ -1,6 +1,7 @@
 #include "testbed/TestBed.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <optional>
 
@@ -203,6 +204,7 @@ Line<128> VerdictLine(const std::optional<Results::Verdict>& v) {
   line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
   line.Fixed(v->p, 6);
   if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
+  assert(!line.Cut() && "the verdict fits its line");
   return line;
 }
 
@@ -222,11 +224,11 @@ LaggedFibonacci::State StartOf(const Options& o, const LaggedFibonacci::State& c
 // console events stop the run in order once the log is there to record
 // it.
 void Run() {
-  std::string logDirectory = Configuration::ReadEarly();
+  Parsed parsed = Configuration::ReadEarly();
   Clock::Start();
-  LogFile::Open(logDirectory);
+  LogFile::Open(parsed.options.logDirectory);
   ConsoleEvents::Watch();
-  Options options = Configuration::Read();
+  Options options = Configuration::Read(parsed);
   LogFile::Register(Module::TestBed, "dicer");
   Generators g;
   Results::SelfTests tests = SelfTest(g);

@@ -25,7 +25,9 @@ struct ClassTable {
   std::uint32_t probes[Classes::kMaxClasses];
 };
 
-// The whole run: start-up, the self-test, the check and return code 0.
+// The whole run: start-up, the self-test, then what the options ask for
+// (the check, --emit, --verify or --input), and the run's return code: 0,
+// or 1 where --verify found a word that differs.
 void Run();
 
 // Prints the tick-arithmetic and the generator-comparison lines; stops the
@@ -33,8 +35,10 @@ void Run();
 // the draws compared.
 Results::SelfTests SelfTest(Generators& g);
 
-// Validates the check's options, draws the probes and prints the table of
-// observed and expected counts per class, and with -s the verdict.
+// Validates the check's options, counts the probes (the generator's draws
+// from g, or with --input a file's words) and prints the table of observed
+// and expected counts per class, and with -s the verdict, as text or as
+// the results --format asks for.
 void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests& tests);
 
 // Lays out the classes of valid parameters and counts the probes of the

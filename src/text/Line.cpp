@@ -10,10 +10,12 @@ void Text(Span& to, std::string_view s) {
   std::size_t n = std::min(s.size(), to.capacity - to.size);
   s.copy(to.s + to.size, n);
   to.size += n;
+  to.cut = to.cut || n < s.size();
 }
 
 void Repeat(Span& to, char c, std::size_t n) {
   for (; n > 0 && to.size < to.capacity; --n) to.s[to.size++] = c;
+  to.cut = to.cut || n > 0;
 }
 
 void Left(Span& to, std::string_view s, std::size_t width, char pad) {

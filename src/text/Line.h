@@ -4,17 +4,20 @@
 // call; one formatting core (Format) serves the console and the log alike.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace Format {
 
-// The storage a line appends to: characters 0 to size - 1 of s are its text.
+// The storage a line appends to: characters 0 to size - 1 of s are its text,
+// and cut tells that something did not fit.
 struct Span {
   char* s;
   std::size_t capacity;
   std::size_t size;
+  bool cut;
 };
 
 void Text(Span& to, std::string_view s);
@@ -64,22 +67,33 @@ class Line {
   Line& End() { return Add("\r\n"); }
   Line& Clear() {
     size_ = 0;
+    cut_ = false;
     return *this;
   }
 
   std::string_view View() const { return {text_, size_}; }
+  // The text, which by the caller's contract fits whole: a line that had
+  // text dropped stops a build with assertions.
+  std::string_view Whole() const {
+    assert(!cut_ && "the line holds all its text");
+    return View();
+  }
+  // Whether text was dropped, which a line that may be cut tells its reader.
+  bool Cut() const { return cut_; }
   std::size_t Size() const { return size_; }
   static constexpr std::size_t Capacity() { return N; }
 
  private:
   template <typename... Args, typename... Given>
   Line& Apply(void (*format)(Format::Span&, Args...), Given... given) {
-    Format::Span span{text_, N, size_};
+    Format::Span span{text_, N, size_, cut_};
     format(span, given...);
     size_ = span.size;
+    cut_ = span.cut;
     return *this;
   }
 
   char text_[N];
   std::size_t size_ = 0;
+  bool cut_ = false;
 };

@@ -19,7 +19,7 @@ TEST_F(ConfigurationTest, ALongDirectoryIsCutAndItsDisplayLineTo128Characters) {
         Fake::SetArgs({"/bin/dicer", "-v"});
         Fake::SetCurrentDirectory("/" + std::string(199, 'd'));
         LogFile::Open();
-        Configuration::Read();
+        Configuration::Read(Configuration::ReadEarly());
       },
       dir);
   std::string line = "M Config   dir '/" + std::string(120, 'd') + "\r\n";
@@ -32,7 +32,7 @@ TEST_F(ConfigurationTest, AnErrorNamesItsWordOnStandardError) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-n", "5", "data"});
-        Configuration::Read();
+        Configuration::Read(Configuration::ReadEarly());
       },
       dir);
   EXPECT_EQ(r.err, "Error: Unexpected argument: 'data'\r\nTry 'dicer -h' for help.\r\n");
@@ -40,7 +40,7 @@ TEST_F(ConfigurationTest, AnErrorNamesItsWordOnStandardError) {
   r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-" + std::string(200, 'x')});
-        Configuration::Read();
+        Configuration::Read(Configuration::ReadEarly());
       },
       dir);
   EXPECT_EQ(r.err, "Error: Invalid option: '" + std::string(104, 'x') + "\r\n");

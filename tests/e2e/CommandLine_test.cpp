@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "config/Version.h"
 #include "e2e/Expected.h"
 #include "support/Child.h"
 
@@ -35,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
     Help, CommandLine,
     ::testing::Values(Help({"-h"}), Help({"/h"}), Help({"-?"}), Help({"/?"}), Help({"-h", "foo"}),
                       Help({"-h", "-x"}), Help({"-v", "-n", "7", "-h"}),
-                      Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
-                      Case{{"--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
+                      Case{{"--version"}, std::string(Version::kLine) + "\r\n", "", 0},
+                      Case{{"--version", "-x"}, std::string(Version::kLine) + "\r\n", "", 0}));
 
 // The whole help, in the form of GNU tools: a usage line, every option
 // the program knows with its value, and no more than a screen.
@@ -90,8 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
     Answered, LongOption,
     ::testing::Values(LongHelp({"--help"}), LongHelp({"-s", "--help", "foo"}),
                       LongHelp({"-n", "7", "--help", "-x"}),
-                      Case{{"--version"}, "dicer v4 (2026-05-22)\r\n", "", 0},
-                      Case{{"-d", "--version", "-x"}, "dicer v4 (2026-05-22)\r\n", "", 0}));
+                      Case{{"--version"}, std::string(Version::kLine) + "\r\n", "", 0},
+                      Case{
+                          {"-d", "--version", "-x"}, std::string(Version::kLine) + "\r\n", "", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CommandLine,

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "config/Version.h"
+
 namespace Expected {
 
 inline const std::string kSelfTests = "ExceptionTest: 1\r\nRandLibTest: all equal, 33554432\r\n";
@@ -39,7 +41,8 @@ inline const std::string kDefaultTable = kHeader + Row(0, 1974958, 3855, "197376
                                          Row(17, 506, 1, "512.0", "-0.011719");
 
 inline const std::string kHelp =
-    "(* dicer v4 (2026-05-22): Random Number Generator Test Bed. *)\r\n"
+    "(* " + std::string(Version::kLine) +
+    ": Random Number Generator Test Bed. *)\r\n"
     "syntax = 'dicer' { option } dbfile .\r\n"
     "option = '-h'      (* show this info and exit *)\r\n"
     "       | '-d'      (* show debug messages *)\r\n"

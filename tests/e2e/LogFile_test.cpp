@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Version.h"
 #include "e2e/LogFileFixture.h"
 
 namespace {
@@ -42,24 +43,29 @@ TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {
   EXPECT_EQ(lines[2].text.substr(0, 6), "ticks ");
   EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(lines[2].text.back())));
   lines.erase(lines.begin() + 2);
-  EXPECT_EQ(Texts(lines),
-            Header() +
-                "Log      M Register  2 \"Config\"\n"
-                "Config   M dicer v4 (2026-05-22): Random Number Generator Test Bed.\n"
-                "Config   M data\n"
-                "Config   M   prg 'dicer'\n"
-                "Config   M   ver 4\n"
-                "Config   M   ext '2026-05-22'\n"
-                "Config   M   dir '" +
-                dir +
-                "'\n"
-                "Config   M   dbg 0\n"
-                "Config   M   vrb 0\n"
-                "Config   M   cnt 10\n"
-                "Config   M   rng 65536\n"
-                "Config   M   cls 17\n"
-                "Log      M Register  3 \"dicer\"\n"
-                "Log      M DoneModule rc 0\n");
+  EXPECT_EQ(Texts(lines), Header() +
+                              "Log      M Register  2 \"Config\"\n"
+                              "Config   M " +
+                              std::string(Version::kLine) +
+                              ": Random Number Generator Test Bed.\n"
+                              "Config   M data\n"
+                              "Config   M   prg 'dicer'\n"
+                              "Config   M   ver " +
+                              std::to_string(Version::kNumber) +
+                              "\n"
+                              "Config   M   ext '" +
+                              std::string(Version::kDate) +
+                              "'\n"
+                              "Config   M   dir '" +
+                              dir +
+                              "'\n"
+                              "Config   M   dbg 0\n"
+                              "Config   M   vrb 0\n"
+                              "Config   M   cnt 10\n"
+                              "Config   M   rng 65536\n"
+                              "Config   M   cls 17\n"
+                              "Log      M Register  3 \"dicer\"\n"
+                              "Log      M DoneModule rc 0\n");
 }
 
 TEST_F(LogFile, RunsAppendAndEndWithTheirReturnCode) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/Version.h"
 #include "e2e/Expected.h"
 #include "support/Child.h"
 
@@ -195,15 +196,16 @@ TEST_P(StuckOutput, HoldsUpNoStop) {
 const std::vector<std::string> kLong{"-n", "4294967295"};
 const std::vector<std::string> kVerbose{"-v", "-n", "4294967295"};
 
-INSTANTIATE_TEST_SUITE_P(Signals, StuckOutput,
-                         ::testing::Values(Stuck{SIGTERM, 1, kLong, "Register  3 \"dicer\""},
-                                           Stuck{SIGINT, 2, kLong, "Register  3 \"dicer\""},
-                                           Stuck{SIGHUP, 1, kLong, "Register  3 \"dicer\""},
-                                           Stuck{SIGQUIT, 1, kLong, "Register  3 \"dicer\""},
-                                           Stuck{SIGTERM, 1, kVerbose, "Config   M dicer v4"},
-                                           Stuck{SIGINT, 2, kVerbose, "Config   M dicer v4"},
-                                           Stuck{SIGHUP, 1, kVerbose, "Config   M dicer v4"},
-                                           Stuck{SIGQUIT, 1, kVerbose, "Config   M dicer v4"}));
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StuckOutput,
+    ::testing::Values(Stuck{SIGTERM, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGINT, 2, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGHUP, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGQUIT, 1, kLong, "Register  3 \"dicer\""},
+                      Stuck{SIGTERM, 1, kVerbose, "Config   M " + std::string(Version::kLine)},
+                      Stuck{SIGINT, 2, kVerbose, "Config   M " + std::string(Version::kLine)},
+                      Stuck{SIGHUP, 1, kVerbose, "Config   M " + std::string(Version::kLine)},
+                      Stuck{SIGQUIT, 1, kVerbose, "Config   M " + std::string(Version::kLine)}));
 
 class RunOnOneCore : public RunLimits,
                      public ::testing::WithParamInterface<std::vector<std::string>> {};

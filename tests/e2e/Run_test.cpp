@@ -2,6 +2,7 @@
 // parameter validation.
 #include <gtest/gtest.h>
 
+#include "config/Version.h"
 #include "e2e/Expected.h"
 #include "support/Child.h"
 
@@ -21,20 +22,24 @@ TEST_F(Run, DefaultRunPrintsTheSelfTestsAndTheTable) {
 TEST_F(Run, VerboseRunShowsTheConfigurationFirst) {
   Child::Outcome r =
       Child::Program({"-v", "-d", "-n", "5", "-n", "1000", "-r", "65535", "-c", "2"}, dir);
-  std::string display =
-      "M Config dicer v4 (2026-05-22): Random Number Generator Test Bed.\r\n"
-      "M Config data\r\n"
-      "M Config   prg 'dicer'\r\n"
-      "M Config   ver 4\r\n"
-      "M Config   ext '2026-05-22'\r\n"
-      "M Config   dir '" +
-      dir +
-      "'\r\n"
-      "M Config   dbg 1\r\n"
-      "M Config   vrb 1\r\n"
-      "M Config   cnt 1000\r\n"
-      "M Config   rng 65535\r\n"
-      "M Config   cls 2\r\n";
+  std::string display = "M Config " + std::string(Version::kLine) +
+                        ": Random Number Generator Test Bed.\r\n"
+                        "M Config data\r\n"
+                        "M Config   prg 'dicer'\r\n"
+                        "M Config   ver " +
+                        std::to_string(Version::kNumber) +
+                        "\r\n"
+                        "M Config   ext '" +
+                        std::string(Version::kDate) +
+                        "'\r\n"
+                        "M Config   dir '" +
+                        dir +
+                        "'\r\n"
+                        "M Config   dbg 1\r\n"
+                        "M Config   vrb 1\r\n"
+                        "M Config   cnt 1000\r\n"
+                        "M Config   rng 65535\r\n"
+                        "M Config   cls 2\r\n";
   EXPECT_EQ(r.out, display + Expected::kSelfTests + Expected::kHeader +
                        Row(0, 501, 32767, "500.0", "0.002015") +
                        Row(1, 499, 32767, "500.0", "-0.001985") + Row(2, 0, 1, "0.0", "-1.000000"));

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "config/Version.h"
 #include "e2e/LogFileFixture.h"
 
 namespace {
@@ -47,11 +48,11 @@ int Step(const Line& l) {
       "Register  1 \"Log\"",
       "ticks",
       "Register  2 \"Config\"",
-      "dicer v4 (2026-05-22): Random Number Generator Test Bed.",
+      std::string(Version::kLine) + ": Random Number Generator Test Bed.",
       "data",
       "  prg 'dicer'",
-      "  ver 4",
-      "  ext '2026-05-22'",
+      "  ver " + std::to_string(Version::kNumber),
+      "  ext '" + std::string(Version::kDate) + "'",
       "  dir",
       "  dbg 0",
       "  vrb 0",

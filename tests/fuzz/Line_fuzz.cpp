@@ -72,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto narrowText = std::make_unique<char[]>(capacity);
   constexpr std::size_t kWide = 1 << 16;
   auto wideText = std::make_unique<char[]>(kWide);
-  Format::Span narrow{narrowText.get(), capacity, 0}, wide{wideText.get(), kWide, 0};
+  Format::Span narrow{narrowText.get(), capacity, 0, false}, wide{wideText.get(), kWide, 0, false};
   for (int steps = 0; !in.Done() && steps < 24; ++steps) {
     Step(narrow, wide, in);
     if (narrow.size > narrow.capacity) std::abort();
     std::string_view expected(wide.s, std::min(wide.size, capacity));
     if (std::string_view(narrow.s, narrow.size) != expected) std::abort();
+    // The narrow line tells that it was cut exactly when the wide one holds more.
+    if (narrow.cut != (wide.size > capacity)) std::abort();
   }
   return 0;
 }

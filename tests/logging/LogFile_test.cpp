@@ -28,7 +28,7 @@ class LogFileTest : public LogTexts::LogTest {};
 TEST_F(LogFileTest, FirstLinesOfARunCarryTimeTicksNameAndLevel) {
   Child::Outcome r = Child::Run(
       [] {
-        Fake::SetTime(Platform::UtcTime{2024, 3, 5, 15, 14, 23, 5, 7});
+        Fake::SetTime(Platform::UtcTime{2024, 3, 15, 14, 23, 5, 7});
         Fake::SetClock(1000);
         Clock::Start();
         Fake::SetClock(1000 + 0x1A2F3);

@@ -46,7 +46,7 @@ struct State {
   std::atomic<std::uint32_t> clock{0};  // set by a test on any thread
   std::atomic<std::uint64_t> clockReads{0};
   std::uint32_t processors = 1;
-  Platform::UtcTime time{2024, 3, 5, 15, 14, 23, 5, 7};
+  Platform::UtcTime time{2024, 3, 15, 14, 23, 5, 7};
   std::string out, err;
   Platform::ConsoleEventHandler handler = nullptr;
   bool eventsHeld = false;

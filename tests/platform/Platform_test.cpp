@@ -129,7 +129,6 @@ TEST_F(PlatformLayer, TimeAndCounter) {
   std::time_t now = std::time(nullptr);
   std::tm utc = *std::gmtime(&now);
   EXPECT_EQ(t.year, utc.tm_year + 1900);
-  EXPECT_EQ(t.dayOfWeek, utc.tm_wday);
   EXPECT_LE(t.milliseconds, 999);
   EXPECT_TRUE(::Platform::BeginFinePeriod());
   std::uint32_t a = ::Platform::MonotonicMs();

@@ -35,7 +35,7 @@ constexpr std::size_t kEventThreadStack = 256 * 1024;
 struct Arguments {
   int count = 0;
   char** words = nullptr;
-  char programPath[PATH_MAX + 1];
+  char programPath[PATH_MAX + 1] = {};
 };
 Arguments arguments;
 // Process-wide, as the signals are the process's: the one handler of their
@@ -246,6 +246,8 @@ File StdOut() { return STDOUT_FILENO; }
 File StdErr() { return STDERR_FILENO; }
 File NoFile() { return -1; }
 
+namespace {
+
 // Waits until the stream takes bytes, for at most waitMs.
 bool Writable(int fd, std::uint32_t waitMs) {
   if (waitMs == kWaitForever) return true;
@@ -256,6 +258,8 @@ bool Writable(int fd, std::uint32_t waitMs) {
   } while (ready < 0 && errno == EINTR);
   return ready != 0;
 }
+
+}  // namespace
 
 // A pipe that polls writable has room for a whole page, so a line goes out
 // at once; a write that meets no room blocks only where no bound is set.
@@ -421,7 +425,6 @@ void UtcNow(UtcTime& t) {
   gmtime_r(&ts.tv_sec, &tm);
   t.year = static_cast<std::uint16_t>(tm.tm_year + 1900);
   t.month = static_cast<std::uint16_t>(tm.tm_mon + 1);
-  t.dayOfWeek = static_cast<std::uint16_t>(tm.tm_wday);
   t.day = static_cast<std::uint16_t>(tm.tm_mday);
   t.hour = static_cast<std::uint16_t>(tm.tm_hour);
   t.minute = static_cast<std::uint16_t>(tm.tm_min);
@@ -445,9 +448,11 @@ bool WatchConsoleEvents(ConsoleEventHandler handler) {
   return false;
 }
 
+namespace {
 // The mask that HoldConsoleEvents found, kept for each thread that holds
 // the events, as each thread has a mask of its own.
 thread_local sigset_t maskBeforeHold;
+}  // namespace
 
 void HoldConsoleEvents() {
   sigset_t set = EventSignals();

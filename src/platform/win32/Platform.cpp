@@ -324,8 +324,7 @@ bool EndFinePeriod() { return ::timeEndPeriod(1) == TIMERR_NOERROR; }
 void UtcNow(UtcTime& t) {
   SYSTEMTIME st;
   ::GetSystemTime(&st);
-  t = UtcTime{st.wYear, st.wMonth,  st.wDayOfWeek, st.wDay,
-              st.wHour, st.wMinute, st.wSecond,    st.wMilliseconds};
+  t = UtcTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
 bool WatchConsoleEvents(ConsoleEventHandler handler) {
