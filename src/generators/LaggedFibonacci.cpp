@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "generators/Jump.h"
-#include "generators/Vector.h"
+#include "vector/Vector.h"
 
 namespace LaggedFibonacci {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "generators/Vector.h"
+#include "vector/Vector.h"
 #include "process/Exit.h"
 
 namespace Classes {
