@@ -25,6 +25,11 @@ help_options=$("$build/dicer" --help | tr -d '\r' | grep -E '^ +-' |
 [ -n "$help_options" ] || fail "dicer --help names no option"
 [ "$page_options" = "$help_options" ] ||
   fail "the page's options and --help's differ: $(diff <(echo "$page_options") <(echo "$help_options") | tr '\n' ' ')"
+# The README's table of options names every one of them too.
+table=$(grep -E '^\| `' "$source/README.md")
+for option in $help_options; do
+  grep -qF -- "\`$option" <<< "$table" || fail "the README's options table does not name $option"
+done
 version=$(cached "$build" CMAKE_PROJECT_VERSION_MAJOR)
 date=$(cached "$build" DICER_VERSION_DATE)
 [ "$(head -1 "$page")" = ".TH DICER 1 $date \"dicer $version\" \"User Commands\"" ] ||
