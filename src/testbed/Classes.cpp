@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "vector/Vector.h"
 #include "process/Exit.h"
+#include "vector/Vector.h"
 
 namespace Classes {
 namespace {
