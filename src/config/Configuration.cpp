@@ -96,17 +96,6 @@ void PrintLongHelp() {
   Exit::Fail(message.View());
 }
 
-std::string_view NotWith(Mode mode) {
-  switch (mode) {
-    case Mode::Emit:
-      return "Invalid option with --emit";
-    case Mode::Verify:
-      return "Invalid option with --verify";
-    default:
-      return "Invalid option with --input";
-  }
-}
-
 Options Checked(const Parsed& parsed) {
   switch (parsed.outcome) {
     case Outcome::Ok:
@@ -131,7 +120,8 @@ Options Checked(const Parsed& parsed) {
     case Outcome::ConflictingOption:
       Error("Conflicting option", parsed);
     case Outcome::NotWithMode:
-      Error(NotWith(parsed.options.mode), parsed);
+      Error(Line<64>().Add("Invalid option with --").Add(NameOf(parsed.options.mode)).View(),
+            parsed);
     case Outcome::NeedsWords:
       Error("Invalid option without --emit, --verify or --input", parsed);
     case Outcome::InvalidValue:

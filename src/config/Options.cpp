@@ -120,6 +120,8 @@ bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[
   return false;
 }
 
+constexpr std::pair<std::string_view, Mode> kModes[] = {
+    {"check", Mode::Check}, {"emit", Mode::Emit}, {"verify", Mode::Verify}, {"input", Mode::Input}};
 constexpr std::pair<std::string_view, WordFormat> kWordFormats[] = {
     {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"text", WordFormat::Text}};
 constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
@@ -205,6 +207,7 @@ std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
 
 }  // namespace
 
+std::string_view NameOf(Mode m) { return NameIn(m, kModes); }
 std::string_view NameOf(WordFormat f) { return NameIn(f, kWordFormats); }
 std::string_view NameOf(ResultFormat f) { return NameIn(f, kResultFormats); }
 

@@ -71,7 +71,9 @@ struct Parsed {
   std::string stopped;  // short of Ok, the word that stopped the reading, if any
 };
 
-// The names that --words and --format take.
+// The names that --words and --format take, and a mode's: "check",
+// "emit", "verify", "input".
+std::string_view NameOf(Mode m);
 std::string_view NameOf(WordFormat f);
 std::string_view NameOf(ResultFormat f);
 

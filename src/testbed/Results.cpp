@@ -48,24 +48,11 @@ const char* Boolean(bool b) { return b ? "true" : "false"; }
 
 void Put(const std::string& s) { Console::WriteResults(s); }
 
-std::string ModeName(Mode m) {
-  switch (m) {
-    case Mode::Check:
-      return "check";
-    case Mode::Emit:
-      return "emit";
-    case Mode::Verify:
-      return "verify";
-    default:
-      return "input";
-  }
-}
-
 // The document's opening: the self-tests and the effective configuration.
 void OpenDocument(const Options& o, const SelfTests& s) {
   std::string d = "{\r\n  \"selfTests\": {\"exceptionTest\": " + Whole(s.exceptionTest) +
                   ", \"randLibTest\": {\"equal\": true, \"draws\": " + Whole(s.draws) + "}},\r\n";
-  d += "  \"configuration\": {\"mode\": \"" + ModeName(o.mode) + "\"";
+  d += "  \"configuration\": {\"mode\": \"" + std::string(NameOf(o.mode)) + "\"";
   bool allWords = o.mode != Mode::Check && !o.probesGiven;
   d += ", \"probes\": " + (allWords ? std::string("null") : Whole(o.probes));
   if (o.mode == Mode::Check || o.mode == Mode::Input) {

@@ -270,6 +270,12 @@ const std::string kMissing = "No such file or directory";
 const std::string kFolder = "cannot read folder: Is a directory";
 #endif
 
+// The table of the words 1 and 7 over range 4 in 4 classes.
+const std::string kWordsOneAndSeven =
+    Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
+    Expected::Row(1, 1, 1, "0.5", "1.000000") + Expected::Row(2, 0, 1, "0.5", "-1.000000") +
+    Expected::Row(3, 1, 1, "0.5", "1.000000");
+
 INSTANTIATE_TEST_SUITE_P(
     Table, WordsRunInput,
     ::testing::Values(
@@ -310,19 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The first words only: the rest of the input is not read.
         BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
                  Bytes({1, 0, 7, 0, 1}),
-                 Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
-                     Expected::Row(1, 1, 1, "0.5", "1.000000") +
-                     Expected::Row(2, 0, 1, "0.5", "-1.000000") +
-                     Expected::Row(3, 1, 1, "0.5", "1.000000"),
+                 kWordsOneAndSeven,
                  "",
                  0},
         // Whole words beyond the count asked for are not counted.
         BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
                  Bytes({1, 0, 7, 0, 1, 0}),
-                 Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
-                     Expected::Row(1, 1, 1, "0.5", "1.000000") +
-                     Expected::Row(2, 0, 1, "0.5", "-1.000000") +
-                     Expected::Row(3, 1, 1, "0.5", "1.000000"),
+                 kWordsOneAndSeven,
                  "",
                  0},
         // No probe asked for is a table of none, not an empty input.
