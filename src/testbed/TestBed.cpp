@@ -144,22 +144,26 @@ class Bounded : public Classes::WordSource {
 // input must hold as many. A regular file too long for a count is refused
 // from its length, before it is read; a pipe once it has given too many.
 std::uint32_t CountInput(ClassTable& t, const Options& o) {
-  WordInput input("input", o.file);
+  WordInput input("input", o.file, o.words);
   Line<512> line;
   line.Add("input: ").Add(input.Name()).Add(" holds ");
   auto tooMany = [&] {
     input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
   };
-  if (!o.probesGiven && input.LengthInWords().value_or(0) > kMostProbes) tooMany();
+  auto tooFew = [&](std::uint64_t words) {
+    line.Number(words).Add(" words, fewer than the ").Number(o.probes);
+    input.Refuse(line.Add(" probes asked for").View());
+  };
+  if (std::optional<std::uint64_t> length = input.LengthInWords()) {
+    if (!o.probesGiven && *length > kMostProbes) tooMany();
+    if (o.probesGiven && *length < o.probes) tooFew(*length);
+  }
   t.layout = Classes::LayOut(o.range, o.classes);
   Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
   Classes::Tally(t.layout, first, t.probes);
   if (!o.probesGiven && input.Words() == 0) input.Refuse(line.Add("no word").View());
   if (input.Words() > kMostProbes) tooMany();
-  if (o.probesGiven && input.Words() < o.probes) {
-    line.Number(input.Words()).Add(" words, fewer than the ").Number(o.probes);
-    input.Refuse(line.Add(" probes asked for").View());
-  }
+  if (o.probesGiven && input.Words() < o.probes) tooFew(input.Words());
   return static_cast<std::uint32_t>(input.Words());
 }
 

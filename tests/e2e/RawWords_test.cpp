@@ -325,6 +325,19 @@ INSTANTIATE_TEST_SUITE_P(
                  kWordsOneAndSeven,
                  "",
                  0},
+        // The words in the formats --words names: the numbers 1 and 7, as
+        // text and big-endian, whose bytes read little-endian would fall
+        // into other classes.
+        BadInput{{"--input", "in.bin", "--words", "text", "-r", "4", "-c", "4"},
+                 "1\r\n7",
+                 kWordsOneAndSeven,
+                 "",
+                 0},
+        BadInput{{"--input", "in.bin", "--words", "u16be", "-r", "4", "-c", "4"},
+                 Bytes({0, 1, 0, 7}),
+                 kWordsOneAndSeven,
+                 "",
+                 0},
         // No probe asked for is a table of none, not an empty input.
         BadInput{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
                  "",

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "generators/Jump.h"
+#include "logging/LogFile.h"
 #include "platform/FakePlatform.h"
 #include "support/Child.h"
 
@@ -80,6 +82,30 @@ TEST_P(TestBedFault, TheFirstDisagreementIsFoundAcrossThreads) {
 
 // The ring's entries counted from the oldest.
 INSTANTIATE_TEST_SUITE_P(Entries, TestBedFault, ::testing::Values(0u, 30u, 31u, 54u));
+
+// A regular file's length tells at once that it holds fewer words than
+// asked for: the refusal comes before a read, which would fail here.
+TEST_F(TestBedTest, AFileShorterThanTheCountIsRefusedFromItsLength) {
+  std::FILE* f = std::fopen(Path("w.bin").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite("0123456789", 1, 10, f);
+  std::fclose(f);
+  Child::Outcome r = Child::Run(
+      [] {
+        LogFile::Open();
+        Fake::Fail(Fake::Call::FileRead);
+        Options o;
+        o.mode = Mode::Input;
+        o.file = "w.bin";
+        o.probes = 6;
+        o.probesGiven = true;
+        LF::State g = LF::Seeded(12345);
+        TestBed::Check(o, g, Results::SelfTests{});
+      },
+      dir);
+  EXPECT_EQ(r.err, "input: w.bin holds 5 words, fewer than the 6 probes asked for\r\n");
+  EXPECT_EQ(r.status, 255);
+}
 
 struct CountCase {
   std::uint32_t probes, range, classes;
