@@ -17,6 +17,7 @@
 #include "testbed/Results.h"
 #include "testbed/WordInput.h"
 #include "text/Line.h"
+#include "vector/Vector.h"
 
 namespace TestBed {
 namespace {
@@ -234,6 +235,7 @@ void Run() {
   ConsoleEvents::Watch();
   Options options = Configuration::Read(parsed);
   LogFile::Register(Module::TestBed, "dicer");
+  Vector::Use(Vector::Widest());
   Generators g;
   Results::SelfTests tests = SelfTest(g);
   const LaggedFibonacci::State own = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);

@@ -1,9 +1,38 @@
-// Whether the vector paths are built: on machines with SSE2, unless the
-// build asks for the scalar paths alone (DICER_SCALAR), which the tests
-// then check in their place.
+// The vector paths: which are built, and which one the program takes.
+//
+// Every vector path has a scalar path beside it that gives the same
+// results. The SSE2 paths are built wherever the compiler targets SSE2
+// (every x86-64), unless the build asks for the scalar paths alone
+// (DICER_SCALAR), which the tests then check in their place; the AVX2
+// paths are built beside them with GCC and Clang, for the processors that
+// have it, as a program for any x86-64 must not assume it.
 #pragma once
+
+#include <cstdint>
 
 #if defined(__SSE2__) && !defined(DICER_SCALAR)
 #define DICER_VECTOR 1
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DICER_AVX2 1
+#include <immintrin.h>
+// A function of the AVX2 paths, called only where the processor has it.
+#define DICER_TARGET_AVX2 __attribute__((target("avx2")))
 #endif
+#endif
+
+namespace Vector {
+
+// Widest last.
+enum class Width : std::uint8_t { Scalar, Sse2, Avx2 };
+
+// The widest path this build has and this processor runs.
+Width Widest();
+
+// The width the vector paths take, Widest() unless a test says otherwise.
+// Process-wide, as the processor is: the start-up sequence sets it before
+// any thread starts, and it stays.
+Width InUse();
+void Use(Width w);
+
+}  // namespace Vector

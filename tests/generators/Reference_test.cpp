@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "generators/LaggedFibonacci.h"
+#include "support/Widths.h"
 
 namespace {
 
@@ -41,24 +42,32 @@ TEST(ReferenceTest, AnExplicitSeedStepsFirst) {
   EXPECT_EQ(sequence[24], 52380u);
 }
 
+// From every place in the history's round, over lengths that end before,
+// at and after whole sweeps of it, on every path.
 TEST(ReferenceBlocks, DrawsAndSkipFollowTheLiteralDrawFromAnyState) {
-  Reference::State unseeded = Reference::Unseeded();
-  Reference::State seeded = Reference::Unseeded();
-  for (int k = 0; k < 78; ++k) Reference::Draw(seeded);
-  for (const Reference::State& start : {unseeded, seeded, Reference::Seeded(7)}) {
-    for (std::size_t n : {0, 1, 2, 54, 55, 56, 4096, 5000}) {
-      Reference::State literal = start, block = start;
-      std::vector<std::uint16_t> expected(n), got(n);
-      for (std::uint16_t& v : expected) v = Reference::Draw(literal);
-      Reference::Draws(block, got.data(), n);
-      EXPECT_EQ(got, expected) << n;
-      EXPECT_TRUE(block == literal) << n;
-      Reference::State jumped = start;
-      Reference::Skip(jumped, n);
-      EXPECT_TRUE(n == 0 || jumped == literal) << n;
-      EXPECT_EQ(Reference::Draw(jumped), Reference::Draw(literal)) << "the draw after " << n;
-    }
+  std::vector<Reference::State> starts{Reference::Unseeded(), Reference::Seeded(7)};
+  Reference::State drawn = Reference::Unseeded();
+  for (int k = 0; k < 55 + 78; ++k) {
+    Reference::Draw(drawn);
+    if (k >= 78) starts.push_back(drawn);
   }
+  Widths::Each([&] {
+    for (const Reference::State& start : starts) {
+      for (std::size_t n : {0, 1, 2, 54, 55, 56, 110, 111, 112, 164, 165, 166, 4096, 5000}) {
+        Reference::State literal = start, block = start;
+        std::vector<std::uint16_t> expected(n), got(n + 1, 7);
+        for (std::uint16_t& v : expected) v = Reference::Draw(literal);
+        Reference::Draws(block, got.data(), n);
+        ASSERT_EQ(std::vector<std::uint16_t>(got.begin(), got.begin() + n), expected) << n;
+        EXPECT_EQ(got[n], 7) << "nothing written past " << n;
+        EXPECT_TRUE(block == literal) << n;
+        Reference::State jumped = start;
+        Reference::Skip(jumped, n);
+        EXPECT_TRUE(n == 0 || jumped == literal) << n;
+        EXPECT_EQ(Reference::Draw(jumped), Reference::Draw(literal)) << "the draw after " << n;
+      }
+    }
+  });
 }
 
 TEST(ReferenceBlocks, AJumpFromTheUnseededStateReachesTheSelfTestsLastDraw) {
