@@ -10,6 +10,7 @@
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
 #include "testbed/TestBed.h"
+#include "vector/Vector.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ std::uint16_t Card(LF::State& s, std::uint16_t range) {
   return range == 0 ? v : static_cast<std::uint16_t>(v % range);
 }
 
-void BM_FillVector(benchmark::State& state) {
+// The block fill and the comparison as it generates, on each path, by
+// its width: 0 scalar, 1 SSE2, 2 AVX2.
+void BM_Fill(benchmark::State& state) {
+  Vector::Use(static_cast<Vector::Width>(state.range(0)));
   LF::State s = Seeded();
   std::vector<std::uint16_t> out(kBlock);
   for (auto _ : state) {
@@ -34,18 +38,20 @@ void BM_FillVector(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_FillVector);
+BENCHMARK(BM_Fill)->DenseRange(0, static_cast<int>(Vector::Widest()));
 
-void BM_FillScalar(benchmark::State& state) {
+void BM_Matches(benchmark::State& state) {
+  Vector::Use(static_cast<Vector::Width>(state.range(0)));
   LF::State s = Seeded();
-  std::vector<std::uint16_t> out(kBlock);
+  std::vector<std::uint16_t> words(kBlock);
   for (auto _ : state) {
-    LF::FillScalar(s, out.data(), out.size());
-    benchmark::DoNotOptimize(out.data());
+    LF::State t = s;
+    LF::Fill(t, words.data(), words.size());
+    benchmark::DoNotOptimize(LF::Matches(s, words.data(), words.size()));
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_FillScalar);
+BENCHMARK(BM_Matches)->DenseRange(0, static_cast<int>(Vector::Widest()));
 
 void BM_LiteralCard(benchmark::State& state) {
   LF::State s = Seeded();

@@ -27,7 +27,11 @@ State Seeded(std::uint16_t v);
 std::uint16_t Next(State& s);
 // The next n values of s into out; s advances exactly as by n calls of Next.
 void Fill(State& s, std::uint16_t* out, std::size_t n);
-// The same, computed one value at a time: the portable path.
+// Whether the next n values of s are the n words; s advances by n draws
+// either way. Faster than a fill and a comparison, as the values are never
+// stored.
+bool Matches(State& s, const std::uint16_t* words, std::size_t n);
+// The fill computed one value at a time: the portable path.
 void FillScalar(State& s, std::uint16_t* out, std::size_t n);
 // s as it is k draws later.
 void Skip(State& s, std::uint64_t k);

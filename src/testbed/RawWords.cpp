@@ -1,7 +1,6 @@
 #include "testbed/RawWords.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "generators/LaggedFibonacci.h"
@@ -140,8 +139,11 @@ Verification Verify(const Options& o, LaggedFibonacci::State g) {
   auto expected = Exit::NewArray<std::uint16_t>(kBlock, "the words to verify");
   Verification v{true, 0, 0, 0, 0};
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
+    const LaggedFibonacci::State before = g;
+    if (LaggedFibonacci::Matches(g, read.data(), read.size())) continue;
+    // The block that differs is made again, to name its first word.
+    g = before;
     LaggedFibonacci::Fill(g, expected.get(), read.size());
-    if (std::memcmp(read.data(), expected.get(), read.size_bytes()) == 0) continue;
     std::size_t k = 0;
     while (read[k] == expected[k]) ++k;
     v = {false, input.Words() - read.size() + k + 1, input.Words() - read.size() + k + 1,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <optional>
 
 #include "config/Configuration.h"
@@ -35,9 +34,9 @@ std::uint32_t ExceptionTest() {
   return sum;
 }
 
-// One chunk of the self-test: the reference drawn literally, block by block,
-// against the block fill of the generator under test, each from its own
-// state at the chunk's first draw.
+// One chunk of the self-test: the reference's draws, block by block,
+// against the generator under test, which compares as it generates, each
+// from its own state at the chunk's first draw.
 struct TestPart {
   Generators start, now;
   std::uint64_t mismatch;  // the first draw that differs, or kNone
@@ -50,8 +49,11 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
   for (std::uint64_t done = 0; done < chunk.count;) {
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, chunk.count - done));
     Reference::Draws(p.now.reference, a, n);
-    LaggedFibonacci::Fill(p.now.tested, b, n);
-    if (std::memcmp(a, b, n * sizeof a[0]) != 0) {
+    const LaggedFibonacci::State before = p.now.tested;
+    if (!LaggedFibonacci::Matches(p.now.tested, a, n)) {
+      // The block that differs is made again, to find its first draw.
+      LaggedFibonacci::State again = before;
+      LaggedFibonacci::Fill(again, b, n);
       std::size_t k = 0;
       while (a[k] == b[k]) ++k;
       p.mismatch = chunk.from + done + k;

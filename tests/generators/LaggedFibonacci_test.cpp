@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/Widths.h"
+
 namespace {
 
 namespace LF = LaggedFibonacci;
@@ -57,25 +59,59 @@ std::vector<LF::State> StartStates() {
   return states;
 }
 
-TEST(LaggedFibonacciBlocks, FillGivesTheDrawsAndTheirEndStateForAnyLength) {
+std::vector<std::size_t> Lengths() {
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n <= 130; ++n) lengths.push_back(n);
   for (std::size_t n : {4095, 4096, 4097, 10000}) lengths.push_back(n);
-  for (const LF::State& start : StartStates()) {
-    for (std::size_t n : lengths) {
-      LF::State literal = start, scalar = start, vector = start;
-      std::vector<std::uint16_t> expected(n), a(n + 1, 7), b(n + 1, 7);
-      for (std::uint16_t& v : expected) v = LF::Next(literal);
-      LF::FillScalar(scalar, a.data(), n);
-      LF::Fill(vector, b.data(), n);
-      ASSERT_EQ(std::vector<std::uint16_t>(a.begin(), a.begin() + n), expected) << n;
-      ASSERT_EQ(std::vector<std::uint16_t>(b.begin(), b.begin() + n), expected) << n;
-      EXPECT_EQ(a[n], 7) << "nothing written past " << n;
-      EXPECT_EQ(b[n], 7) << "nothing written past " << n;
-      EXPECT_TRUE(scalar == literal) << n;
-      EXPECT_TRUE(vector == literal) << n;
+  return lengths;
+}
+
+// On every path, against the literal draws, with guard words after.
+TEST(LaggedFibonacciBlocks, FillGivesTheDrawsAndTheirEndStateForAnyLength) {
+  Widths::Each([] {
+    for (const LF::State& start : StartStates()) {
+      for (std::size_t n : Lengths()) {
+        LF::State literal = start, scalar = start, vector = start;
+        std::vector<std::uint16_t> expected(n), a(n + 1, 7), b(n + 1, 7);
+        for (std::uint16_t& v : expected) v = LF::Next(literal);
+        LF::FillScalar(scalar, a.data(), n);
+        LF::Fill(vector, b.data(), n);
+        ASSERT_EQ(std::vector<std::uint16_t>(a.begin(), a.begin() + n), expected) << n;
+        ASSERT_EQ(std::vector<std::uint16_t>(b.begin(), b.begin() + n), expected) << n;
+        EXPECT_EQ(a[n], 7) << "nothing written past " << n;
+        EXPECT_EQ(b[n], 7) << "nothing written past " << n;
+        EXPECT_TRUE(scalar == literal) << n;
+        EXPECT_TRUE(vector == literal) << n;
+      }
     }
-  }
+  });
+}
+
+// A word that differs anywhere, in a vector or in the rest after the
+// vectors, by one bit, is found; the state advances as a fill's would.
+TEST(LaggedFibonacciBlocks, MatchesFindsAnyWordThatDiffers) {
+  Widths::Each([] {
+    for (const LF::State& start : StartStates()) {
+      for (std::size_t n : Lengths()) {
+        LF::State literal = start;
+        std::vector<std::uint16_t> words(n);
+        for (std::uint16_t& v : words) v = LF::Next(literal);
+        LF::State same = start;
+        ASSERT_TRUE(LF::Matches(same, words.data(), n)) << n;
+        EXPECT_TRUE(same == literal) << n;
+        for (std::size_t k : {std::size_t{0}, n / 2, n - 1}) {
+          if (k >= n) continue;
+          for (std::uint16_t bit : {std::uint16_t{1}, std::uint16_t{0x8000}}) {
+            std::vector<std::uint16_t> changed = words;
+            changed[k] ^= bit;
+            LF::State other = start;
+            EXPECT_FALSE(LF::Matches(other, changed.data(), n)) << n << " at " << k;
+            EXPECT_TRUE(other == literal) << n;
+          }
+        }
+      }
+    }
+  });
 }
 
 TEST(LaggedFibonacciBlocks, SkipLeavesTheStateThatSingleDrawsLeave) {
