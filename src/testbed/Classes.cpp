@@ -229,7 +229,7 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
     }
   }
 #if defined(DICER_VECTOR)
-  l.paired = l.classes <= kMaxPaired && Vectorised(l);
+  l.paired = Vector::InUse() != Vector::Width::Scalar && l.classes <= kMaxPaired && Vectorised(l);
 #else
   l.paired = false;
 #endif
@@ -239,7 +239,9 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
 #if defined(DICER_VECTOR)
-  if (Vectorised(l)) OnPath(l, [&](auto path) { k = FindVector<decltype(path)>(l, s, c, n); });
+  if (Vector::InUse() != Vector::Width::Scalar && Vectorised(l)) {
+    OnPath(l, [&](auto path) { k = FindVector<decltype(path)>(l, s, c, n); });
+  }
 #endif
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(l, s[k]));
 }

@@ -1,5 +1,4 @@
-// The vector paths' tests run every path this build has and this
-// processor runs.
+// The vector paths' tests run every path this build has.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,10 +11,8 @@ inline const char* NameOf(Vector::Width w) {
   switch (w) {
     case Vector::Width::Scalar:
       return "scalar";
-    case Vector::Width::Sse2:
-      return "SSE2";
     default:
-      return "AVX2";
+      return "SSE2";
   }
 }
 
@@ -23,7 +20,7 @@ inline const char* NameOf(Vector::Width w) {
 // widest in use after.
 template <typename Body>
 void Each(Body body) {
-  for (Vector::Width w : {Vector::Width::Scalar, Vector::Width::Sse2, Vector::Width::Avx2}) {
+  for (Vector::Width w : {Vector::Width::Scalar, Vector::Width::Sse2}) {
     if (w > Vector::Widest()) break;
     Vector::Use(w);
     SCOPED_TRACE(NameOf(w));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/Widths.h"
+
 namespace {
 
 // The class of every generator value as (x mod range) div w gives it, for
@@ -27,18 +29,22 @@ void ExpectExact(std::uint32_t range, std::uint32_t requested) {
 }
 
 TEST(ClassesTest, EveryWidthOfTheFullRangeIsExact) {
-  for (std::uint32_t classes = 1; classes <= 255; ++classes) ExpectExact(65536, classes);
+  Widths::Each([] {
+    for (std::uint32_t classes = 1; classes <= 255; ++classes) ExpectExact(65536, classes);
+  });
 }
 
 TEST(ClassesTest, ASpreadOfSmallerRangesIsExact) {
-  for (std::uint32_t range = 1; range < 65536; range += range < 700 ? 23 : 2039) {
-    for (std::uint32_t classes : {1u, 2u, 7u, 17u, 255u}) {
-      if (classes <= range) ExpectExact(range, classes);
+  Widths::Each([] {
+    for (std::uint32_t range = 1; range < 65536; range += range < 700 ? 23 : 2039) {
+      for (std::uint32_t classes : {1u, 2u, 7u, 17u, 255u}) {
+        if (classes <= range) ExpectExact(range, classes);
+      }
     }
-  }
-  ExpectExact(65535, 2);
-  ExpectExact(1000, 7);
-  ExpectExact(509, 255);
+    ExpectExact(65535, 2);
+    ExpectExact(1000, 7);
+    ExpectExact(509, 255);
+  });
 }
 
 struct Laid {

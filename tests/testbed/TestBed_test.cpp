@@ -10,6 +10,7 @@
 #include "logging/LogFile.h"
 #include "platform/FakePlatform.h"
 #include "support/Child.h"
+#include "support/Widths.h"
 
 namespace {
 
@@ -113,25 +114,28 @@ struct CountCase {
 
 class TestBedCount : public ::testing::TestWithParam<CountCase> {};
 
+// On every path, the scalar one and the vector one.
 TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
-  const CountCase& c = GetParam();
-  const LF::State start = LF::Seeded(12345);
-  LF::State afterOne = start, afterMany = start;
-  Fake::SetProcessorCount(1);
-  TestBed::ClassTable one = TestBed::Count(afterOne, c.probes, c.range, c.classes);
-  Fake::SetProcessorCount(8);
-  TestBed::ClassTable many = TestBed::Count(afterMany, c.probes, c.range, c.classes);
-  Fake::SetProcessorCount(1);
-  EXPECT_EQ(many.layout.classes, one.layout.classes);
-  EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.layout.classes),
-            std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes));
-  EXPECT_TRUE(afterMany == afterOne);
-  LF::State literal = start;
-  std::vector<std::uint32_t> counts(one.layout.classes);
-  std::uint32_t w = c.range / c.classes;
-  for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Next(literal) % c.range / w];
-  EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes), counts);
-  EXPECT_TRUE(literal == afterOne);
+  Widths::Each([this] {
+    const CountCase& c = GetParam();
+    const LF::State start = LF::Seeded(12345);
+    LF::State afterOne = start, afterMany = start;
+    Fake::SetProcessorCount(1);
+    TestBed::ClassTable one = TestBed::Count(afterOne, c.probes, c.range, c.classes);
+    Fake::SetProcessorCount(8);
+    TestBed::ClassTable many = TestBed::Count(afterMany, c.probes, c.range, c.classes);
+    Fake::SetProcessorCount(1);
+    EXPECT_EQ(many.layout.classes, one.layout.classes);
+    EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.layout.classes),
+              std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes));
+    EXPECT_TRUE(afterMany == afterOne);
+    LF::State literal = start;
+    std::vector<std::uint32_t> counts(one.layout.classes);
+    std::uint32_t w = c.range / c.classes;
+    for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Next(literal) % c.range / w];
+    EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes), counts);
+    EXPECT_TRUE(literal == afterOne);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
