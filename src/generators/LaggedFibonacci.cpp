@@ -1,5 +1,6 @@
 #include "generators/LaggedFibonacci.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "generators/Jump.h"
@@ -176,6 +177,94 @@ bool Matches(State& s, const std::uint16_t* words, std::size_t n) {
   Compare compare{words};
   Generate(s, n, compare);
   return !compare.Differs();
+}
+
+namespace {
+
+// The words from k to n that follow the rule within the words, 32 at a
+// time, up to the 32 that hold the first that breaks it, if any.
+#if defined(DICER_VECTOR)
+std::size_t FollowingSse2(const std::uint16_t* words, std::size_t k, std::size_t n) {
+  auto off = [words](std::size_t i) {
+    auto at = [words](std::size_t j) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + j));
+    };
+    return _mm_xor_si128(at(i), _mm_add_epi16(at(i - 24), at(i - kLength)));
+  };
+  for (; k + 32 <= n; k += 32) {
+    __m128i any =
+        _mm_or_si128(_mm_or_si128(off(k), off(k + 8)), _mm_or_si128(off(k + 16), off(k + 24)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
+  }
+  return k;
+}
+#endif
+
+#if defined(DICER_AVX2)
+DICER_TARGET_AVX2 __m256i At(const std::uint16_t* words, std::size_t j) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
+}
+
+// The bits in which sixteen words from i differ from what the rule gives.
+DICER_TARGET_AVX2 __m256i OffRule(const std::uint16_t* words, std::size_t i) {
+  return _mm256_xor_si256(At(words, i),
+                          _mm256_add_epi16(At(words, i - 24), At(words, i - kLength)));
+}
+
+DICER_TARGET_AVX2 std::size_t FollowingAvx2(const std::uint16_t* words, std::size_t k,
+                                            std::size_t n) {
+  for (; k + 32 <= n; k += 32) {
+    if (!_mm256_testz_si256(_mm256_or_si256(OffRule(words, k), OffRule(words, k + 16)),
+                            _mm256_set1_epi8(-1))) {
+      break;
+    }
+  }
+  return k;
+}
+#endif
+
+std::size_t FollowingWithin([[maybe_unused]] const std::uint16_t* words, std::size_t k,
+                            [[maybe_unused]] std::size_t n) {
+  switch (Vector::InUse()) {
+#if defined(DICER_AVX2)
+    case Vector::Width::Avx2:
+      return FollowingAvx2(words, k, n);
+#endif
+#if defined(DICER_VECTOR)
+    case Vector::Width::Sse2:
+      return FollowingSse2(words, k, n);
+#endif
+    default:
+      return k;
+  }
+}
+
+}  // namespace
+
+RuleCheck::RuleCheck(const State& s) { ToWindow(s, window_); }
+
+std::optional<RuleCheck::Break> RuleCheck::Check(std::span<const std::uint16_t> words) {
+  const std::size_t n = words.size();
+  // The word d before word k, from the window before the words.
+  auto before = [&](std::size_t k, std::size_t d) {
+    return k >= d ? words[k - d] : window_[kLength + k - d];
+  };
+  std::size_t k = 0;
+  for (std::size_t head = std::min<std::size_t>(n, kLength); k < head; ++k) {
+    auto rule = static_cast<std::uint16_t>(before(k, 24) + before(k, kLength));
+    if (words[k] != rule) return Break{k, rule};
+  }
+  for (k = FollowingWithin(words.data(), k, n); k < n; ++k) {
+    auto rule = static_cast<std::uint16_t>(words[k - 24] + words[k - kLength]);
+    if (words[k] != rule) return Break{k, rule};
+  }
+  if (n >= kLength) {
+    std::memcpy(window_, words.data() + n - kLength, sizeof window_);
+  } else {
+    std::memmove(window_, window_ + n, (kLength - n) * sizeof window_[0]);
+    std::memcpy(window_ + kLength - n, words.data(), n * sizeof window_[0]);
+  }
+  return std::nullopt;
 }
 
 void Skip(State& s, std::uint64_t k) {

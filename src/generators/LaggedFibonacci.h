@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace LaggedFibonacci {
 
@@ -35,5 +37,27 @@ bool Matches(State& s, const std::uint16_t* words, std::size_t n);
 void FillScalar(State& s, std::uint16_t* out, std::size_t n);
 // s as it is k draws later.
 void Skip(State& s, std::uint64_t k);
+
+// Words held to the generator's rule alone, from the last 55 values of a
+// state on: a word is the sum of the words 24 and 55 before it. Where the
+// words so far are the state's next draws, the next word is its next draw
+// exactly when it follows the rule, so the first word that breaks the rule
+// is the first that differs from the draws, and the rule gives the draw
+// there; a stream of draws is checked without being made again.
+class RuleCheck {
+ public:
+  explicit RuleCheck(const State& s);
+
+  struct Break {
+    std::size_t at;          // of the words checked
+    std::uint16_t expected;  // what the rule gives there
+  };
+  // The first of the words that breaks the rule, if any; the words that
+  // follow the next ones are held to it from where these leave off.
+  std::optional<Break> Check(std::span<const std::uint16_t> words);
+
+ private:
+  std::uint16_t window_[55];  // the latest 55 words, the oldest first
+};
 
 }  // namespace LaggedFibonacci

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "generators/LaggedFibonacci.h"
 #include "logging/LogFile.h"
@@ -14,8 +15,8 @@
 namespace RawWords {
 namespace {
 
-// Words drawn and written at a time: few writes, and the block stays in
-// the caches between the fill and the write.
+// Words drawn and written, or read and checked, at a time: few calls, and
+// the block stays in the caches between the one and the other.
 constexpr std::size_t kBlock = 64 * 1024;
 
 // The longest line of text a word takes: "65535" and LF; and the bytes
@@ -131,23 +132,19 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
   LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
 }
 
-// With --skip the first word that differs is named by its number in the
-// verification and by its draw in the whole sequence, so that a user finds
-// it in their own output.
-Verification Verify(const Options& o, LaggedFibonacci::State g) {
+// The words are held to the generator's rule from g's window on, which
+// finds the first that differs from g's draws without making them. With
+// --skip that word is named by its number in the verification and by its
+// draw in the whole sequence, so that a user finds it in their own output.
+Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
   WordInput input("verify", o.file, o.words);
-  auto expected = Exit::NewArray<std::uint16_t>(kBlock, "the words to verify");
+  LaggedFibonacci::RuleCheck rule(g);
   Verification v{true, 0, 0, 0, 0};
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
-    const LaggedFibonacci::State before = g;
-    if (LaggedFibonacci::Matches(g, read.data(), read.size())) continue;
-    // The block that differs is made again, to name its first word.
-    g = before;
-    LaggedFibonacci::Fill(g, expected.get(), read.size());
-    std::size_t k = 0;
-    while (read[k] == expected[k]) ++k;
-    v = {false, input.Words() - read.size() + k + 1, input.Words() - read.size() + k + 1,
-         expected[k], read[k]};
+    std::optional<LaggedFibonacci::RuleCheck::Break> off = rule.Check(read);
+    if (!off) continue;
+    std::uint64_t word = input.Words() - read.size() + off->at + 1;
+    v = {false, word, word, off->expected, read[off->at]};
     break;
   }
   Line<512> line;

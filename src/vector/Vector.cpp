@@ -15,7 +15,12 @@ constinit Width inUse = Width::Scalar;
 
 }  // namespace
 
+// The compiler's own check of the processor, which also asks whether the
+// system saves the wide registers.
 Width Widest() {
+#if defined(DICER_AVX2)
+  if (__builtin_cpu_supports("avx2")) return Width::Avx2;
+#endif
 #if defined(DICER_VECTOR)
   return Width::Sse2;
 #else

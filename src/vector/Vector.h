@@ -3,9 +3,11 @@
 // Every vector path has a scalar path beside it that gives the same
 // results. The SSE2 paths are built wherever the compiler targets SSE2
 // (every x86-64), unless the build asks for the scalar paths alone
-// (DICER_SCALAR), which the tests then check in their place. The path a
-// run takes is set when it starts, through this one seam, which the tests
-// set to run each path of one build in turn.
+// (DICER_SCALAR), which the tests then check in their place. Beside them,
+// with GCC and Clang, AVX2 paths where they pay, for the processors that
+// have it: a program for any x86-64 must not assume it. The path a run
+// takes is chosen when it starts, through this one seam, which the tests
+// set to run each path of one build that the processor runs.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +15,20 @@
 #if defined(__SSE2__) && !defined(DICER_SCALAR)
 #define DICER_VECTOR 1
 #include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DICER_AVX2 1
+#include <immintrin.h>
+// A function of the AVX2 paths, called only where the processor has it.
+#define DICER_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
 #endif
 
 namespace Vector {
 
 // Widest last.
-enum class Width : std::uint8_t { Scalar, Sse2 };
+enum class Width : std::uint8_t { Scalar, Sse2, Avx2 };
 
-// The widest path this build has.
+// The widest path this build has and this processor runs.
 Width Widest();
 
 // The width the vector paths take, Widest() unless a test says otherwise.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "support/Widths.h"
@@ -108,6 +111,41 @@ TEST(LaggedFibonacciBlocks, MatchesFindsAnyWordThatDiffers) {
             EXPECT_FALSE(LF::Matches(other, changed.data(), n)) << n << " at " << k;
             EXPECT_TRUE(other == literal) << n;
           }
+        }
+      }
+    }
+  });
+}
+
+// The draws, in blocks of any size, follow the rule from the state's
+// window on; a word changed anywhere is the first to break it, and the rule
+// gives the draw there.
+TEST(LaggedFibonacciRule, TheFirstWordThatIsNoDrawBreaksTheRule) {
+  Widths::Each([] {
+    for (const LF::State& start : StartStates()) {
+      LF::State literal = start;
+      std::vector<std::uint16_t> draws(3000);
+      for (std::uint16_t& v : draws) v = LF::Next(literal);
+      for (std::size_t block : {1, 7, 54, 55, 56, 3000}) {
+        for (std::size_t k : {0, 23, 24, 54, 55, 56, 100, 2999}) {
+          std::vector<std::uint16_t> words = draws;
+          words[k] ^= 0x8001;
+          LF::RuleCheck rule(start);
+          std::optional<LF::RuleCheck::Break> off;
+          std::size_t from = 0;
+          for (; from < words.size() && !off; from += block) {
+            std::size_t n = std::min(block, words.size() - from);
+            off = rule.Check(std::span<const std::uint16_t>(words.data() + from, n));
+          }
+          ASSERT_TRUE(off.has_value()) << block << " " << k;
+          EXPECT_EQ(from - block + off->at, k) << block;
+          EXPECT_EQ(off->expected, draws[k]) << block << " " << k;
+        }
+        LF::RuleCheck rule(start);
+        for (std::size_t from = 0; from < draws.size(); from += block) {
+          std::size_t n = std::min(block, draws.size() - from);
+          ASSERT_FALSE(rule.Check(std::span<const std::uint16_t>(draws.data() + from, n)))
+              << block << " " << from;
         }
       }
     }

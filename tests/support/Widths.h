@@ -1,4 +1,5 @@
-// The vector paths' tests run every path this build has.
+// The vector paths' tests run every path this build has and this
+// processor runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@ inline const char* NameOf(Vector::Width w) {
   switch (w) {
     case Vector::Width::Scalar:
       return "scalar";
-    default:
+    case Vector::Width::Sse2:
       return "SSE2";
+    default:
+      return "AVX2";
   }
 }
 
@@ -20,7 +23,7 @@ inline const char* NameOf(Vector::Width w) {
 // widest in use after.
 template <typename Body>
 void Each(Body body) {
-  for (Vector::Width w : {Vector::Width::Scalar, Vector::Width::Sse2}) {
+  for (Vector::Width w : {Vector::Width::Scalar, Vector::Width::Sse2, Vector::Width::Avx2}) {
     if (w > Vector::Widest()) break;
     Vector::Use(w);
     SCOPED_TRACE(NameOf(w));

@@ -116,8 +116,8 @@ class TestBedCount : public ::testing::TestWithParam<CountCase> {};
 
 // On every path, the scalar one and the vector one.
 TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
-  Widths::Each([this] {
-    const CountCase& c = GetParam();
+  const CountCase& c = GetParam();
+  Widths::Each([&c] {
     const LF::State start = LF::Seeded(12345);
     LF::State afterOne = start, afterMany = start;
     Fake::SetProcessorCount(1);
