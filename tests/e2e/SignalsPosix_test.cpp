@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "e2e/Expected.h"
 #include "support/Child.h"
@@ -62,7 +61,9 @@ TEST_F(StopsOnPosix, AReaderTooSlowForTheTableSeesACutRunFail) {
         dir);
     ASSERT_TRUE(Child::WaitForOutput(run, "\r\n  7 ", 60000)) << run.outText;
     kill(run.pid, SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The reader reads again only once the run has logged its end.
+    ASSERT_TRUE(Child::WaitForFile(Path("dicer.log"), " Log      M DoneModule rc ", 20000))
+        << "the stop never ended";
     Child::Outcome r = Child::Finish(run, 20000);
     SCOPED_TRACE("run " + std::to_string(k) + ": " + r.out.substr(r.out.size() - 100));
     std::size_t stop = r.out.find(kStopLine);

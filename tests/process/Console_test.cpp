@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,7 +153,7 @@ TEST_F(ConsoleTest, AWriteStuckPastTheBoundKeepsItsStream) {
           std::uint64_t reads = Fake::ClockReads();
           while (Fake::ClockReads() == reads) std::this_thread::yield();
           Fake::SetClock(Fake::Clock() + 1000);
-          for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+          Child::HoldForever();
         });
         std::thread([] { Console::WriteLine(Console::Stream::Out, "row"); }).detach();
         while (!stuck) std::this_thread::yield();

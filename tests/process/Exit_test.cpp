@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -164,7 +163,7 @@ TEST_F(ExitTest, LinesOfOtherThreadsAreDroppedOnceTheSequenceRuns) {
         while (!stopping) std::this_thread::yield();
         Console::WriteLine(Console::Stream::Out, "a line after the stop");
         lateLineWritten = true;
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        Child::HoldForever();
       },
       dir);
   EXPECT_EQ(r.out, "B A ");
@@ -243,7 +242,7 @@ TEST_F(ExitTest, ACodeSetBeforeAStopBeganIsKept) {
       [] {
         Exit::SetReturnCode(0);
         std::thread([] { Exit::StopWithLine("stop\r\n"); }).detach();
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+        Child::HoldForever();
       },
       dir);
   EXPECT_EQ(r.out, "stop\r\n");

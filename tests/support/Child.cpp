@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +20,13 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A promise that nobody keeps.
+void HoldForever() {
+  std::promise<void> never;
+  std::future<void> kept = never.get_future();
+  for (;;) kept.wait();
 }
 
 // Looked at every millisecond: the run's own writes decide when it holds.

@@ -95,6 +95,10 @@ void SendConsoleEvent(const Running& r, Platform::ConsoleEvent event);
 
 std::string ReadFile(const std::string& path);
 
+// Holds the calling thread until the process ends: a call that never
+// returns, such as a write to a reader that never reads.
+[[noreturn]] void HoldForever();
+
 // A fresh temporary directory for each test, removed afterwards.
 class InTempDir : public ::testing::Test {
  protected:
