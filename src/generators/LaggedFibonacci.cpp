@@ -80,10 +80,7 @@ void Scalar(State& s, std::size_t n, Sink& sink) {
 
 #if defined(DICER_VECTOR)
 
-// Lanes 1 to 7 of lo, then lane 0 of hi: eight consecutive values one on.
-__m128i OneOn(__m128i lo, __m128i hi) {
-  return _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14));
-}
+using Vector::OneOn;
 
 // The last 56 values stay in seven registers, r0 lane 1 the oldest of the
 // window; 24 consecutive values depend on none of each other, so each round

@@ -101,10 +101,7 @@ struct Sweeping {
 };
 constexpr int kFrom[7] = {0, 7, 15, 23, 31, 39, 47};
 
-// Entries one on: lanes 1 to 7 of lo, then lane 0 of hi.
-__m128i OneOn(__m128i lo, __m128i hi) {
-  return _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14));
-}
+using Vector::OneOn;
 
 __m128i Reversed(__m128i v) {
   v = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));

@@ -1,6 +1,7 @@
 // The reference generator: the same additive design with its own
-// bookkeeping, drawn literally, one value at a time. A state that was never
-// seeded seeds itself with 12345 at its first draw.
+// bookkeeping, drawn literally, one value at a time, and in blocks that
+// give the same values. A state that was never seeded seeds itself with
+// 12345 at its first draw.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,8 @@ State Seeded(std::uint16_t v);
 
 // One literal draw of s, its deferred seeding included.
 std::uint16_t Draw(State& s);
-// The next n literal draws of s into out.
+// The next n draws of s into out, the values of as many literal draws:
+// whole sweeps of the history at once, and literally around them.
 void Draws(State& s, std::uint16_t* out, std::size_t n);
 // s as it is k draws later.
 void Skip(State& s, std::uint64_t k);

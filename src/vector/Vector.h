@@ -25,6 +25,14 @@
 
 namespace Vector {
 
+#if defined(DICER_VECTOR)
+// Lanes 1 to 7 of lo, then lane 0 of hi: eight 16-bit values one on, as
+// both generators take the values 55 back of a round.
+inline __m128i OneOn(__m128i lo, __m128i hi) {
+  return _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14));
+}
+#endif
+
 // Widest last.
 enum class Width : std::uint8_t { Scalar, Sse2, Avx2 };
 
