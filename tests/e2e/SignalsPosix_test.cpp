@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "e2e/Expected.h"
@@ -53,6 +54,8 @@ TEST_F(StopsOnPosix, AReaderTooSlowForTheTableSeesACutRunFail) {
   constexpr int kRuns = 12;
   int withStopLine = 0;
   for (int k = 0; k < kRuns; ++k) {
+    // Each run a log of its own, whose end is that run's.
+    std::filesystem::remove(Path("dicer.log"));
     Child::Running run = Child::Fork(
         [] {
           if (fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) < 0) _exit(121);
