@@ -17,6 +17,8 @@ constexpr char kInfo[] = ": Random Number Generator Test Bed.";
 
 void PrintLine(std::string_view text) { Console::WriteLine(Console::Stream::Out, text); }
 
+// -h: the short help of eight lines, as the program has always given it
+// (callers may compare it); --help lists every option.
 void PrintHelp() {
   static constexpr std::string_view kOptions[] = {
       "option = '-h'      (* show this info and exit *)",
@@ -24,15 +26,6 @@ void PrintHelp() {
       "       | '-n'      (* set probe count *)",
       "       | '-r'      (* set value range *)",
       "       | '-c'      (* set class count *)",
-      "       | '-s'      (* show chi-square and p-value *)",
-      "       | '--emit'  (* write the generator's words to standard output *)",
-      "       | '--verify' file (* compare the words of file with the generator's *)",
-      "       | '--input' file (* check the words of file in place of the generator's *)",
-      "       | '--seed' s (* start the generator's sequence from seed s *)",
-      "       | '--skip' n (* pass over n draws of the sequence first *)",
-      "       | '--words' f (* words as u16le, u16be or text *)",
-      "       | '--format' f (* results as text, csv or json *)",
-      "       | '--log' dir (* keep the log files in dir *)",
       "       | '-v'      (* be verbose *) .",
   };
   Line<128> line;

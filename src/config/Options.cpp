@@ -96,7 +96,7 @@ Outcome Refused(const Unused& u, Parsed& p) {
   if (o.mode == Mode::Emit || o.mode == Mode::Verify) unused = u.checkOnly;
   if (unused.empty() && o.mode == Mode::Verify && o.probesGiven) unused = "n";
   if (unused.empty() && o.mode == Mode::Input) unused = u.generatorOnly;
-  if (unused.empty() && o.mode == Mode::Emit) unused = u.format;
+  if (unused.empty() && o.mode == Mode::Emit && o.format != ResultFormat::Text) unused = u.format;
   if (!unused.empty()) {
     p.stopped = unused;
     return Outcome::NotWithMode;
@@ -151,7 +151,9 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
   } else if (IsLong(args, "format")) {
     args.Next();
     if (!Named(args.word(), kResultFormats, o.format)) outcome = Outcome::InvalidValue;
-    if (o.format != ResultFormat::Text) u.Note(u.format, option);
+    // The last --format holds, so the one that names csv or json last is
+    // the one refused with --emit.
+    if (o.format != ResultFormat::Text) u.format = option;
   } else if (IsLong(args, "log")) {
     o.logDirectory = args.NextWhole();
     if (o.logDirectory.empty()) {

@@ -55,6 +55,10 @@ int FileRead(File f, char* s, std::size_t n, std::size_t& got);
 bool FileIsRegular(File f);
 int FileWrite(File f, const char* s, std::size_t n);
 int FileLength(File f, std::uint64_t& length);
+// The bytes of a regular file from where reading stands to its end: its
+// length for a file just opened, less for a standard input that another
+// program has read from first.
+int FileLengthLeft(File f, std::uint64_t& left);
 // Cuts the file back to length bytes, for a write that the file took only
 // in part.
 int FileTruncate(File f, std::uint64_t length);

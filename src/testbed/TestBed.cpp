@@ -154,7 +154,8 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
     input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
   };
   auto tooFew = [&](std::uint64_t words) {
-    line.Number(words).Add(" words, fewer than the ").Number(o.probes);
+    line.Number(words).Add(words == 1 ? " word" : " words").Add(", fewer than the ");
+    line.Number(o.probes);
     input.Refuse(line.Add(" probes asked for").View());
   };
   if (std::optional<std::uint64_t> length = input.LengthInWords()) {

@@ -52,7 +52,7 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   }
   regular_ = Platform::FileIsRegular(file_);
   if (regular_) {
-    if (int error = Platform::FileLength(file_, size_)) Failed(error, "read");
+    if (int error = Platform::FileLengthLeft(file_, size_)) Failed(error, "read");
   }
 }
 
@@ -121,11 +121,12 @@ std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
 
 namespace {
 
-// A line is one to five digits for a number up to 65535, and a line end,
-// LF or CR LF; the last line may lack its line end.
+// A line is a number up to 65535 as --emit writes it, one to five digits
+// with no leading zero, and a line end, LF or CR LF; the last line may
+// lack its line end.
 bool Number(const char* s, std::size_t length, std::uint16_t& word) {
   if (length > 0 && length <= kLongestNumber && s[length - 1] == '\r') --length;
-  if (length == 0 || length > 5) return false;
+  if (length == 0 || length > 5 || (length > 1 && s[0] == '0')) return false;
   std::uint32_t value = 0;
   for (std::size_t k = 0; k < length; ++k) {
     std::uint32_t digit = static_cast<std::uint32_t>(s[k] - '0');
@@ -136,17 +137,37 @@ bool Number(const char* s, std::size_t length, std::uint16_t& word) {
   return value <= 65535;
 }
 
+// Digits alone, more than one, the first a zero: a number, but not
+// written as a number is.
+bool LeadingZero(const char* s, std::size_t length) {
+  if (length > 0 && s[length - 1] == '\r') --length;
+  if (length < 2 || s[0] != '0') return false;
+  return std::all_of(s, s + length, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 // Anything but a number ends the run with the line's number and what it
-// held: its first characters, of its length in all.
-void WordInput::Malformed(const char* s, std::size_t length) const {
+// held: its first characters, and "..." where it held more or its end
+// was not seen (a line longer than any number is refused at once).
+void WordInput::Malformed(const char* s, std::size_t length, bool ended) const {
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" line ").Number(words_ + 1).Add(": '");
+  if (ended && length > 0 && s[length - 1] == '\r') --length;  // the CR of CR LF
   std::size_t shown = std::min(length, sizeof line_);
   for (std::size_t k = 0; k < shown; ++k) line.Add(s[k] >= ' ' && s[k] < 0x7F ? s[k] : '?');
-  if (length > shown) line.Add("...");
-  Refuse(line.Add("' is not a number from 0 to 65535").View());
+  if (length > shown || !ended) line.Add("...");
+  line.Add('\'');
+  bool zero = ended && LeadingZero(s, length);
+  Refuse(line.Add(zero ? " has a leading zero" : " is not a number from 0 to 65535").View());
+}
+
+// A line that has run past the longest number without its end.
+void WordInput::TooLong(const char* s, std::size_t available) const {
+  std::size_t seen = std::min(available, sizeof line_ + 1);
+  const char* lf = static_cast<const char*>(std::memchr(s, '\n', seen));
+  if (lf != nullptr) Malformed(s, static_cast<std::size_t>(lf - s), true);
+  Malformed(s, seen, false);
 }
 
 // A line's start kept from one read to the next.
@@ -158,7 +179,7 @@ void WordInput::Carry(const char* s, std::size_t length) {
 
 // The line kept, when it is whole.
 void WordInput::EndCarried(std::size_t& n) {
-  if (!Number(line_, lineLength_, numbers_[n])) Malformed(line_, lineLength_);
+  if (!Number(line_, lineLength_, numbers_[n])) Malformed(line_, lineLength_, true);
   ++n;
   ++words_;
   lineLength_ = 0;
@@ -184,7 +205,11 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       std::size_t length = static_cast<std::size_t>((lf == nullptr ? end : lf) - from);
       Carry(from, length);
       at_ += length + (lf != nullptr);
-      if (lf != nullptr) EndCarried(n);
+      if (lf != nullptr) {
+        EndCarried(n);
+      } else if (lineLength_ > kLongestNumber) {
+        Malformed(line_, lineLength_, false);
+      }
       continue;
     }
     // The lines whole in the buffer: a number is at most six characters
@@ -198,7 +223,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       if (lf == nullptr) {
         if (left > kLongestNumber) {
           words_ += taken;
-          Malformed(at, left);
+          TooLong(at, left);
         }
         Carry(at, left);
         at = end;
@@ -207,7 +232,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       std::size_t length = static_cast<std::size_t>(lf - at);
       if (!Number(at, length, words[n + taken])) {
         words_ += taken;
-        Malformed(at, length);
+        Malformed(at, length, true);
       }
       ++taken;
       at = lf + 1;

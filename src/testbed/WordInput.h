@@ -66,7 +66,8 @@ class WordInput : public Classes::WordSource {
   void CheckWhole() const;
   // The words of the text lines that follow, at most max.
   std::span<const std::uint16_t> NextOfText(std::size_t max);
-  [[noreturn]] void Malformed(const char* s, std::size_t length) const;
+  [[noreturn]] void Malformed(const char* s, std::size_t length, bool ended) const;
+  [[noreturn]] void TooLong(const char* s, std::size_t available) const;
   void Carry(const char* s, std::size_t length);
   void EndCarried(std::size_t& n);
   [[noreturn]] void Failed(int error, std::string_view operation) const;
@@ -78,7 +79,7 @@ class WordInput : public Classes::WordSource {
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here
   bool regular_;
-  std::uint64_t size_ = 0;   // a regular file's length when opened
+  std::uint64_t size_ = 0;   // a regular file's bytes from where reading began
   std::uint64_t bytes_ = 0;  // taken out as words
   std::uint64_t read_ = 0;   // read from the file
   std::unique_ptr<std::uint16_t[]> buffer_;

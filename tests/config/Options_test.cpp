@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--input", "x", "--seed", "1"}, Outcome::NotWithMode, "--seed"},
         LineCase{{"--skip", "1", "--input", "x"}, Outcome::NotWithMode, "--skip"},
         LineCase{{"--emit", "--format", "json"}, Outcome::NotWithMode, "--format"},
+        LineCase{{"--emit", "--format", "json", "--format", "text", "-n", "1"}, Outcome::Ok, ""},
+        LineCase{
+            {"--format", "text", "--emit", "--format", "csv"}, Outcome::NotWithMode, "--format"},
         LineCase{{"--words", "text"}, Outcome::NeedsWords, "--words"},
         LineCase{{"--emit", "--words", "u32"}, Outcome::InvalidValue, "u32"},
         LineCase{{"--format", "xml"}, Outcome::InvalidValue, "xml"},

@@ -40,25 +40,15 @@ inline const std::string kDefaultTable = kHeader + Row(0, 1974958, 3855, "197376
                                          Row(16, 1972419, 3855, "1973760.0", "-0.000679") +
                                          Row(17, 506, 1, "512.0", "-0.011719");
 
-inline const std::string kHelp =
-    "(* " + std::string(Version::kLine) +
-    ": Random Number Generator Test Bed. *)\r\n"
-    "syntax = 'dicer' { option } dbfile .\r\n"
-    "option = '-h'      (* show this info and exit *)\r\n"
-    "       | '-d'      (* show debug messages *)\r\n"
-    "       | '-n'      (* set probe count *)\r\n"
-    "       | '-r'      (* set value range *)\r\n"
-    "       | '-c'      (* set class count *)\r\n"
-    "       | '-s'      (* show chi-square and p-value *)\r\n"
-    "       | '--emit'  (* write the generator's words to standard output *)\r\n"
-    "       | '--verify' file (* compare the words of file with the generator's *)\r\n"
-    "       | '--input' file (* check the words of file in place of the generator's *)\r\n"
-    "       | '--seed' s (* start the generator's sequence from seed s *)\r\n"
-    "       | '--skip' n (* pass over n draws of the sequence first *)\r\n"
-    "       | '--words' f (* words as u16le, u16be or text *)\r\n"
-    "       | '--format' f (* results as text, csv or json *)\r\n"
-    "       | '--log' dir (* keep the log files in dir *)\r\n"
-    "       | '-v'      (* be verbose *) .\r\n";
+inline const std::string kHelp = "(* " + std::string(Version::kLine) +
+                                 ": Random Number Generator Test Bed. *)\r\n"
+                                 "syntax = 'dicer' { option } dbfile .\r\n"
+                                 "option = '-h'      (* show this info and exit *)\r\n"
+                                 "       | '-d'      (* show debug messages *)\r\n"
+                                 "       | '-n'      (* set probe count *)\r\n"
+                                 "       | '-r'      (* set value range *)\r\n"
+                                 "       | '-c'      (* set class count *)\r\n"
+                                 "       | '-v'      (* be verbose *) .\r\n";
 
 inline std::string Error(const std::string& first) {
   return first + "\r\nTry 'dicer -h' for help.\r\n";

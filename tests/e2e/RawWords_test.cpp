@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #endif
 
 namespace {
@@ -215,6 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"8683\n\n5458\n", "line 2: '' is not a number from 0 to 65535"},
         TextCase{"8683\n 32068\n", "line 2: ' 32068' is not a number from 0 to 65535"},
         TextCase{"8683\n-1\n", "line 2: '-1' is not a number from 0 to 65535"},
+        TextCase{"12345678\n5\n", "line 1: '12345678' is not a number from 0 to 65535"},
+        TextCase{"8683\n3206:\n", "line 2: '3206:' is not a number from 0 to 65535"},
+        TextCase{"8683\n032068\n", "line 2: '032068' has a leading zero"},
+        TextCase{"08683\r\n", "line 1: '08683' has a leading zero"},
         TextCase{"8683\n" + std::string(40, '9') + "\n",
                  "line 2: '999999999999999999999999...' is not a number from 0 to "
                  "65535"}));
@@ -313,6 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
                  255},
+        BadInput{{"--input", "in.bin", "-n", "3"},
+                 Bytes({1, 0}),
+                 "",
+                 "input: in.bin holds 1 word, fewer than the 3 probes asked for\r\n",
+                 255},
         // The first words only: the rest of the input is not read.
         BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
                  Bytes({1, 0, 7, 0, 1}),
@@ -407,6 +417,61 @@ TEST_F(WordsRun, AnInputOfMoreWordsThanACheckCountsIsRefused) {
 int Unread(int fd) {
   int n = 0;
   return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// A standard input that is a regular file read from first (a header that
+// a script took off) holds the words from where reading stands.
+TEST_F(WordsRun, StandardInputOpenedPastItsStartHoldsTheRest) {
+  Write("hdr.bin", "HD" + Emitted(1000));
+  for (const char* option : {"--verify", "--input"}) {
+    Child::Running run = Child::Fork(
+        [this, option] {
+          int fd = open(Path("hdr.bin").c_str(), O_RDONLY);
+          char header[2];
+          if (fd < 0 || read(fd, header, 2) != 2 || dup2(fd, STDIN_FILENO) < 0) _exit(127);
+          Child::Exec({option, "-"});
+        },
+        dir);
+    Child::Outcome r = Child::Finish(run, 20000);
+    EXPECT_TRUE(r.out.starts_with(Expected::kSelfTests)) << r.out;
+    EXPECT_EQ(r.err, "") << option;
+    EXPECT_EQ(r.status, 0) << option;
+  }
+}
+
+// A line longer than any number is refused as soon as it is, though
+// the line never ends: here a pipe that gives NUL bytes without end.
+TEST_F(WordsRun, ALineWithoutEndIsRefusedOnceItIsLongerThanANumber) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  Child::Running run = Child::Fork(
+      [&in] {
+        dup2(in[0], STDIN_FILENO);
+        close(in[0]);
+        close(in[1]);
+        Child::Exec({"--verify", "-", "--words", "text"});
+      },
+      dir);
+  close(in[0]);
+  std::signal(SIGPIPE, SIG_IGN);
+  ASSERT_EQ(write(in[1], "8683\n32", 7), 7);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Unread(in[1]) > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  // The run has taken the line's start on its own; then zeros, until it
+  // stops reading (or the bound, which the test then fails on).
+  static const char zeros[4096] = {};
+  ssize_t wrote = 0;
+  while ((wrote = write(in[1], zeros, sizeof zeros)) > 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+  }
+  EXPECT_TRUE(wrote < 0 && errno == EPIPE) << "the run read on while the line went on";
+  close(in[1]);
+  Child::Outcome r = Child::Finish(run, 10000);
+  EXPECT_TRUE(r.err.starts_with("verify: standard input line 2: '32??")) << r.err;
+  EXPECT_TRUE(r.err.ends_with("...' is not a number from 0 to 65535\r\n")) << r.err;
+  EXPECT_EQ(r.status, 255);
 }
 
 // Standard input through a pipe, written in pieces of odd sizes, each

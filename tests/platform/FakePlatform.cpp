@@ -369,6 +369,17 @@ int FileLength(File f, std::uint64_t& length) {
   return 0;
 }
 
+int FileLengthLeft(File f, std::uint64_t& left) {
+  if (int e = Failure(Call::FileLengthLeft)) return e;
+  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
+  long at = std::ftell(h);
+  if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
+  long end = std::ftell(h);
+  if (end < 0 || std::fseek(h, at, SEEK_SET) != 0) return errno;
+  left = static_cast<std::uint64_t>(end - at);
+  return 0;
+}
+
 int FileClose(File f) {
   {
     std::lock_guard<std::mutex> lock(S().m);

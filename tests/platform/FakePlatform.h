@@ -21,6 +21,7 @@ enum class Call {
   FileReadAt,
   FileWrite,
   FileLength,
+  FileLengthLeft,
   FileTruncate,
   FileClose,
   FileErase,

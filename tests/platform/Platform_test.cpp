@@ -123,6 +123,25 @@ TEST_F(PlatformLayer, LengthAndReadingBeyond4GiBAreNotWrapped) {
   ::Platform::FileClose(f);
 }
 
+// What is left to read counts from where reading stands, as for a
+// standard input that another program has read from first.
+TEST_F(PlatformLayer, TheLengthLeftCountsFromWhereReadingStands) {
+  std::ofstream(Path("words.bin"), std::ios::binary) << "0123456789";
+  ::Platform::File f;
+  std::string name = Path("words.bin");
+  ASSERT_EQ(::Platform::FileOpenRead(name.data(), name.size(), f), 0);
+  std::uint64_t left = 0;
+  EXPECT_EQ(::Platform::FileLengthLeft(f, left), 0);
+  EXPECT_EQ(left, 10u);
+  char s[3];
+  std::size_t got = 0;
+  ASSERT_EQ(::Platform::FileRead(f, s, sizeof s, got), 0);
+  ASSERT_EQ(got, 3u);
+  EXPECT_EQ(::Platform::FileLengthLeft(f, left), 0);
+  EXPECT_EQ(left, 7u);
+  ::Platform::FileClose(f);
+}
+
 TEST_F(PlatformLayer, TimeAndCounter) {
   ::Platform::UtcTime t;
   ::Platform::UtcNow(t);

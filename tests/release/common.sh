@@ -18,22 +18,13 @@ expect_runs() {
     fail "$dicer: the default run's first rows differ"
   (cd "$run" && "$dicer" -h > help.txt) || fail "$dicer -h: status $?"
   cmp -s "$run/help.txt" <(printf '%s\r\n' \
-    "(* dicer v4 (2026-05-22): Random Number Generator Test Bed. *)" \
+    "(* dicer v$(cached "$build" CMAKE_PROJECT_VERSION_MAJOR) ($(cached "$build" DICER_VERSION_DATE)): Random Number Generator Test Bed. *)" \
     "syntax = 'dicer' { option } dbfile ." \
     "option = '-h'      (* show this info and exit *)" \
     "       | '-d'      (* show debug messages *)" \
     "       | '-n'      (* set probe count *)" \
     "       | '-r'      (* set value range *)" \
     "       | '-c'      (* set class count *)" \
-    "       | '-s'      (* show chi-square and p-value *)" \
-    "       | '--emit'  (* write the generator's words to standard output *)" \
-    "       | '--verify' file (* compare the words of file with the generator's *)" \
-    "       | '--input' file (* check the words of file in place of the generator's *)" \
-    "       | '--seed' s (* start the generator's sequence from seed s *)" \
-    "       | '--skip' n (* pass over n draws of the sequence first *)" \
-    "       | '--words' f (* words as u16le, u16be or text *)" \
-    "       | '--format' f (* results as text, csv or json *)" \
-    "       | '--log' dir (* keep the log files in dir *)" \
     "       | '-v'      (* be verbose *) .") || fail "$dicer -h: the help text differs"
   rm -rf "$run"
 }

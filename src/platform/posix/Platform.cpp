@@ -378,6 +378,15 @@ int FileLength(File f, std::uint64_t& length) {
   return 0;
 }
 
+int FileLengthLeft(File f, std::uint64_t& left) {
+  struct stat st;
+  if (::fstat(static_cast<int>(f), &st) != 0) return errno;
+  off_t at = ::lseek(static_cast<int>(f), 0, SEEK_CUR);
+  if (at < 0) return errno;
+  left = st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;
+  return 0;
+}
+
 int FileTruncate(File f, std::uint64_t length) {
   int done;
   do {

@@ -272,6 +272,14 @@ int FileLength(File f, std::uint64_t& length) {
   return 0;
 }
 
+int FileLengthLeft(File f, std::uint64_t& left) {
+  LARGE_INTEGER size, at, none{};
+  if (!::GetFileSizeEx(Handle(f), &size) || !::SetFilePointerEx(Handle(f), none, &at, FILE_CURRENT))
+    return static_cast<int>(::GetLastError());
+  left = size.QuadPart > at.QuadPart ? static_cast<std::uint64_t>(size.QuadPart - at.QuadPart) : 0;
+  return 0;
+}
+
 // The log's handle may only append, so the cut takes a handle of its own
 // on the same file that may write anywhere.
 int FileTruncate(File f, std::uint64_t length) {
