@@ -120,6 +120,32 @@ TEST(LaggedFibonacciBlocks, MatchesFindsAnyWordThatDiffers) {
 // The draws, in blocks of any size, follow the rule from the state's
 // window on; a word changed anywhere is the first to break it, and the rule
 // gives the draw there.
+// Every lane of the first vector blocks after the window (words 55 on),
+// each byte of a word, up to the last word of a block that ends the
+// input: a lane or a byte that a path leaves unchecked would pass a
+// changed word as equal.
+TEST(LaggedFibonacciRule, EveryLaneAndByteOfABlockIsChecked) {
+  Widths::Each([] {
+    const LF::State start = LF::Seeded(LF::kRunSeed);
+    LF::State literal = start;
+    std::vector<std::uint16_t> draws(55 + 96);
+    for (std::uint16_t& v : draws) v = LF::Next(literal);
+    for (std::size_t n : {std::size_t{87}, std::size_t{119}, draws.size()}) {
+      for (std::size_t k = 55; k < n; ++k) {
+        for (std::uint16_t mask : {0x0001, 0x0100, 0x8000}) {
+          std::vector<std::uint16_t> words(draws.begin(), draws.begin() + n);
+          words[k] ^= mask;
+          LF::RuleCheck rule(start);
+          std::optional<LF::RuleCheck::Break> off = rule.Check(words);
+          ASSERT_TRUE(off.has_value()) << n << " " << k << " " << mask;
+          EXPECT_EQ(off->at, k) << n << " " << mask;
+          EXPECT_EQ(off->expected, draws[k]);
+        }
+      }
+    }
+  });
+}
+
 TEST(LaggedFibonacciRule, TheFirstWordThatIsNoDrawBreaksTheRule) {
   Widths::Each([] {
     for (const LF::State& start : StartStates()) {
