@@ -32,6 +32,11 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs
 // error number; taken tells how many bytes the stream took.
 constexpr int kReaderGone = -1;
 int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken);
+// What a stream is, as far as writing to it goes: a terminal, which a
+// person reads; a pipe (a FIFO, a socket), whose writes wait on their
+// reader; or anything else, such as a regular file or the null device.
+enum class StreamKind : std::uint8_t { Terminal, Pipe, Other };
+StreamKind KindOf(File stream);
 // Whether two streams are one file, as standard output and standard error
 // are after 2>&1. Where a system cannot tell, they count as one.
 bool SameFile(File a, File b);

@@ -1,6 +1,7 @@
 #include "testbed/RawWords.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,12 @@ constexpr std::size_t kBlock = 64 * 1024;
 // that the making of a line writes past its end.
 constexpr std::size_t kTextWidth = 6;
 constexpr std::size_t kTextSlack = 2;
+// Text goes out in writes of whole lines of at most this many bytes,
+// which a pipe takes whole or not at all (POSIX's PIPE_BUF is at least
+// 512, and 4096 on Linux): a run stopped while a write waits on its
+// reader leaves whole lines on the stream, never a number cut short that
+// the reader would take for a word.
+constexpr std::size_t kTextPiece = 4096;
 
 // A pair of digits as two characters, the first in the low byte.
 std::uint64_t PairOf(unsigned v) {
@@ -69,6 +76,26 @@ std::uint64_t WordsIn(std::string_view written, std::size_t taken, std::size_t n
   return static_cast<std::uint64_t>(std::count(written.begin(), written.begin() + taken, '\n'));
 }
 
+// Lines of text in pieces of whole lines, each its own write, for a
+// stream that waits on its reader; the bytes the stream took are counted
+// in taken. A piece that is dropped (the exit sequence has the console)
+// or not taken whole ends the writing. Into a file or the null device one
+// write of all is a third faster, and no reader holds it.
+int WriteLines(std::string_view text, std::size_t& taken) {
+  taken = 0;
+  while (taken < text.size()) {
+    std::string_view rest = text.substr(taken);
+    std::size_t end = rest.size();
+    if (end > kTextPiece) end = rest.rfind('\n', kTextPiece - 1) + 1;
+    assert(end > 0 && rest[end - 1] == '\n' && "a piece ends a line");
+    std::size_t took = 0;
+    int error = Console::WriteData(rest.substr(0, end), took);
+    taken += took;
+    if (error != 0 || took < end) return error;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The sum in decimal, digit by digit from the right, as it may pass 2^64.
@@ -94,6 +121,17 @@ Line<24> DrawOf(std::uint64_t skip, std::uint64_t k) {
 void Emit(const Options& o, LaggedFibonacci::State g) {
   const bool endless = !o.probesGiven;
   const bool text = o.words == WordFormat::Text;
+  const Platform::StreamKind output = Platform::KindOf(Platform::StdOut());
+  // Raw words would flood a terminal with bytes that upset it until it is
+  // reset; text is for people too.
+  if (!text && output == Platform::StreamKind::Terminal) {
+    const char why[] =
+        "emit: standard output is a terminal; send the words to a file or a pipe, or use --words "
+        "text";
+    LogFile::Write(Module::TestBed, LogFile::Level::Error, why);
+    Exit::Fail(why);
+  }
+  const bool inPieces = text && output != Platform::StreamKind::Other;
   auto block = Exit::NewArray<std::uint16_t>(kBlock, "the words to emit");
   std::unique_ptr<char[]> chars;
   std::unique_ptr<std::uint64_t[]> lines;
@@ -116,15 +154,15 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
       bytes = {reinterpret_cast<const char*>(block.get()), 2 * n};
     }
     std::size_t taken = 0;
-    int error = Console::WriteData(bytes, taken);
+    int error = inPieces ? WriteLines(bytes, taken) : Console::WriteData(bytes, taken);
     written += WordsIn(bytes, taken, n, o.words);
     if (error == Platform::kReaderGone) {
       stopped = true;
       break;
     }
     if (error != 0) Exit::Raise(Exit::SystemError(error, "write", "standard output"));
-    // Data dropped whole: the exit sequence has taken the console.
-    if (taken == 0) break;
+    // Data dropped: the exit sequence has taken the console.
+    if (taken < bytes.size()) break;
   }
   Line<96> line;
   line.Add("emit: ").Number(written).Add(" words written");

@@ -419,6 +419,46 @@ int Unread(int fd) {
   return ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
 }
 
+// The words of a run whose standard output is a terminal, and what reached
+// the terminal.
+Child::Outcome OnATerminal(const std::vector<std::string>& args, const std::string& dir,
+                           std::string& shown) {
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(terminal, 0);
+  EXPECT_EQ(grantpt(terminal), 0);
+  EXPECT_EQ(unlockpt(terminal), 0);
+  std::string name = ptsname(terminal);
+  Child::Running run = Child::Fork(
+      [&] {
+        int fd = open(name.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0 || dup2(fd, STDOUT_FILENO) < 0) _exit(127);
+        Child::Exec(args);
+      },
+      dir);
+  Child::Outcome r = Child::Finish(run, 20000);
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char s[256];
+  shown.clear();
+  for (ssize_t got; (got = read(terminal, s, sizeof s)) > 0;) shown.append(s, got);
+  close(terminal);
+  return r;
+}
+
+// Raw words would upset a terminal: they are refused there, before any is
+// written; text is for people and goes.
+TEST_F(WordsRun, RawWordsAreRefusedOnATerminalAndTextIsNot) {
+  std::string shown;
+  Child::Outcome r = OnATerminal({"--emit"}, dir, shown);
+  EXPECT_EQ(r.err, Expected::kSelfTests +
+                       "emit: standard output is a terminal; send the words to a file or a pipe, "
+                       "or use --words text\r\n");
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(shown, "");
+  r = OnATerminal({"--emit", "--words", "text", "-n", "3"}, dir, shown);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(shown, "8683\r\n32068\r\n5458\r\n");  // the terminal ends its lines so
+}
+
 // A standard input that is a regular file read from first (a header that
 // a script took off) holds the words from where reading stands.
 TEST_F(WordsRun, StandardInputOpenedPastItsStartHoldsTheRest) {

@@ -79,6 +79,33 @@ TEST_F(StopsOnPosix, AReaderTooSlowForTheTableSeesACutRunFail) {
   RecordProperty("with stop line", withStopLine);
 }
 
+// A stream of text into a pipe of 4 KiB whose reader pauses: the stop
+// comes while the run's write waits on the full pipe. What the reader
+// then reads is whole lines of the sequence, never a number cut short.
+TEST_F(StopsOnPosix, AStoppedStreamOfTextEndsOnAWholeLine) {
+  for (int k = 0; k < 5; ++k) {
+    std::filesystem::remove(Path("dicer.log"));
+    Child::Running run = Child::Fork(
+        [] {
+          if (fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) < 0) _exit(121);
+          Child::Exec({"--emit", "--words", "text"});
+        },
+        dir);
+    ASSERT_TRUE(Child::WaitForOutputSize(run, 20000, 60000)) << "the stream never came";
+    kill(run.pid, SIGTERM);
+    ASSERT_TRUE(Child::WaitForFile(Path("dicer.log"), " Log      M DoneModule rc ", 20000))
+        << "the stop never ended";
+    Child::Outcome r = Child::Finish(run, 20000);
+    SCOPED_TRACE("run " + std::to_string(k) + ": " + r.out.substr(r.out.size() - 20));
+    EXPECT_EQ(r.status, 255);
+    ASSERT_TRUE(r.out.ends_with("\n"));
+    std::size_t lines = Count(r.out, "\n");
+    Child::Outcome words =
+        Child::Program({"--emit", "--words", "text", "-n", std::to_string(lines)}, Path("."));
+    EXPECT_TRUE(r.out == words.out) << "the lines are not the sequence's first words";
+  }
+}
+
 class IgnoredSignal : public StopsOnPosix, public ::testing::WithParamInterface<int> {};
 
 // A run started with a signal ignored (nohup, a shell's background job)

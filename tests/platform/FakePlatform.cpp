@@ -257,6 +257,9 @@ int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
   return e;
 }
 
+// The captured console is neither a terminal nor a pipe.
+StreamKind KindOf(File) { return StreamKind::Other; }
+
 bool SameFile(File a, File b) { return a == b; }
 
 bool FileExists(const char* name, std::size_t len) {

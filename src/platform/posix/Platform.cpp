@@ -283,6 +283,13 @@ int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
   return error == EPIPE ? kReaderGone : error;
 }
 
+StreamKind KindOf(File stream) {
+  if (::isatty(static_cast<int>(stream))) return StreamKind::Terminal;
+  struct stat st;
+  if (::fstat(static_cast<int>(stream), &st) != 0) return StreamKind::Other;
+  return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? StreamKind::Pipe : StreamKind::Other;
+}
+
 bool SameFile(File a, File b) {
   struct stat sa, sb;
   if (::fstat(static_cast<int>(a), &sa) != 0 || ::fstat(static_cast<int>(b), &sb) != 0) return true;

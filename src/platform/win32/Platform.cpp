@@ -156,6 +156,20 @@ int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
   return ReaderGone(error) ? kReaderGone : error;
 }
 
+// A console is a character device that has a console mode; the null
+// device is a character device without one.
+StreamKind KindOf(File stream) {
+  DWORD mode = 0;
+  switch (::GetFileType(Handle(stream))) {
+    case FILE_TYPE_CHAR:
+      return ::GetConsoleMode(Handle(stream), &mode) ? StreamKind::Terminal : StreamKind::Other;
+    case FILE_TYPE_PIPE:
+      return StreamKind::Pipe;
+    default:
+      return StreamKind::Other;
+  }
+}
+
 // Files on disk are told apart by their volume and index; a pipe or a
 // console gives no such mark, and two of one kind count as one.
 bool SameFile(File a, File b) {
