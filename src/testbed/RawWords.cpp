@@ -141,6 +141,7 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
   }
   std::uint64_t written = 0;
   bool stopped = false;
+  int failed = 0;
   while (endless || written < o.probes) {
     std::size_t n =
         endless ? kBlock
@@ -160,14 +161,19 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
       stopped = true;
       break;
     }
-    if (error != 0) Exit::Raise(Exit::SystemError(error, "write", "standard output"));
+    failed = error;
     // Data dropped: the exit sequence has taken the console.
-    if (taken < bytes.size()) break;
+    if (error != 0 || taken < bytes.size()) break;
   }
+  // The words written are logged also when a write fails (a full disk),
+  // so that the log tells how far the stream got.
   Line<96> line;
   line.Add("emit: ").Number(written).Add(" words written");
   if (stopped) line.Add(", then the reader stopped reading");
-  LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
+  if (failed != 0) line.Add(", then standard output failed");
+  LogFile::Write(Module::TestBed, failed != 0 ? LogFile::Level::Error : LogFile::Level::Message,
+                 line.View());
+  if (failed != 0) Exit::Raise(Exit::SystemError(failed, "write", "standard output"));
 }
 
 // The words are held to the generator's rule from g's window on, which

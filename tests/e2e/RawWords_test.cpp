@@ -373,6 +373,26 @@ TEST_F(WordsRun, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
 
 #ifndef _WIN32
 
+// A stream that fills its disk (here /dev/full) ends with the failure, and
+// the log still tells how many words were written.
+TEST_F(WordsRun, AStreamThatFillsItsDiskLogsTheWordsWritten) {
+  Child::Running run = Child::Fork(
+      [] {
+        int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, STDOUT_FILENO) < 0) _exit(127);
+        Child::Exec({"--emit"});
+      },
+      dir);
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.err.find("#RTS: unhandled exception #28: write standard output: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(Log().find(" dicer    E emit: 0 words written, then standard output failed\r\n"),
+            std::string::npos)
+      << Log();
+}
+
 // A reader that stops reading is the normal end of an endless stream.
 TEST_F(WordsRun, AnEndlessStreamEndsWhenItsReaderStopsReading) {
   Child::Running run = Child::Start({"--emit"}, dir);
