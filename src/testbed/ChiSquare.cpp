@@ -12,7 +12,8 @@ constexpr int kMaxSteps = 100000;
 
 // e^-x x^a / Gamma(a), the factor both expansions share, taken through its
 // logarithm so that neither power overflows on the way.
-double Front(double a, double x) { return std::exp(a * std::log(x) - x - std::lgamma(a)); }
+double LogFront(double a, double x) { return a * std::log(x) - x - std::lgamma(a); }
+double Front(double a, double x) { return std::exp(LogFront(a, x)); }
 
 // The lower function P(a, x) = Front / a * (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...),
 // whose terms fall fast while x < a + 1.
@@ -28,9 +29,9 @@ double LowerSeries(double a, double x) {
 }
 
 // Q(a, x) = Front * 1/(x+1-a - 1(1-a)/(x+3-a - 2(2-a)/(x+5-a - ...))),
-// evaluated from the front by the modified Lentz method; it converges fast
-// for x >= a + 1.
-double UpperFraction(double a, double x) {
+// the fraction evaluated from the front by the modified Lentz method; it
+// converges fast for x >= a + 1.
+double Fraction(double a, double x) {
   constexpr double kTiny = std::numeric_limits<double>::min() / kEpsilon;
   double b = x + 1 - a;
   double c = 1 / kTiny;
@@ -48,7 +49,7 @@ double UpperFraction(double a, double x) {
     h *= step;
     if (std::fabs(step - 1) < kEpsilon) break;
   }
-  return h * Front(a, x);
+  return h;
 }
 
 }  // namespace
@@ -58,7 +59,16 @@ double UpperTail(double x, std::uint32_t k) {
   if (!(x > 0)) return 1.0;
   double a = k / 2.0;
   double y = x / 2;
-  return y < a + 1 ? 1 - LowerSeries(a, y) : UpperFraction(a, y);
+  return y < a + 1 ? 1 - LowerSeries(a, y) : Fraction(a, y) * Front(a, y);
+}
+
+// Where Q is small it comes from the fraction, whose logarithm is taken
+// apart from the front's: no power underflows on the way.
+double UpperTailLog10(double x, std::uint32_t k) {
+  double a = k / 2.0;
+  double y = x / 2;
+  if (k == 0 || !(x > 0) || y < a + 1) return std::log10(UpperTail(x, k));
+  return (std::log(Fraction(a, y)) + LogFront(a, y)) / std::log(10.0);
 }
 
 }  // namespace ChiSquare

@@ -11,5 +11,8 @@ namespace ChiSquare {
 // at least x: the regularized upper incomplete gamma function Q(k/2, x/2).
 // Zero degrees of freedom put all weight on 0.
 double UpperTail(double x, std::uint32_t k);
+// Its base-10 logarithm, also where the probability itself is too small
+// for a double (below about 1e-308): -inf only where it is 0.
+double UpperTailLog10(double x, std::uint32_t k);
 
 }  // namespace ChiSquare

@@ -188,7 +188,7 @@ Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
     std::optional<LaggedFibonacci::RuleCheck::Break> off = rule.Check(read);
     if (!off) continue;
     std::uint64_t word = input.Words() - read.size() + off->at + 1;
-    v = {false, word, word, off->expected, read[off->at]};
+    v = {false, input.Words(), word, off->expected, read[off->at]};
     break;
   }
   Line<512> line;

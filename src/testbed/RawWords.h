@@ -24,7 +24,7 @@ void Emit(const Options& o, LaggedFibonacci::State g);
 // counted from 1, what the generator gave there and what was read.
 struct Verification {
   bool equal;
-  std::uint64_t words;  // the words compared
+  std::uint64_t words;  // the words read: all, or up to the block that differs
   std::uint64_t word;
   std::uint16_t expected, read;
 };

@@ -1,33 +1,74 @@
 #include "testbed/Results.h"
 
+#include <cassert>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <system_error>
 
+#include "config/Version.h"
+#include "generators/LaggedFibonacci.h"
 #include "process/Console.h"
 #include "text/Line.h"
 
 namespace Results {
 namespace {
 
-// A number as the text writes it.
-std::string Fixed(double x, std::uint32_t decimals) {
-  return std::string(Line<64>().Fixed(x, decimals).View());
+// The self-test's draws, which a check without --seed continues after.
+constexpr std::uint64_t kSelfTestDraws = 33554432;
+
+// A double exactly: the shortest text that reads back as the same value.
+std::string Exact(double x) {
+  assert(std::isfinite(x));
+  char s[32];
+  std::to_chars_result r = std::to_chars(s, s + sizeof s, x);
+  assert(r.ec == std::errc());
+  return std::string(s, r.ptr);
 }
 std::string Whole(std::uint64_t x) { return std::string(Line<32>().Number(x).View()); }
 
-// A string in JSON: quotes, backslashes and control characters escaped;
-// other bytes as they are.
+// The length of the UTF-8 sequence that starts s, or 0 where none does:
+// a byte that cannot lead, a missing or wrong continuation, an overlong
+// form, a surrogate or a code point above U+10FFFF.
+std::size_t Utf8Length(std::string_view s) {
+  auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned c = byte(0);
+  std::size_t n = c < 0x80                ? 1
+                  : c >= 0xC2 && c < 0xE0 ? 2
+                  : c >= 0xE0 && c < 0xF0 ? 3
+                  : c >= 0xF0 && c < 0xF5 ? 4
+                                          : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+  }
+  if (n == 3 && ((c == 0xE0 && byte(1) < 0xA0) || (c == 0xED && byte(1) >= 0xA0))) return 0;
+  if (n == 4 && ((c == 0xF0 && byte(1) < 0x90) || (c == 0xF4 && byte(1) >= 0x90))) return 0;
+  return n;
+}
+
+// A string in JSON: quotes, backslashes and control characters escaped,
+// and each byte that is no part of valid UTF-8 (a file name's bytes in
+// another encoding) replaced by U+FFFD, so that the document is always
+// valid UTF-8.
 std::string Json(std::string_view s) {
   std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
+  while (!s.empty()) {
+    char c = s[0];
+    std::size_t n = Utf8Length(s);
+    if (n == 0) {
+      out += "\\ufffd";
+      n = 1;
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
     } else if (static_cast<unsigned char>(c) < 0x20) {
       out += Line<8>().Add("\\u").Hex(static_cast<unsigned char>(c), 4, '0').View();
     } else {
-      out += c;
+      out.append(s.substr(0, n));
     }
+    s.remove_prefix(n);
   }
   return out + '"';
 }
@@ -46,22 +87,44 @@ std::string Csv(std::string_view s) {
 
 const char* Boolean(bool b) { return b ? "true" : "false"; }
 
+// A count that may pass 2^53, which a reader such as jq keeps exactly only
+// as a string: the number, and the string beside it under name + "Exact".
+std::string Counted(std::string_view name, std::string_view decimal) {
+  std::string d = "\"" + std::string(name) + "\": " + std::string(decimal);
+  return d + ", \"" + std::string(name) + "Exact\": \"" + std::string(decimal) + "\"";
+}
+
+// The first draw of the sequence that the run takes: after the skip, from
+// the seed's first draw, or for a check without --seed after the
+// self-test's draws.
+std::string FirstDraw(const Options& o) {
+  std::uint64_t before = o.mode == Mode::Check && !o.seed ? kSelfTestDraws : 0;
+  return std::string(RawWords::DrawOf(o.skip, before + 1).View());
+}
+
+// The base-10 logarithm of the p-value, or null where it is 0 (no degree
+// of freedom).
+std::string Log10(double x) { return std::isfinite(x) ? Exact(x) : "null"; }
+
 void Put(const std::string& s) { Console::WriteResults(s); }
 
-// The document's opening: the self-tests and the effective configuration.
-void OpenDocument(const Options& o, const SelfTests& s) {
-  std::string d = "{\r\n  \"selfTests\": {\"exceptionTest\": " + Whole(s.exceptionTest) +
-                  ", \"randLibTest\": {\"equal\": true, \"draws\": " + Whole(s.draws) + "}},\r\n";
+// The document's opening: the program, the self-tests and the effective
+// configuration; probes is the count the run used, where it had one.
+void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes) {
+  std::string d =
+      "{\r\n  \"program\": {\"name\": \"dicer\", \"version\": " + Whole(Version::kNumber) +
+      ", \"date\": \"" + Version::kDate + "\"},\r\n";
+  d += "  \"selfTests\": {\"exceptionTest\": " + Whole(s.exceptionTest) +
+       ", \"randLibTest\": {\"equal\": true, \"draws\": " + Whole(s.draws) + "}},\r\n";
   d += "  \"configuration\": {\"mode\": \"" + std::string(NameOf(o.mode)) + "\"";
-  bool allWords = o.mode != Mode::Check && !o.probesGiven;
-  d += ", \"probes\": " + (allWords ? std::string("null") : Whole(o.probes));
+  d += ", \"probes\": " + std::string(probes);
   if (o.mode == Mode::Check || o.mode == Mode::Input) {
     d += ", \"range\": " + Whole(o.range) + ", \"classes\": " + Whole(o.classes);
-    d += std::string(", \"chiSquare\": ") + Boolean(o.chiSquare);
+    d += std::string(", \"verdictAsked\": ") + Boolean(o.chiSquare);
   }
   if (o.mode != Mode::Input) {
-    d += ", \"seed\": " + (o.seed ? Whole(*o.seed) : std::string("null"));
-    d += ", \"skip\": " + Whole(o.skip);
+    d += ", \"seed\": " + Whole(o.seed ? *o.seed : LaggedFibonacci::kRunSeed);
+    d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o));
   }
   if (o.mode != Mode::Check) {
     d += ", \"words\": \"" + std::string(NameOf(o.words)) + "\", \"file\": " + Json(o.file);
@@ -71,22 +134,25 @@ void OpenDocument(const Options& o, const SelfTests& s) {
 }
 
 void JsonTable(const Options& o, const SelfTests& s, const Table& t) {
-  OpenDocument(o, s);
+  bool counted = o.mode == Mode::Check || o.probesGiven;
+  OpenDocument(o, s, Whole(counted ? o.probes : t.inputWords));
   Put("  \"classes\": [\r\n");
   for (std::size_t i = 0; i < t.rows.size(); ++i) {
     const Row& r = t.rows[i];
     Put("    {\"class\": " + Whole(i) + ", \"count\": " + Whole(r.count) +
-        ", \"width\": " + Whole(r.width) + ", \"expected\": " + Fixed(r.expected, 1) +
-        ", \"error\": " + Fixed(r.error, 6) + (i + 1 < t.rows.size() ? "},\r\n" : "}\r\n"));
+        ", \"width\": " + Whole(r.width) + ", \"expected\": " + Exact(r.expected) +
+        ", \"error\": " + Exact(r.error) + (i + 1 < t.rows.size() ? "},\r\n" : "}\r\n"));
   }
   std::string end = "  ]";
   if (t.verdictAsked) {
     end += ",\r\n  \"verdict\": ";
     if (t.verdict) {
       const Verdict& v = *t.verdict;
-      end += "{\"chiSquare\": " + Fixed(v.statistic, 3) +
-             ", \"degreesOfFreedom\": " + Whole(v.degrees) + ", \"pValue\": " + Fixed(v.p, 6) +
-             ", \"approximate\": " + Boolean(v.approximate) + "}";
+      end += "{\"chiSquare\": " + Exact(v.statistic) +
+             ", \"degreesOfFreedom\": " + Whole(v.degrees) + ", \"pValue\": " + Exact(v.p) +
+             ", \"pValueLog10\": " + Log10(v.log10P) +
+             ", \"approximate\": " + Boolean(v.approximate) +
+             ", \"wordsModulo\": " + (v.reducedBy != 0 ? Whole(v.reducedBy) : "null") + "}";
     } else {
       end += "null";
     }
@@ -104,13 +170,16 @@ void CsvTable(const Options& o, const Table& t) {
   std::string header = "class,count,width,expected,error";
   std::string tail;
   if (t.verdictAsked) {
-    header += ",chi_square,degrees_of_freedom,p_value,approximate";
+    header += ",chi_square,degrees_of_freedom,p_value,p_value_log10,approximate,words_modulo";
     if (t.verdict) {
       const Verdict& v = *t.verdict;
-      tail.append(",").append(Fixed(v.statistic, 3)).append(",").append(Whole(v.degrees));
-      tail.append(",").append(Fixed(v.p, 6)).append(",").append(Boolean(v.approximate));
+      tail.append(",").append(Exact(v.statistic)).append(",").append(Whole(v.degrees));
+      tail.append(",").append(Exact(v.p)).append(",");
+      if (std::isfinite(v.log10P)) tail.append(Exact(v.log10P));
+      tail.append(",").append(Boolean(v.approximate)).append(",");
+      if (v.reducedBy != 0) tail.append(Whole(v.reducedBy));
     } else {
-      tail += ",,,,";
+      tail += ",,,,,,";
     }
   }
   if (o.mode == Mode::Input) {
@@ -120,8 +189,8 @@ void CsvTable(const Options& o, const Table& t) {
   Put(header + "\r\n");
   for (std::size_t i = 0; i < t.rows.size(); ++i) {
     const Row& r = t.rows[i];
-    Put(Whole(i) + "," + Whole(r.count) + "," + Whole(r.width) + "," + Fixed(r.expected, 1) + "," +
-        Fixed(r.error, 6) + tail + "\r\n");
+    Put(Whole(i) + "," + Whole(r.count) + "," + Whole(r.width) + "," + Exact(r.expected) + "," +
+        Exact(r.error) + tail + "\r\n");
   }
 }
 
@@ -136,26 +205,24 @@ void WriteTable(const Options& o, const SelfTests& s, const Table& t) {
 }
 
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v) {
-  const char* outcome = v.equal ? "all equal" : "not equal";
+  std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.word).View());
   if (o.format == ResultFormat::Csv) {
-    std::string row = std::string(outcome) + "," + Whole(v.words) + ",";
+    std::string row = std::string(v.equal ? "all equal" : "not equal") + "," + Whole(v.words) + ",";
     if (!v.equal) {
-      row += Whole(v.word) + "," + std::string(RawWords::DrawOf(o.skip, v.word).View()) + "," +
-             Whole(v.expected) + "," + Whole(v.read);
+      row += Whole(v.word) + "," + draw + "," + Whole(v.expected) + "," + Whole(v.read);
     } else {
       row += ",,,";
     }
     Put("outcome,words,word,draw,expected,read\r\n" + row + "\r\n");
     return;
   }
-  OpenDocument(o, s);
-  std::string d = "  \"verify\": {\"outcome\": \"" + std::string(outcome) +
-                  "\", \"words\": " + Whole(v.words) + ", \"firstDifference\": ";
+  OpenDocument(o, s, "null");
+  std::string d = "  \"verify\": {\"equal\": " + std::string(Boolean(v.equal)) +
+                  ", \"words\": " + Whole(v.words) + ", \"firstDifference\": ";
   if (v.equal) {
     d += "null";
   } else {
-    d += "{\"word\": " + Whole(v.word) +
-         ", \"draw\": " + std::string(RawWords::DrawOf(o.skip, v.word).View()) +
+    d += "{\"word\": " + Whole(v.word) + ", " + Counted("draw", draw) +
          ", \"expected\": " + Whole(v.expected) + ", \"read\": " + Whole(v.read) + "}";
   }
   Put(d + "}\r\n}\r\n");

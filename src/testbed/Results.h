@@ -30,7 +30,11 @@ struct Verdict {
   double statistic;
   std::uint32_t degrees;
   double p;
+  double log10P;     // also where p is too small for a double
   bool approximate;  // a class expects fewer than 5 probes
+  // The range, where it does not divide 65536: the verdict then expects
+  // uniform 16-bit words reduced by it, not the table's expected counts.
+  std::uint32_t reducedBy;
 };
 
 struct Table {

@@ -184,6 +184,23 @@ void PrintRow(std::uint32_t i, const Results::Row& r) {
   Print(row.Fixed(r.expected, 1, 10).Add(' ').Fixed(r.error, 6, 10).View());
 }
 
+// What the verdict expects in class i: the count of uniform 16-bit words,
+// reduced by the range as the check reduces them. Of the 65536 words,
+// 65536 div range give each value, and one more each value below 65536
+// mod range; so where the range divides 65536 it is the table's
+// expectation, and elsewhere the low values expect more. The table shows
+// that bias; the verdict tests the words.
+double WordsExpected(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
+  const Classes::Layout& l = t.layout;
+  const std::uint32_t more = 65536 % l.range;
+  if (more == 0) return Expected(t, i, probes);
+  const std::uint32_t from = i * l.width;
+  const std::uint32_t end = from + l.widths[i];
+  std::uint64_t words = std::uint64_t{l.widths[i]} * (65536 / l.range);
+  if (from < more) words += std::min(end, more) - from;
+  return static_cast<double>(words) / 65536 * probes;
+}
+
 // The chi-square statistic of the table, its degrees of freedom and its
 // p-value; none without probes.
 std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t probes) {
@@ -191,19 +208,23 @@ std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t pro
   double x = 0;
   bool sparse = false;
   for (std::uint32_t i = 0; i < t.layout.classes; ++i) {
-    double z = Expected(t, i, probes);
+    double z = WordsExpected(t, i, probes);
     double d = t.probes[i] - z;
     x += d * d / z;
     sparse = sparse || z < 5;
   }
   std::uint32_t k = t.layout.classes - 1;
-  return Results::Verdict{x, k, ChiSquare::UpperTail(x, k), sparse};
+  std::uint32_t reducedBy = 65536 % t.layout.range == 0 ? 0 : t.layout.range;
+  return Results::Verdict{
+      x, k, ChiSquare::UpperTail(x, k), ChiSquare::UpperTailLog10(x, k), sparse, reducedBy};
 }
 
-// The verdict's line. Below 5 expected probes in a class the distribution
-// of the statistic is only roughly chi-square, which the line then says.
-Line<128> VerdictLine(const std::optional<Results::Verdict>& v) {
-  Line<128> line;
+// The verdict's line. Where the range does not divide 65536 it names the
+// words' remainder it expects; below 5 expected probes in a class the
+// distribution of the statistic is only roughly chi-square, which the
+// line then says.
+Line<160> VerdictLine(const std::optional<Results::Verdict>& v) {
+  Line<160> line;
   if (!v) {
     line.Add("chi-square: no probes, nothing to test");
     return line;
@@ -211,6 +232,7 @@ Line<128> VerdictLine(const std::optional<Results::Verdict>& v) {
   line.Add("chi-square ").Fixed(v->statistic, 3).Add(", ").Number(v->degrees);
   line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
   line.Fixed(v->p, 6);
+  if (v->reducedBy != 0) line.Add(", for 16-bit words mod ").Number(v->reducedBy);
   if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
   assert(!line.Cut() && "the verdict fits its line");
   return line;

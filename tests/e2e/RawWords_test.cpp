@@ -385,8 +385,7 @@ TEST_F(WordsRun, AStreamThatFillsItsDiskLogsTheWordsWritten) {
       dir);
   Child::Outcome r = Child::Finish(run, 20000);
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.err.find("#RTS: unhandled exception #28: write standard output: "),
-            std::string::npos)
+  EXPECT_NE(r.err.find("#RTS: unhandled exception #28: write standard output: "), std::string::npos)
       << r.err;
   EXPECT_NE(Log().find(" dicer    E emit: 0 words written, then standard output failed\r\n"),
             std::string::npos)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Version.h"
 #include "e2e/Expected.h"
 #include "support/Child.h"
 
@@ -42,7 +43,7 @@ class Results : public Child::InTempDir {
 // The table, and the verdict, printed again from the parsed numbers as the
 // text prints them.
 constexpr char kFromJson[] = R"py(
-import json, sys
+import json, math, sys
 d = json.load(open(sys.argv[1], newline=''))
 assert d["selfTests"] == {"exceptionTest": 1, "randLibTest": {"equal": True, "draws": 33554432}}
 print("class  count width   expected    error", end="\r\n")
@@ -52,6 +53,9 @@ v = d.get("verdict")
 if v:
     k = v["degreesOfFreedom"]
     line = "chi-square %.3f, %d degree%s of freedom, p = %.6f" % (v["chiSquare"], k, "" if k == 1 else "s", v["pValue"])
+    assert abs(v["pValueLog10"] - math.log10(v["pValue"])) < 1e-9
+    if v["wordsModulo"]:
+        line += ", for 16-bit words mod %d" % v["wordsModulo"]
     if v["approximate"]:
         line += " (approximate: a class expects fewer than 5 probes)"
     print(line, end="\r\n")
@@ -68,6 +72,8 @@ if "chi_square" in rows[0]:
     c = rows[0]
     k = int(c["degrees_of_freedom"])
     line = "chi-square %.3f, %d degree%s of freedom, p = %.6f" % (float(c["chi_square"]), k, "" if k == 1 else "s", float(c["p_value"]))
+    if c["words_modulo"]:
+        line += ", for 16-bit words mod %s" % c["words_modulo"]
     if c["approximate"] == "true":
         line += " (approximate: a class expects fewer than 5 probes)"
     print(line, end="\r\n")
@@ -102,14 +108,123 @@ print(d["configuration"]["mode"], d["configuration"]["file"], d["verify"])
 )py",
                            Saved({"--verify", "w.bin"}, "json", 1));
   EXPECT_EQ(out,
-            "verify w.bin {'outcome': 'not equal', 'words': 4, 'firstDifference': {'word': 4, "
-            "'draw': 4, 'expected': 49645, 'read': 49644}}\n");
+            "verify w.bin {'equal': False, 'words': 10, 'firstDifference': {'word': 4, "
+            "'draw': 4, 'drawExact': '4', 'expected': 49645, 'read': 49644}}\n");
   out = Python("import csv, sys\nprint(list(csv.DictReader(open(sys.argv[1], newline=''))))",
                Saved({"--verify", "w.bin", "--skip", "0"}, "csv", 1));
   EXPECT_EQ(out,
-            "[{'outcome': 'not equal', 'words': '4', 'word': '4', 'draw': '4', 'expected': "
+            "[{'outcome': 'not equal', 'words': '10', 'word': '4', 'draw': '4', 'expected': "
             "'49645', 'read': '49644'}]\n");
 }
+
+struct ReadCase {
+  std::vector<std::string> args;
+  std::string format;
+  int status;
+  std::string script;  // reads the results as d (JSON) or rows (CSV) and prints
+  std::string printed;
+};
+
+class ResultsRead : public Results, public ::testing::WithParamInterface<ReadCase> {};
+
+// What a program reads of a run: the configuration whole in each mode,
+// the numbers exact, counts past 2^53 as strings beside them, and names
+// that no byte can make invalid.
+TEST_P(ResultsRead, GiveWhatTheRunDid) {
+  const ReadCase& c = GetParam();
+  // The first ten words of a place, the fourth with its low bit changed.
+  auto changed = [this](const std::string& skip) {
+    std::string words = Child::Program({"--emit", "-n", "10", "--skip", skip}, dir).out;
+    words[6] ^= 1;
+    return words;
+  };
+  std::ofstream(Path("w.bin"), std::ios::binary) << Child::Program({"--emit", "-n", "10"}, dir).out;
+  std::string words = changed("0");
+  std::ofstream(Path("x.bin"), std::ios::binary) << words;
+  std::ofstream(Path("x5.bin"), std::ios::binary) << changed("5");
+  std::ofstream(Path("xmax.bin"), std::ios::binary) << changed("18446744073709551615");
+  std::ofstream(Path("zeros.bin"), std::ios::binary) << std::string(200000, '\0');
+  std::ofstream(Path("a\\b\x1f\rc\xff.bin"), std::ios::binary) << words;
+  std::string read = c.format == "json"
+                         ? "import json, sys\nd = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+                         : "import csv, sys\nrows = list(csv.DictReader(open(sys.argv[1], "
+                           "newline='', encoding='utf-8', errors='surrogateescape')))\n";
+  EXPECT_EQ(Python(read + c.script, Saved(c.args, c.format, c.status)), c.printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultsRead,
+    ::testing::Values(
+        ReadCase{{"-d", "-n", "5", "-s"},
+                 "json",
+                 0,
+                 "print(d['program'], d['configuration'])",
+                 "{'name': 'dicer', 'version': " + std::to_string(Version::kNumber) +
+                     ", 'date': '" + Version::kDate +
+                     "'} {'mode': 'check', 'probes': 5, 'range': 65536, 'classes': 17, "
+                     "'verdictAsked': True, 'seed': 12345, 'skip': 0, 'skipExact': '0', "
+                     "'firstDraw': 33554433, 'firstDrawExact': '33554433', 'debug': True}\n"},
+        ReadCase{{"--seed", "7", "--skip", "18446744073709551615", "-n", "1"},
+                 "json",
+                 0,
+                 "print(d['configuration'])",
+                 "{'mode': 'check', 'probes': 1, 'range': 65536, 'classes': 17, 'verdictAsked': "
+                 "False, 'seed': 7, 'skip': 18446744073709551615, 'skipExact': "
+                 "'18446744073709551615', 'firstDraw': 18446744073709551616, 'firstDrawExact': "
+                 "'18446744073709551616', 'debug': False}\n"},
+        ReadCase{{"--input", "w.bin", "-r", "4", "-c", "2", "-s"},
+                 "json",
+                 0,
+                 "print(d['configuration'])",
+                 "{'mode': 'input', 'probes': 10, 'range': 4, 'classes': 2, 'verdictAsked': True, "
+                 "'words': 'u16le', 'file': 'w.bin', 'debug': False}\n"},
+        ReadCase{{"--verify", "xmax.bin", "--skip", "18446744073709551615"},
+                 "json",
+                 1,
+                 "f = d['verify']['firstDifference']\n"
+                 "print(d['configuration']['firstDrawExact'], d['verify']['equal'], "
+                 "d['verify']['words'], f['word'], f['draw'], f['drawExact'], "
+                 "f['expected'] ^ f['read'])",
+                 "18446744073709551616 False 10 4 18446744073709551619 18446744073709551619 1\n"},
+        ReadCase{{"--verify", "x5.bin", "--skip", "5"},
+                 "csv",
+                 1,
+                 "print([(r['outcome'], r['words'], r['word'], r['draw']) for r in rows])",
+                 "[('not equal', '10', '4', '9')]\n"},
+        // Bytes that are no UTF-8 are U+FFFD in JSON, escapes stay escapes;
+        // CSV quotes the line end and keeps the bytes as they are.
+        ReadCase{{"--verify", "a\\b\x1f\rc\xff.bin"},
+                 "json",
+                 1,
+                 "print(ascii(d['configuration']['file']))",
+                 "'a\\\\b\\x1f\\rc\\ufffd.bin'\n"},
+        ReadCase{{"--input", "a\\b\x1f\rc\xff.bin"},
+                 "csv",
+                 0,
+                 "print(ascii({r['file'] for r in rows}))",
+                 "{'a\\\\b\\x1f\\rc\\udcff.bin'}\n"},
+        // No probes: no verdict in JSON, and its columns empty in CSV.
+        ReadCase{{"-n", "0", "-s"}, "json", 0, "print(d['verdict'])", "None\n"},
+        ReadCase{{"-n", "0", "-s", "-r", "4", "-c", "2"},
+                 "csv",
+                 0,
+                 "print([list(r.values()) for r in rows])",
+                 "[['0', '0', '2', '0', '0', '', '', '', '', '', ''], ['1', '0', '2', '0', '0', "
+                 "'', '', '', '', '', '']]\n"},
+        // The statistic again from the exact numbers of the table, and a
+        // p-value too small for a double told by its logarithm.
+        ReadCase{
+            {"-r", "512", "-c", "255", "-s"},
+            "json",
+            0,
+            "x = sum((c['count'] - c['expected']) ** 2 / c['expected'] for c in d['classes'])\n"
+            "print(abs(x - d['verdict']['chiSquare']) < 1e-9 * x)",
+            "True\n"},
+        ReadCase{{"--input", "zeros.bin", "-s"},
+                 "json",
+                 0,
+                 "v = d['verdict']\nprint(v['pValue'], v['pValueLog10'] < -1000)",
+                 "0 True\n"}));
 
 // The input's name and its words, also on every row of the CSV.
 TEST_F(Results, OfAnInputNameItsFileAndWords) {
@@ -120,7 +235,7 @@ d = json.load(open(sys.argv[1]))
 print(d["input"], d["configuration"]["probes"])
 )py",
                            Saved({"--input", "in, \"x\".bin", "-r", "4", "-c", "2"}, "json"));
-  EXPECT_EQ(out, "{'file': 'in, \"x\".bin', 'words': 3} None\n");
+  EXPECT_EQ(out, "{'file': 'in, \"x\".bin', 'words': 3} 3\n");
   out = Python(
       "import csv, sys\nprint({(r['file'], r['words']) for r in csv.DictReader(open(sys.argv[1], "
       "newline=''))})",

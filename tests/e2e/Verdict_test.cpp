@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "e2e/Expected.h"
 #include "e2e/LogLines.h"
@@ -58,13 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"-n", "0", "-r", "4", "-c", "2"},
             Expected::kHeader + Row(0, 0, 2, "0.0", "0.000000") + Row(1, 0, 2, "0.0", "0.000000"),
             "chi-square: no probes, nothing to test"},
-        // 4/3 + 1/3 + 4/3 + 1 against 3, 3, 3 and 1 expected.
-        VerdictCase{
-            {"-n", "10", "-r", "10", "-c", "3"},
-            Expected::kHeader + Row(0, 5, 3, "3.0", "0.666667") + Row(1, 4, 3, "3.0", "0.333333") +
-                Row(2, 1, 3, "3.0", "-0.666667") + Row(3, 0, 1, "1.0", "-1.000000"),
-            "chi-square 4.000, 3 degrees of freedom, p = 0.261464 (approximate: a class expects "
-            "fewer than 5 probes)"},
+        // The verdict expects 16-bit words mod 10, of which the values 0 to
+        // 5 come 6554 times and 6 to 9 6553: 10 / 65536 times 19662, 19662,
+        // 19659 and 6553, where the table expects 3, 3, 3 and 1.
+        VerdictCase{{"-n", "10", "-r", "10", "-c", "3"},
+                    Expected::kHeader + Row(0, 5, 3, "3.0", "0.666667") +
+                        Row(1, 4, 3, "3.0", "0.333333") + Row(2, 1, 3, "3.0", "-0.666667") +
+                        Row(3, 0, 1, "1.0", "-1.000000"),
+                    "chi-square 3.999, 3 degrees of freedom, p = 0.261551, for 16-bit words mod 10 "
+                    "(approximate: a class expects fewer than 5 probes)"},
         // 2 * 32^2 / 500.
         VerdictCase{{"-n", "1000", "-r", "2", "-c", "2"},
                     Expected::kHeader + Row(0, 532, 1, "500.0", "0.064000") +
@@ -82,6 +85,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Expected::kHeader + Row(0, 4, 1, "4.0", "0.000000"),
                     "chi-square 0.000, 0 degrees of freedom, p = 1.000000 (approximate: a class "
                     "expects fewer than 5 probes)"}));
+
+// Every 16-bit word as often as any other is what a perfect generator
+// gives: reduced by a range that does not divide 65536 its table shows
+// the low values' excess, and its verdict is a perfect fit.
+TEST_F(Verdict, APerfectlyUniformInputPassesAtAnyRange) {
+  std::string words;
+  for (int round = 0; round < 16; ++round) {
+    for (unsigned w = 0; w < 65536; ++w) words += {static_cast<char>(w), static_cast<char>(w >> 8)};
+  }
+  std::ofstream(Path("uniform.bin"), std::ios::binary) << words;
+  Child::Outcome r =
+      Child::Program({"--input", "uniform.bin", "-r", "509", "-c", "255", "-s"}, dir);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.ends_with(
+      "chi-square 0.000, 508 degrees of freedom, p = 1.000000, for 16-bit words mod 509\r\n"))
+      << r.out.substr(r.out.size() - 200);
+  EXPECT_NE(r.out.find("\r\n  0     2064     1     2060.1   0.001907\r\n"), std::string::npos);
+}
 
 TEST_F(Verdict, RunWithoutItLogsNoChiLineAndNoVerdict) {
   Child::Outcome r = Child::Program({"-n", "10", "-r", "10", "-c", "3"}, dir);

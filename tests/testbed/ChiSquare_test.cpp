@@ -84,6 +84,21 @@ constexpr Reference kReferences[] = {
     {508, 510.0, 0.46669767021758996},   {508, 510.001, 0.4666852319258703},
 };
 
+// Below the smallest double the logarithm still holds: the closed form in
+// long double reaches far lower.
+TEST(ChiSquare, ItsLogarithmHoldsWhereTheProbabilityUnderflows) {
+  for (std::uint32_t k : {1u, 2u, 17u, 100u, 508u}) {
+    for (double x : {0.5, k + 0.0, 3.0 * k, 1000.0, 2000.0, 5000.0}) {
+      long double expected = std::log10(ClosedForm(x, k));
+      double log = ChiSquare::UpperTailLog10(x, k);
+      EXPECT_NEAR(log, static_cast<double>(expected), 1e-9 * (1 + std::fabs(expected)))
+          << "k " << k << " x " << x;
+    }
+  }
+  EXPECT_EQ(ChiSquare::UpperTail(5000, 2), 0.0);
+  EXPECT_NEAR(ChiSquare::UpperTailLog10(5000, 2), -2500 / std::log(10.0), 1e-9);
+}
+
 TEST(ChiSquare, AgreesWithReferenceValuesWhereTheTwoExpansionsMeet) {
   for (const Reference& r : kReferences) {
     EXPECT_NEAR(ChiSquare::UpperTail(r.x, r.k), r.q, 1e-13) << "k " << r.k << " x " << r.x;
