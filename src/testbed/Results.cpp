@@ -90,8 +90,9 @@ const char* Boolean(bool b) { return b ? "true" : "false"; }
 // A count that may pass 2^53, which a reader such as jq keeps exactly only
 // as a string: the number, and the string beside it under name + "Exact".
 std::string Counted(std::string_view name, std::string_view decimal) {
-  std::string d = "\"" + std::string(name) + "\": " + std::string(decimal);
-  return d + ", \"" + std::string(name) + "Exact\": \"" + std::string(decimal) + "\"";
+  std::string d = "\"";
+  d.append(name).append("\": ").append(decimal).append(", \"").append(name);
+  return d.append("Exact\": \"").append(decimal).append("\"");
 }
 
 // The first draw of the sequence that the run takes: after the skip, from
