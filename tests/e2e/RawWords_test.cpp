@@ -395,7 +395,10 @@ TEST_F(WordsRun, AStreamThatFillsItsDiskLogsTheWordsWritten) {
 // A reader that stops reading is the normal end of an endless stream.
 TEST_F(WordsRun, AnEndlessStreamEndsWhenItsReaderStopsReading) {
   Child::Running run = Child::Start({"--emit"}, dir);
-  ASSERT_TRUE(Child::WaitForOutput(run, "\xeb\x21\x44\x7d"));
+  // The first words, within a bound: words of another order would never
+  // hold them, and an endless stream is not to be read until a timeout.
+  ASSERT_TRUE(Child::WaitForOutputSize(run, 4, 20000));
+  EXPECT_TRUE(run.outText.starts_with("\xeb\x21\x44\x7d"));
   close(run.out);
   run.out = -1;
   Child::Outcome r = Child::Finish(run);

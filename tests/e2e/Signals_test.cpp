@@ -1,6 +1,7 @@
 // Console control events, sent to a running dicer as the system sends them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -93,7 +94,9 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
       batch.push_back({own, kStopping[random() % 4], std::chrono::milliseconds(random() % 400),
                        Child::Start({"-n", std::to_string(probes)}, own)});
     }
-    auto deadline = Clock::now() + std::chrono::seconds(120);
+    // One bound for the whole batch, its start and its end, so that a run
+    // that never ends fails the test in seconds and is killed.
+    auto deadline = Clock::now() + std::chrono::seconds(40);
     for (bool waiting = true; waiting && Clock::now() < deadline;) {
       waiting = false;
       for (Interrupted& i : batch) {
@@ -109,7 +112,8 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (Interrupted& i : batch) {
-      Child::Outcome r = Child::Finish(i.run, 60000);
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      Child::Outcome r = Child::Finish(i.run, std::max(1, static_cast<int>(left.count())));
       SCOPED_TRACE("event " + std::to_string(static_cast<int>(i.event)) + " in " + i.dir + ": " +
                    r.out);
       bool stopped = r.out.ends_with("ConSigs: Signal received, terminating.\r\n");
@@ -122,6 +126,7 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
       EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc " + std::to_string(r.status) + "\r\n"))
           << log.substr(log.size() > 200 ? log.size() - 200 : 0);
     }
+    if (HasFailure()) break;
   }
   RecordProperty("interrupted", interrupted);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -234,7 +235,12 @@ TEST_F(LogFileTest, FailureWhileAnotherThreadEndsTheRunIsReportedByTheClosingSte
           Fake::FailNth(Fake::Call::FileLock, 1);
           Fake::AtCall(Fake::Call::FileLock, 1, [] {
             std::thread([] { Exit::Stop(); }).detach();
-            while (!Console::TakenElsewhere()) std::this_thread::yield();
+            // Bounded, so that a stop that never takes the console fails
+            // the test rather than holding it.
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!Console::TakenElsewhere() && std::chrono::steady_clock::now() < deadline) {
+              std::this_thread::yield();
+            }
           });
           LogFile::Write(Module::TestBed, LogFile::Level::Message, "a line", false);
         });

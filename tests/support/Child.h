@@ -52,8 +52,15 @@ struct Running {
 // The built dicer's path, for a shell's command line.
 std::string ProgramFile();
 
+// A run owns its process until Finish reaps it: one that a test leaves
+// unfinished (a failed assertion) is killed and reaped when it goes, so
+// that no process outlives its test.
 struct Running {
-  pid_t pid;
+  Running(pid_t p, int o, int e) : pid(p), out(o), err(e) {}
+  Running(Running&& r) noexcept;
+  Running& operator=(Running&&) = delete;
+  ~Running();
+  pid_t pid;  // -1 once reaped
   int out;
   int err;
   std::string outText;

@@ -71,7 +71,26 @@ Running Fork(const std::function<void()>& body, const std::string& dir) {
   }
   close(out[1]);
   close(err[1]);
-  return Running{pid, out[0], err[0], {}, {}};
+  return Running(pid, out[0], err[0]);
+}
+
+Running::Running(Running&& r) noexcept
+    : pid(r.pid),
+      out(r.out),
+      err(r.err),
+      outText(std::move(r.outText)),
+      errText(std::move(r.errText)) {
+  r.pid = -1;
+  r.out = r.err = -1;
+}
+
+Running::~Running() {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (out >= 0) close(out);
+  if (err >= 0) close(err);
 }
 
 void Exec(const std::vector<std::string>& args) {
@@ -157,15 +176,25 @@ bool WaitForOutputSize(Running& r, std::size_t bytes, int timeoutMs) {
   return true;
 }
 
+// The process is waited for within the bound too: one that has closed its
+// pipes may still run. Past the bound it is killed.
 Outcome Finish(Running& r, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Remaining(deadline) > 0 && Pump(r, Remaining(deadline))) {
   }
-  if (r.out >= 0 || r.err >= 0) kill(r.pid, SIGKILL);
   int raw = 0;
-  waitpid(r.pid, &raw, 0);
+  while (waitpid(r.pid, &raw, WNOHANG) == 0) {
+    if (Remaining(deadline) == 0) {
+      kill(r.pid, SIGKILL);
+      waitpid(r.pid, &raw, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  r.pid = -1;
   if (r.out >= 0) close(r.out);
   if (r.err >= 0) close(r.err);
+  r.out = r.err = -1;
   return Outcome{Status(raw), r.outText, r.errText};
 }
 
