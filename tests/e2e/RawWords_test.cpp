@@ -55,6 +55,16 @@ unsigned WordAt(const std::string& bytes, std::size_t k) {
                                                         << 8;
 }
 
+// The system's own words: on Windows those of Wine, under which the tests
+// run.
+#ifdef _WIN32
+const std::string kMissing = "File not found.";
+const std::string kFolder = "cannot open folder: Access denied.";
+#else
+const std::string kMissing = "No such file or directory";
+const std::string kFolder = "cannot read folder: Is a directory";
+#endif
+
 TEST_F(WordsRun, EmitWritesTheSequenceFromItsFirstDrawLittleEndian) {
   std::string words = Emitted(70000);
   ASSERT_EQ(words.size(), 140000u);
@@ -139,6 +149,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Started{{"--skip", "33554432"}, {48423, 21051, 36145, 7650, 1246}},
                       Started{{"--skip", "1099511627776"}, {18030, 53159, 31872, 56827, 359}},
                       Started{{"--skip", "18446744073709551615"}, {21949, 1552, 16400}}));
+
+// Text is the numbers as they are written, without leading zeros, one a
+// line: every word of a long stream, values of every length among them,
+// against the same stream's raw words.
+TEST_F(WordsRun, TextIsEachWordInDecimal) {
+  EXPECT_EQ(Child::Program({"--emit", "--words", "text", "--seed", "0", "-n", "5"}, dir).out,
+            "25678\n38029\n2643\n18483\n15101\n");
+  std::string raw = Emitted(200000);
+  std::string text = Child::Program({"--emit", "--words", "text", "-n", "200000"}, dir).out;
+  std::string expected;
+  int lengths[6] = {};
+  for (std::size_t k = 0; k < 200000; ++k) {
+    std::string line = std::to_string(WordAt(raw, k));
+    ++lengths[line.size()];
+    expected += line + "\n";
+  }
+  EXPECT_TRUE(text == expected) << "the text is not the words in decimal";
+  for (int digits = 1; digits <= 5; ++digits) EXPECT_GT(lengths[digits], 0) << digits;
+}
+
+// The draw is named for any --skip given, 0 too, also in text; the
+// display shows the skip given.
+TEST_F(WordsRun, ADifferenceNamesItsDrawForAnySkipGiven) {
+  Write("w.txt", "8683\n32069\n5458\n");
+  Child::Outcome r =
+      Child::Program({"-v", "--verify", "w.txt", "--words", "text", "--skip", "0"}, dir);
+  EXPECT_TRUE(r.out.ends_with("verify: not equal, 2 (draw 2): expected 32068, read 32069\r\n"))
+      << r.out;
+  EXPECT_NE(r.out.find("M Config   skp 0\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 1);
+}
+
+// A name is shown whole up to 240 characters; a longer one keeps its first
+// 118 and its last 119 around "...".
+TEST_F(WordsRun, ANameIsShownWholeUpTo240Characters) {
+  for (std::size_t length : {240u, 241u}) {
+    std::string name;
+    for (std::size_t k = 0; k < length; ++k) name += static_cast<char>('a' + k % 26);
+    Child::Outcome r = Child::Program({"--input", name}, dir);
+    std::string shown = length == 240 ? name : name.substr(0, 118) + "..." + name.substr(241 - 119);
+    EXPECT_EQ(r.err, "input: cannot open " + shown + ": " + kMissing + "\r\n") << length;
+    EXPECT_EQ(r.status, 255);
+  }
+}
 
 // The check without --seed continues after the self-test's draws, and
 // --skip passes over more of them; the stream starts at draw 1, so the
@@ -265,16 +319,6 @@ TEST_P(WordsRunInput, EndsWithItsLineAndStatus) {
   }
 }
 
-// The system's own words: on Windows those of Wine, under which the tests
-// run.
-#ifdef _WIN32
-const std::string kMissing = "File not found.";
-const std::string kFolder = "cannot open folder: Access denied.";
-#else
-const std::string kMissing = "No such file or directory";
-const std::string kFolder = "cannot read folder: Is a directory";
-#endif
-
 // The table of the words 1 and 7 over range 4 in 4 classes.
 const std::string kWordsOneAndSeven =
     Expected::kHeader + Expected::Row(0, 0, 1, "0.5", "-1.000000") +
@@ -318,6 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
                  255},
+        // One word is a table.
+        BadInput{{"--input", "in.bin", "-r", "4", "-c", "2"},
+                 Bytes({5, 0}),
+                 Expected::kHeader + Expected::Row(0, 1, 2, "0.5", "1.000000") +
+                     Expected::Row(1, 0, 2, "0.5", "-1.000000"),
+                 "",
+                 0},
         BadInput{{"--input", "in.bin", "-n", "3"},
                  Bytes({1, 0}),
                  "",
@@ -372,6 +423,33 @@ TEST_F(WordsRun, TheWordsAfterTheSelfTestsGiveTheDefaultRunsTable) {
 }
 
 #ifndef _WIN32
+
+// A reader of text that goes: the log counts the lines that the pipe of 4
+// KiB took, which are the lines read and at most those of two pipefuls
+// more (the one in the pipe and the one in flight).
+TEST_F(WordsRun, AStreamOfTextCountsTheLinesThePipeTook) {
+  std::string stream = Child::Program({"--emit", "--words", "text", "-n", "100000"}, dir).out;
+  Child::Running run = Child::Fork(
+      [] {
+        if (fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 4096) < 0) _exit(121);
+        Child::Exec({"--emit", "--words", "text"});
+      },
+      dir);
+  ASSERT_TRUE(Child::WaitForOutputSize(run, 20000, 20000));
+  close(run.out);
+  run.out = -1;
+  std::string read = run.outText;
+  Child::Outcome r = Child::Finish(run, 20000);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_TRUE(stream.starts_with(read));
+  auto lines = [](std::string_view s) { return std::count(s.begin(), s.end(), '\n'); };
+  std::string log = Log();
+  std::size_t at = log.rfind(" M emit: ");
+  ASSERT_NE(at, std::string::npos) << log;
+  long long taken = std::stoll(log.substr(at + 9));
+  EXPECT_GE(taken, lines(read));
+  EXPECT_LE(taken, lines(read) + lines(std::string_view(stream).substr(read.size(), 2 * 4096)));
+}
 
 // A stream that fills its disk (here /dev/full) ends with the failure, and
 // the log still tells how many words were written.
