@@ -3,6 +3,7 @@
 // stop line in one pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,54 @@ TEST_F(StopsOnPosix, AStoppedStreamOfTextEndsOnAWholeLine) {
         Child::Program({"--emit", "--words", "text", "-n", std::to_string(lines)}, Path("."));
     EXPECT_TRUE(r.out == words.out) << "the lines are not the sequence's first words";
   }
+}
+
+// The stop's own line meets a pipe that another writer has filled after
+// the run's last write: no write of the run is in flight, and the stop's
+// write gives up within its bound, so the run still ends in order.
+TEST_F(StopsOnPosix, TheStopsOwnWriteIsBoundedOnAPipeFilledByAnother) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  // The run's standard output becomes the test's own pipe, which the test
+  // can fill while the run computes its check.
+  Child::Running piped = Child::Fork(
+      [&out] {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        if (sched_getaffinity(0, sizeof one, &one) == 0) {
+          int first = 0;
+          while (!CPU_ISSET(first, &one)) ++first;
+          CPU_ZERO(&one);
+          CPU_SET(first, &one);
+          sched_setaffinity(0, sizeof one, &one);
+        }
+        Child::Exec({"-n", "4294967295"});
+      },
+      dir);
+  close(out[1]);
+  std::string seen;
+  auto deadline = Clock::now() + std::chrono::seconds(60);
+  char buf[4096];
+  while (seen.find("RandLibTest: all equal") == std::string::npos && Clock::now() < deadline) {
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  ASSERT_NE(seen.find("RandLibTest: all equal"), std::string::npos) << seen;
+  // Full from the test's own end of the pipe.
+  int filler = open(("/proc/self/fd/" + std::to_string(out[0])).c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  while (write(filler, buf, sizeof buf) > 0) {
+  }
+  kill(piped.pid, SIGINT);
+  EXPECT_TRUE(Child::WaitForFile(Path("dicer.log"), " Log      M DoneModule rc 255\r\n", 10000))
+      << "the stop waited on the full pipe";
+  close(filler);
+  close(out[0]);
+  EXPECT_EQ(Child::Finish(piped, 10000).status, 255);
 }
 
 class IgnoredSignal : public StopsOnPosix, public ::testing::WithParamInterface<int> {};
