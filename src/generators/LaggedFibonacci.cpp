@@ -76,6 +76,7 @@ void Rest(State& s, std::uint16_t* x, std::size_t m, std::size_t n, Sink& sink) 
 template <typename Sink>
 void Scalar(State& s, std::size_t n, Sink& sink) {
   for (std::size_t k = 0; k < n; ++k) sink(k, Next(s));
+  Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n);
 }
 
 #if defined(DICER_VECTOR)
@@ -118,6 +119,8 @@ void Sse2(State& s, std::size_t n, Sink& to) {
   for (int k = 0; k < 7; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(x + 8 * k), r[k]);
   Rest(s, x + 1, m, n, sink);
   to = sink;
+  Vector::Count(Vector::Kernel::Generator, Vector::Width::Sse2, m);
+  Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n - m);
 }
 
 #endif
@@ -251,7 +254,11 @@ std::optional<RuleCheck::Break> RuleCheck::Check(std::span<const std::uint16_t> 
     auto rule = static_cast<std::uint16_t>(before(k, 24) + before(k, kLength));
     if (words[k] != rule) return Break{k, rule};
   }
-  for (k = FollowingWithin(words.data(), k, n); k < n; ++k) {
+  const std::size_t head = k;
+  k = FollowingWithin(words.data(), k, n);
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - head);
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, n - k + head);
+  for (; k < n; ++k) {
     auto rule = static_cast<std::uint16_t>(words[k - 24] + words[k - kLength]);
     if (words[k] != rule) return Break{k, rule};
   }

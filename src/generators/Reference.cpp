@@ -193,12 +193,15 @@ void Draws(State& s, std::uint16_t* out, std::size_t n) {
     std::size_t lead = written;
     Literal(s.history, written, lower, out, lead);
     std::size_t swept = Sweeps(s.history, out + lead, left - lead);
+    Vector::Count(Vector::Kernel::Reference, Vector::Width::Sse2, swept);
+    Vector::Count(Vector::Kernel::Reference, Vector::Width::Scalar, lead);
     assert(written == 0 && lower == 24);
     out += lead + swept;
     left -= lead + swept;
   }
 #endif
   Literal(s.history, written, lower, out, left);
+  Vector::Count(Vector::Kernel::Reference, Vector::Width::Scalar, left);
   s.written = static_cast<std::uint16_t>(written);
   s.lower = static_cast<std::uint16_t>(lower);
   assert(Apart(s));

@@ -151,6 +151,8 @@ void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
     }
     for (std::size_t k = whole; k < len; ++k) ++single[Scalar(l, x[k])];
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, whole);
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, len - whole);
   }
   for (std::uint32_t a = 0; a < n; ++a) {
     for (std::uint32_t b = 0; b < n; ++b) {
@@ -189,6 +191,7 @@ void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][Scalar(l, x[k + t])];
     }
     for (; k < len; ++k) ++sub[0][Scalar(l, x[k])];
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, len);
   }
   for (std::uint32_t c = 0; c < l.classes; ++c) {
     for (std::size_t t = 0; t < kTallies; ++t) probes[c] += sub[t][c];
@@ -241,8 +244,10 @@ void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t
 #if defined(DICER_VECTOR)
   if (Vector::InUse() != Vector::Width::Scalar && Vectorised(l)) {
     OnPath(l, [&](auto path) { k = FindVector<decltype(path)>(l, s, c, n); });
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, k);
   }
 #endif
+  Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, n - k);
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(l, s[k]));
 }
 

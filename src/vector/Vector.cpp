@@ -1,9 +1,14 @@
 #include "vector/Vector.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace Vector {
 namespace {
+
+constexpr std::size_t kKernels = 4;
+constexpr std::size_t kWidths = 3;
+thread_local std::uint64_t counted[kKernels][kWidths] = {};
 
 // Until the start-up sequence chooses, the path every build for this
 // machine kind can take.
@@ -33,6 +38,14 @@ Width InUse() { return inUse; }
 void Use(Width w) {
   assert(w <= Widest() && "a path the processor runs");
   inUse = w;
+}
+
+void Count(Kernel k, Width w, std::uint64_t values) {
+  counted[static_cast<std::size_t>(k)][static_cast<std::size_t>(w)] += values;
+}
+
+std::uint64_t Counted(Kernel k, Width w) {
+  return counted[static_cast<std::size_t>(k)][static_cast<std::size_t>(w)];
 }
 
 }  // namespace Vector

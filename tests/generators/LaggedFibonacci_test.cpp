@@ -146,6 +146,26 @@ TEST(LaggedFibonacciRule, EveryLaneAndByteOfABlockIsChecked) {
   });
 }
 
+// A path that falls to a narrower one gives the same values, only slower:
+// the values a fill, a comparison and a rule check handle are held to the
+// path in use, all but the edges of the block.
+TEST(LaggedFibonacciPaths, EachTakesThePathInUse) {
+  Widths::Each([] {
+    constexpr std::size_t kN = 10000;
+    LF::State g = LF::Seeded(LF::kRunSeed);
+    std::vector<std::uint16_t> x(kN);
+    auto filled = Widths::Handled(Vector::Kernel::Generator, [&] { LF::Fill(g, x.data(), kN); });
+    EXPECT_GE(filled[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
+    LF::State h = LF::Seeded(LF::kRunSeed);
+    auto compared =
+        Widths::Handled(Vector::Kernel::Generator, [&] { LF::Matches(h, x.data(), kN); });
+    EXPECT_GE(compared[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
+    LF::RuleCheck rule(LF::Seeded(LF::kRunSeed));
+    auto checked = Widths::Handled(Vector::Kernel::RuleCheck, [&] { rule.Check(x); });
+    EXPECT_GE(checked[Widths::Fastest(Vector::Width::Avx2)], kN - 55 - 31);
+  });
+}
+
 TEST(LaggedFibonacciRule, TheFirstWordThatIsNoDrawBreaksTheRule) {
   Widths::Each([] {
     for (const LF::State& start : StartStates()) {

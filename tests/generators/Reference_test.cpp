@@ -70,6 +70,19 @@ TEST(ReferenceBlocks, DrawsAndSkipFollowTheLiteralDrawFromAnyState) {
   });
 }
 
+// Draws in blocks take the sweeps where a vector path is in use, all but
+// the literal draws before the first sweep and after the last.
+TEST(ReferenceBlocks, DrawsTakeThePathInUse) {
+  Widths::Each([] {
+    constexpr std::size_t kN = 10000;
+    Reference::State s = Reference::Seeded(12345);
+    std::vector<std::uint16_t> x(kN);
+    auto drawn =
+        Widths::Handled(Vector::Kernel::Reference, [&] { Reference::Draws(s, x.data(), kN); });
+    EXPECT_GE(drawn[Widths::Fastest(Vector::Width::Sse2)], kN - 2 * 55);
+  });
+}
+
 TEST(ReferenceBlocks, AJumpFromTheUnseededStateReachesTheSelfTestsLastDraw) {
   Reference::State t = Reference::Unseeded();
   Reference::Skip(t, 33554432 - 1);

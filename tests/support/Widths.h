@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "vector/Vector.h"
 
 namespace Widths {
@@ -30,6 +34,24 @@ void Each(Body body) {
     body();
   }
   Vector::Use(Vector::Widest());
+}
+
+// The values that body had the kernel handle on each path, narrowest first.
+template <typename Body>
+std::array<std::uint64_t, 3> Handled(Vector::Kernel k, Body body) {
+  constexpr Vector::Width kWidths[] = {Vector::Width::Scalar, Vector::Width::Sse2,
+                                       Vector::Width::Avx2};
+  std::array<std::uint64_t, 3> before{}, after{};
+  for (std::size_t w = 0; w < 3; ++w) before[w] = Vector::Counted(k, kWidths[w]);
+  body();
+  for (std::size_t w = 0; w < 3; ++w) after[w] = Vector::Counted(k, kWidths[w]) - before[w];
+  return after;
+}
+
+// The widest path up to the one in use that a kernel has (the generators
+// and the classes have none beyond SSE2), as an index into Handled's.
+inline std::size_t Fastest(Vector::Width widest) {
+  return static_cast<std::size_t>(std::min(Vector::InUse(), widest));
 }
 
 }  // namespace Widths

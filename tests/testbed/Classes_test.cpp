@@ -28,6 +28,21 @@ void ExpectExact(std::uint32_t range, std::uint32_t requested) {
   }
 }
 
+// The generator's probes are counted on the path in use, for the default
+// check's classes and for a range that is not a power of two.
+TEST(ClassesTest, TheTallyTakesThePathInUse) {
+  Widths::Each([] {
+    for (std::uint32_t range : {65536u, 600u}) {
+      Classes::Layout l = Classes::LayOut(range, 17);
+      LaggedFibonacci::State g = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
+      std::uint32_t probes[Classes::kMaxClasses] = {};
+      auto counted =
+          Widths::Handled(Vector::Kernel::Classes, [&] { Classes::Tally(l, g, 100000, probes); });
+      EXPECT_GE(counted[Widths::Fastest(Vector::Width::Sse2)], 100000u - 7) << range;
+    }
+  });
+}
+
 TEST(ClassesTest, EveryWidthOfTheFullRangeIsExact) {
   Widths::Each([] {
     for (std::uint32_t classes = 1; classes <= 255; ++classes) ExpectExact(65536, classes);
