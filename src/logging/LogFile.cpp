@@ -259,7 +259,7 @@ void Open(std::string_view directory) {
   }
   log.directoryLength = directory.copy(log.directory, kLongestDirectory);
   if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
-    log.directory[log.directoryLength++] = '/';
+    log.directory[log.directoryLength++] = Platform::PathSeparator();
   }
   OpenFile();
   Write(Module::None, Level::Message, "========================================");

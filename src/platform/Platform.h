@@ -119,8 +119,12 @@ std::size_t ArgWord(std::uint32_t i, char* s, std::size_t cap);
 // The number of processors the process may run on (its affinity), at least 1.
 std::uint32_t ProcessorCount();
 
+// What joins a directory and a name: '\\' on Windows, whose long names
+// (\\?\C:\dir) take no other, '/' elsewhere.
+char PathSeparator();
+
 // The absolute path of the current directory, cut to cap - 1 characters,
-// always NUL-terminated.
+// always NUL-terminated. Names are UTF-8 on every system.
 void CurrentDirectory(char* s, std::size_t cap);
 
 }  // namespace Platform

@@ -31,7 +31,17 @@ TEST_F(LogFile, ADirectoryOfItsOwnHoldsTheLogAndNothingElse) {
   r = Child::Program({"-n", "10", "--log", "missing"}, dir);
   EXPECT_EQ(r.status, 255);
   EXPECT_TRUE(r.out.starts_with("\r\n#RTS: unhandled exception #")) << r.out;
+#ifdef _WIN32
+  EXPECT_NE(r.out.find("create missing\\dicer.log: "), std::string::npos) << r.out;
+  // A long name of the system's own (\\?\C:\dir) takes no '/', which
+  // is why the directory and the name are joined with the system's
+  // separator.
+  r = Child::Program({"-n", "10", "--log", "\\\\?\\" + dir + "\\logs"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Lines(Child::ReadFile(Path("logs/dicer.log"))).back().text, "DoneModule rc 0");
+#else
   EXPECT_NE(r.out.find("create missing/dicer.log: "), std::string::npos) << r.out;
+#endif
 }
 
 TEST_F(LogFile, NormalRunLogsStartUpDisplayAndEnd) {

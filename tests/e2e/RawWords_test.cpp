@@ -150,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Started{{"--skip", "1099511627776"}, {18030, 53159, 31872, 56827, 359}},
                       Started{{"--skip", "18446744073709551615"}, {21949, 1552, 16400}}));
 
+// A name in any script: UTF-8 in the program, the system's own form
+// outside it (UTF-16 on Windows), in its lines as given.
+TEST_F(WordsRun, ANameInAnyScriptIsUsed) {
+  const std::string name = "\xe6\x97\xa5\xe6\x9c\xac.bin";  // Japan, in Japanese
+  std::ofstream(
+      std::filesystem::path(dir) / std::filesystem::path(std::u8string(name.begin(), name.end())),
+      std::ios::binary)
+      << Emitted(10);
+  Child::Outcome r = Child::Program({"--verify", name}, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, 10\r\n");
+  EXPECT_EQ(r.status, 0);
+  r = Child::Program({"--verify", "x" + name}, dir);
+  EXPECT_EQ(r.err, "verify: cannot open x" + name + ": " + kMissing + "\r\n");
+}
+
 // Text is the numbers as they are written, without leading zeros, one a
 // line: every word of a long stream, values of every length among them,
 // against the same stream's raw words.

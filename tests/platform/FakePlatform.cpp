@@ -262,6 +262,8 @@ StreamKind KindOf(File) { return StreamKind::Other; }
 
 bool SameFile(File a, File b) { return a == b; }
 
+char PathSeparator() { return '/'; }
+
 bool FileExists(const char* name, std::size_t len) {
   return std::filesystem::exists(Fake::Name(name, len));
 }

@@ -114,6 +114,16 @@ DWORD_PTR OneProcessor() {
   return process & (~process + 1);
 }
 
+// A UTF-8 text as the system's UTF-16, as the program takes its command
+// line: every name a test gives reaches it whole.
+std::wstring Wide(const std::string& s) {
+  std::wstring w(s.size() + 1, L'\0');
+  int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(),
+                                static_cast<int>(w.size()));
+  w.resize(static_cast<std::size_t>(n));
+  return w;
+}
+
 // Starts the command line; an affinity other than 0 holds the process to
 // those processors from its first instruction on.
 Running Launch(const std::vector<std::string>& words, const std::string& dir,
@@ -126,16 +136,17 @@ Running Launch(const std::vector<std::string>& words, const std::string& dir,
     if (!::CreatePipe(&read[k], &write[k], &inherit, 0)) std::abort();
     ::SetHandleInformation(read[k], HANDLE_FLAG_INHERIT, 0);
   }
-  STARTUPINFOA si{};
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = input;
   si.hStdOutput = write[0];
   si.hStdError = write[1];
-  std::string line = CommandLineOf(words);
+  std::wstring line = Wide(CommandLineOf(words));
+  std::wstring in = Wide(dir);
   PROCESS_INFORMATION pi{};
   DWORD flags = affinity != 0 ? CREATE_SUSPENDED : 0;
-  if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, dir.c_str(),
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, in.c_str(),
                         &si, &pi)) {
     std::abort();
   }

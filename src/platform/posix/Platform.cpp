@@ -498,6 +498,8 @@ std::uint32_t ProcessorCount() {
   return n > 0 ? static_cast<std::uint32_t>(n) : 1;
 }
 
+char PathSeparator() { return '/'; }
+
 void CurrentDirectory(char* s, std::size_t cap) {
   if (cap == 0) return;
   char path[PATH_MAX + 1];

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/CommandLine.h"
 #include "platform/Platform.h"
@@ -26,7 +27,8 @@ constexpr std::size_t kLongest = 32768;
 // Process-wide, as the process has one command line, split at its start and
 // read from any thread: its text, its words and the program file's path.
 struct Arguments {
-  char text[kLongest + 1];
+  char line[3 * kLongest];  // the command line in UTF-8
+  char text[3 * kLongest + 1];
   const char* words[kLongest / 2 + 1];
   std::size_t count = 0;
   char programPath[kLongest];
@@ -36,17 +38,35 @@ Arguments arguments;
 // events, installed once.
 ConsoleEventHandler eventHandler = nullptr;
 
-// Names passed with their length; the system wants them NUL-terminated.
+// Texts are UTF-8 inside the program and UTF-16 to the system, so that
+// any name the system can hold can be used. A name comes with its length;
+// the system wants it NUL-terminated. Bytes that are no UTF-8 become
+// U+FFFD, a name the system then does not find.
 struct Name {
-  char s[MAX_PATH + 1];
+  wchar_t s[kLongest];
 };
 
 Name Terminated(const char* name, std::size_t len) {
   Name n;
-  len = std::min<std::size_t>(len, MAX_PATH);
-  std::memcpy(n.s, name, len);
-  n.s[len] = '\0';
+  int wide = len == 0 ? 0
+                      : ::MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(len), n.s,
+                                              static_cast<int>(kLongest - 1));
+  n.s[wide] = L'\0';
   return n;
+}
+
+// A text of the system's in UTF-8, NUL-terminated, cut to as many of its
+// characters as fit cap - 1 bytes (the system converts all or nothing).
+void Narrow(const wchar_t* text, char* s, std::size_t cap) {
+  int length = static_cast<int>(std::wcslen(text));
+  int room = static_cast<int>(cap - 1);
+  for (int n = std::min(length, room); n >= 0; --n) {
+    int bytes = n == 0 ? 0 : ::WideCharToMultiByte(CP_UTF8, 0, text, n, s, room, nullptr, nullptr);
+    if (bytes > 0 || n == 0) {
+      s[bytes] = '\0';
+      return;
+    }
+  }
 }
 
 HANDLE Handle(File f) { return reinterpret_cast<HANDLE>(f); }
@@ -127,10 +147,13 @@ BOOL WINAPI OnCtrlEvent(DWORD type) {
 // and word 0 is the program file's full path.
 void Start(int, char**) {
   Arguments& a = arguments;
-  a.count = CommandLine::Split(::GetCommandLineA(), a.text, sizeof a.text, a.words,
+  Narrow(::GetCommandLineW(), a.line, sizeof a.line);
+  a.count = CommandLine::Split(a.line, a.text, sizeof a.text, a.words,
                                sizeof a.words / sizeof a.words[0]);
-  DWORD n = ::GetModuleFileNameA(nullptr, a.programPath, sizeof a.programPath);
-  if (n == 0 || n >= sizeof a.programPath) {
+  static wchar_t program[kLongest];
+  DWORD n = ::GetModuleFileNameW(nullptr, program, kLongest);
+  if (n > 0 && n < kLongest) Narrow(program, a.programPath, sizeof a.programPath);
+  if (n == 0 || n >= kLongest) {
     CommandLine::CopyCut(a.count > 0 ? a.words[0] : "", a.programPath, sizeof a.programPath - 1);
     a.programPath[sizeof a.programPath - 1] = '\0';
   }
@@ -186,14 +209,14 @@ bool SameFile(File a, File b) {
 }
 
 bool FileExists(const char* name, std::size_t len) {
-  return ::GetFileAttributesA(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
+  return ::GetFileAttributesW(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Append-only access: every write goes to the end of the file, whoever
 // else appends. Shared for reading, writing and deleting, so that other
 // runs can open, append and rotate it while it is open here.
 int FileOpenAppend(const char* name, std::size_t len, File& f) {
-  HANDLE h = ::CreateFileA(Terminated(name, len).s, GENERIC_READ | FILE_APPEND_DATA,
+  HANDLE h = ::CreateFileW(Terminated(name, len).s, GENERIC_READ | FILE_APPEND_DATA,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   f = Of(h);
@@ -225,7 +248,7 @@ int FileUnlock(File f) {
 }
 
 bool FileIsNamed(File f, const char* name, std::size_t len) {
-  HANDLE named = ::CreateFileA(Terminated(name, len).s, 0,
+  HANDLE named = ::CreateFileW(Terminated(name, len).s, 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
@@ -237,7 +260,7 @@ bool FileIsNamed(File f, const char* name, std::size_t len) {
 // Shared for reading, writing and deleting, so that the program holds up
 // no writer of the file.
 int FileOpenRead(const char* name, std::size_t len, File& f) {
-  HANDLE h = ::CreateFileA(Terminated(name, len).s, GENERIC_READ,
+  HANDLE h = ::CreateFileW(Terminated(name, len).s, GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   f = Of(h);
@@ -310,11 +333,11 @@ int FileTruncate(File f, std::uint64_t length) {
 int FileClose(File f) { return Result(::CloseHandle(Handle(f))); }
 
 int FileErase(const char* name, std::size_t len) {
-  return Result(::DeleteFileA(Terminated(name, len).s));
+  return Result(::DeleteFileW(Terminated(name, len).s));
 }
 
 int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen) {
-  return Result(::MoveFileExA(Terminated(from, fromLen).s, Terminated(to, toLen).s, 0));
+  return Result(::MoveFileExW(Terminated(from, fromLen).s, Terminated(to, toLen).s, 0));
 }
 
 // The system's own text, without the line end it comes with.
@@ -375,14 +398,15 @@ std::uint32_t ProcessorCount() {
   return n > 0 ? static_cast<std::uint32_t>(n) : 1;
 }
 
+char PathSeparator() { return '\\'; }
+
 // The drive and the directory, as in C:\Users\me.
 void CurrentDirectory(char* s, std::size_t cap) {
   if (cap == 0) return;
-  char path[kLongest];
-  DWORD n = ::GetCurrentDirectoryA(sizeof path, path);
-  if (n == 0 || n >= sizeof path) path[0] = '\0';
-  CommandLine::CopyCut(path, s, cap - 1);
-  s[cap - 1] = '\0';
+  wchar_t path[kLongest];
+  DWORD n = ::GetCurrentDirectoryW(kLongest, path);
+  if (n == 0 || n >= kLongest) path[0] = L'\0';
+  Narrow(path, s, cap);
 }
 
 }  // namespace Platform
