@@ -107,6 +107,13 @@ printf '8683\n32068\n54x8\n' > out.txt
 out=$("$dicer" --verify out.txt --words text 2>&1 > /dev/null || true)
 grep -qxF "verify: out.txt line 3: '54x8' is not a number from 0 to 65535"$'\r' <<< "$out" ||
   fail "a malformed text line gives another message"
+# The exit statuses the table states beyond the obvious.
+says "$readme_text" 'with `--input F -n 0`, which reads no word, whatever F holds'
+printf 'odd' > odd.bin
+"$dicer" --input odd.bin -n 0 > /dev/null || fail "--input F -n 0 ends with $?"
+says "$readme_text" 'with `--emit`, also when the reader stopped reading, of an endless stream or before the N words of `-n N`'
+"$dicer" --emit -n 10000000 2> /dev/null | head -c 10 > /dev/null
+[ "${PIPESTATUS[0]}" = 0 ] || fail "--emit -n N whose reader stops early ends with ${PIPESTATUS[0]}"
 if command -v ent > /dev/null; then
   says "$readme_text" "dicer --emit -n 1000000 | ent # ent over 2000000 bytes: chi square 214.05"
   "$dicer" --emit -n 1000000 2> /dev/null | ent | grep -qF "Chi square distribution for 2000000 samples is 214.05" ||
