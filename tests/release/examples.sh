@@ -74,6 +74,9 @@ grep -qxF -- "  2  1971604  3855  1973760.0  -0.001092"$'\r' default.txt || fail
 says "$readme_text" 'The default run'"'"'s statistic is 13.853 (p = 0.677487); with `-n 4294967295` it is 19.522 (p = 0.299395).'
 "$dicer" -s -n 4294967295 | grep -qF "chi-square 19.522, 17 degrees of freedom, p = 0.299395" ||
   fail "-s -n 4294967295 gives another verdict"
+says "$readme_text" '`chi-square 546.149, 508 degrees of freedom, p = 0.117234, for 16-bit words mod 509` (`-r 509 -c 255`)'
+"$dicer" -s -r 509 -c 255 | grep -qxF "chi-square 546.149, 508 degrees of freedom, p = 0.117234, for 16-bit words mod 509"$'\r' ||
+  fail "-s -r 509 -c 255 gives another verdict"
 says "$readme_text" 'dicer -s --format json | jq .verdict.pValue # 0.6774868717666451'
 p=$("$dicer" -s --format json 2> /dev/null | python3 -c 'import json, sys; print(json.load(sys.stdin)["verdict"]["pValue"])')
 [ "$p" = 0.6774868717666451 ] || fail "--format json gives the p-value $p"
