@@ -94,7 +94,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
                                   : v == "text" || v == "csv" || v == "json";
       if (!known) return Outcome::InvalidValue;
       wordsGiven = wordsGiven || w == "--words";
-      formatGiven = formatGiven || (w == "--format" && v != "text");
+      if (w == "--format") formatGiven = v != "text";  // the last one holds
     } else if (w == "--log") {
       if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingDirectoryName;
       d.logDirectory = words[++i];
