@@ -110,6 +110,15 @@ printf '8683\n32068\n54x8\n' > out.txt
 out=$("$dicer" --verify out.txt --words text 2>&1 > /dev/null || true)
 grep -qxF "verify: out.txt line 3: '54x8' is not a number from 0 to 65535"$'\r' <<< "$out" ||
   fail "a malformed text line gives another message"
+# The display's lines: eleven, and one for each option of the seven that
+# add one, of which a verification takes six.
+says "$readme_text" "so at most seventeen, with \`--verify\`, which takes all but \`-s\`"
+printf '\xeb\x21' > one.bin
+mkdir -p logs
+lines=$("$dicer" -v --verify one.bin --seed 12345 --skip 0 --words u16le --format csv --log logs 2>&1 |
+  grep -c "M Config")
+[ "$lines" = 17 ] || fail "the display of a verification with every option has $lines lines"
+
 # The exit statuses the table states beyond the obvious.
 says "$readme_text" 'with `--input F -n 0`, which reads no word, whatever F holds'
 printf 'odd' > odd.bin

@@ -25,6 +25,18 @@ help_options=$("$build/dicer" --help | tr -d '\r' | grep -E '^ +-' |
 [ -n "$help_options" ] || fail "dicer --help names no option"
 [ "$page_options" = "$help_options" ] ||
   fail "the page's options and --help's differ: $(diff <(echo "$page_options") <(echo "$help_options") | tr '\n' ' ')"
+# Every message of a command line in error that the program prints, as
+# the parser's switch names them (and the three of the modes), is on the
+# page: in its source, which the rendering may hyphenate.
+messages=$(grep -oE 'Error\("[^"]+"' "$source/src/config/Configuration.cpp" | sed 's/^Error("//; s/"$//')
+[ -n "$messages" ] || fail "no message found in Configuration.cpp"
+flat=$(sed 's/\\-/-/g' "$page" | tr -s ' \n' ' ')
+while IFS= read -r message; do
+  grep -qF -- "$message" <<< "$flat" || fail "the page does not name the message \"$message\""
+done <<< "$messages"
+for mode in emit verify input; do
+  grep -qF -- "Invalid option with --$mode" <<< "$flat" || fail "the page does not name \"Invalid option with --$mode\""
+done
 # The README's table of options names every one of them too.
 table=$(grep -E '^\| `' "$source/README.md")
 for option in $help_options; do
