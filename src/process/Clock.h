@@ -1,14 +1,12 @@
 // Milliseconds since start-up, modulo 2^32, safe from any thread, and the
-// arithmetic of such ticks. On systems whose timer is coarse by default
-// (Windows) the fine period of 1 ms is held for the whole run.
+// arithmetic of such ticks.
 #pragma once
 
 #include <cstdint>
 
 namespace Clock {
 
-// Marks the start and holds the fine timer period; a closing step gives
-// the period back. A period that the system refuses ends the run.
+// Marks the start, from which every tick counts.
 void Start();
 
 std::uint32_t Ticks();

@@ -10,6 +10,7 @@
 #include "process/Console.h"
 #include "process/ConsoleEvents.h"
 #include "process/Exit.h"
+#include "process/FinePeriod.h"
 #include "testbed/ChiSquare.h"
 #include "testbed/Parallel.h"
 #include "testbed/RawWords.h"
@@ -255,6 +256,7 @@ LaggedFibonacci::State StartOf(const Options& o, const LaggedFibonacci::State& c
 // it.
 void Run() {
   Parsed parsed = Configuration::ReadEarly();
+  FinePeriod::Hold();
   Clock::Start();
   LogFile::Open(parsed.options.logDirectory);
   ConsoleEvents::Watch();

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "logging/LogFile.h"
 #include "platform/FakePlatform.h"
-#include "process/Exit.h"
 #include "support/Child.h"
 
 namespace {
@@ -33,35 +31,6 @@ TEST_F(ClockTest, CountsElapsedMillisecondsAcrossTheCounterWrap) {
       },
       dir);
   EXPECT_EQ(r.out, "0 0 15 32 2147483680 32 35 ");
-}
-
-TEST_F(ClockTest, ARefusedPeriodStopsStartUp) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::Fail(Fake::Call::BeginFinePeriod);
-        Clock::Start();
-        Fake::Out() += "went on";
-      },
-      dir);
-  EXPECT_EQ(r.err, "MMSys: timeBeginPeriod failed\r\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.status, 255);
-}
-
-TEST_F(ClockTest, APeriodNotGivenBackEndsWith9AfterTheLogClosed) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Clock::Start();
-        LogFile::Open();
-        Fake::Fail(Fake::Call::EndFinePeriod);
-        Exit::SetReturnCode(0);
-        Exit::Stop();
-      },
-      dir);
-  EXPECT_EQ(r.err, "MMSys: timeEndPeriod failed\r\n");
-  EXPECT_EQ(r.status, 9);
-  std::string log = Child::ReadFile(Path("dicer.log"));
-  EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 0\r\n")) << log;
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+// The fine timer period of 1 ms, held for the whole run, so that ticks and
+// waits are exact to the millisecond on systems whose timer is coarse by
+// default (Windows).
+#pragma once
+
+namespace FinePeriod {
+
+// Holds the period, and adds the closing step that gives it back: a period
+// that the system does not take back makes the end fail (status 9). A
+// period that the system refuses ends the run.
+void Hold();
+
+}  // namespace FinePeriod

@@ -1,0 +1,45 @@
+#include "process/FinePeriod.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "logging/LogFile.h"
+#include "platform/FakePlatform.h"
+#include "process/Exit.h"
+#include "support/Child.h"
+
+namespace {
+
+class FinePeriodTest : public Child::InTempDir {};
+
+TEST_F(FinePeriodTest, ARefusedPeriodStopsStartUp) {
+  Child::Outcome r = Child::Run(
+      [] {
+        Fake::Fail(Fake::Call::BeginFinePeriod);
+        FinePeriod::Hold();
+        Fake::Out() += "went on";
+      },
+      dir);
+  EXPECT_EQ(r.err, "MMSys: timeBeginPeriod failed\r\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(FinePeriodTest, APeriodNotGivenBackEndsWith9AfterTheLogClosed) {
+  Child::Outcome r = Child::Run(
+      [] {
+        FinePeriod::Hold();
+        LogFile::Open();
+        Fake::Fail(Fake::Call::EndFinePeriod);
+        Exit::SetReturnCode(0);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.err, "MMSys: timeEndPeriod failed\r\n");
+  EXPECT_EQ(r.status, 9);
+  std::string log = Child::ReadFile(Path("dicer.log"));
+  EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 0\r\n")) << log;
+}
+
+}  // namespace
