@@ -30,6 +30,20 @@ constexpr int kLockHeldElsewhere = 4097;
 // The signal-waiting thread runs the exit sequence, which needs little.
 constexpr std::size_t kEventThreadStack = 256 * 1024;
 
+// A file's descriptor: every handle of this layer is one.
+int Fd(File f) { return static_cast<int>(f); }
+
+// Calls again while a signal interrupts the call: its first result that
+// no signal cut short.
+template <typename Call>
+auto Retried(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 // Process-wide, as the process has one command line, set at its start and
 // read from any thread: its words and the program file's path.
 struct Arguments {
@@ -73,17 +87,14 @@ void OpenMissingStandardStreams() {
 
 int RefuseIrregular(File f) {
   struct stat st;
-  if (::fstat(f, &st) != 0) return errno;
+  if (::fstat(Fd(f), &st) != 0) return errno;
   return S_ISREG(st.st_mode) ? 0 : kNotRegularFile;
 }
 
 int WriteAll(int fd, const char* s, std::size_t n, std::size_t& taken) {
   for (taken = 0; taken < n;) {
-    ssize_t w = ::write(fd, s + taken, n - taken);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
+    ssize_t w = Retried([&] { return ::write(fd, s + taken, n - taken); });
+    if (w < 0) return errno;
     taken += static_cast<std::size_t>(w);
   }
   return 0;
@@ -252,10 +263,8 @@ namespace {
 bool Writable(int fd, std::uint32_t waitMs) {
   if (waitMs == kWaitForever) return true;
   pollfd p{fd, POLLOUT, 0};
-  int ready;
-  do {
-    ready = ::poll(&p, 1, static_cast<int>(std::min<std::uint32_t>(waitMs, INT_MAX)));
-  } while (ready < 0 && errno == EINTR);
+  int ready = Retried(
+      [&] { return ::poll(&p, 1, static_cast<int>(std::min<std::uint32_t>(waitMs, INT_MAX))); });
   return ready != 0;
 }
 
@@ -264,14 +273,13 @@ bool Writable(int fd, std::uint32_t waitMs) {
 // A pipe that polls writable has room for a whole page, so a line goes out
 // at once; a write that meets no room blocks only where no bound is set.
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs) {
-  int fd = static_cast<int>(stream);
+  int fd = Fd(stream);
   while (n > 0) {
     if (!Writable(fd, waitMs)) return 0;
+    // Interrupted, it looks for room again, so that the bound holds.
     ssize_t w = ::write(fd, s, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno == EPIPE ? 0 : errno;
-    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) return errno == EPIPE ? 0 : errno;
     s += w;
     n -= static_cast<std::size_t>(w);
   }
@@ -279,14 +287,14 @@ int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t waitMs
 }
 
 int StreamWrite(File stream, const char* s, std::size_t n, std::size_t& taken) {
-  int error = WriteAll(static_cast<int>(stream), s, n, taken);
+  int error = WriteAll(Fd(stream), s, n, taken);
   return error == EPIPE ? kReaderGone : error;
 }
 
 StreamKind KindOf(File stream) {
-  if (::isatty(static_cast<int>(stream))) return StreamKind::Terminal;
+  if (::isatty(Fd(stream))) return StreamKind::Terminal;
   struct stat st;
-  if (::fstat(static_cast<int>(stream), &st) != 0) return StreamKind::Other;
+  if (::fstat(Fd(stream), &st) != 0) return StreamKind::Other;
   return S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? StreamKind::Pipe : StreamKind::Other;
 }
 
@@ -305,13 +313,11 @@ bool FileExists(const char* name, std::size_t len) {
 // open; it is refused right after.
 int FileOpenAppend(const char* name, std::size_t len, File& f) {
   int flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-  do {
-    f = ::open(Terminated(name, len).s, flags, 0666);
-  } while (f < 0 && errno == EINTR);
+  f = Retried([&] { return ::open(Terminated(name, len).s, flags, 0666); });
   if (f < 0) return errno;
   int refused = RefuseIrregular(f);
   if (refused != 0) {
-    ::close(f);
+    ::close(Fd(f));
     f = NoFile();
   }
   return refused;
@@ -323,7 +329,7 @@ int FileLock(File f, std::uint32_t waitMs) {
   std::uint32_t start = MonotonicMs();
   long pause = 50'000;
   for (;;) {
-    if (::flock(f, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (::flock(Fd(f), LOCK_EX | LOCK_NB) == 0) return 0;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
     if (MonotonicMs() - start >= waitMs) return kLockHeldElsewhere;
     timespec t{0, pause};
@@ -332,19 +338,16 @@ int FileLock(File f, std::uint32_t waitMs) {
   }
 }
 
-int FileUnlock(File f) { return Result(::flock(f, LOCK_UN)); }
+int FileUnlock(File f) { return Result(::flock(Fd(f), LOCK_UN)); }
 
 bool FileIsNamed(File f, const char* name, std::size_t len) {
   struct stat held, named;
-  return ::fstat(f, &held) == 0 && ::stat(Terminated(name, len).s, &named) == 0 &&
+  return ::fstat(Fd(f), &held) == 0 && ::stat(Terminated(name, len).s, &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
-  ssize_t r;
-  do {
-    r = ::pread(f, s, n, static_cast<off_t>(pos));
-  } while (r < 0 && errno == EINTR);
+  ssize_t r = Retried([&] { return ::pread(Fd(f), s, n, static_cast<off_t>(pos)); });
   if (r < 0) return errno;
   got = static_cast<std::size_t>(r);
   return 0;
@@ -352,17 +355,12 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
 
 // A FIFO's open waits for its writer, as every reader's does.
 int FileOpenRead(const char* name, std::size_t len, File& f) {
-  do {
-    f = ::open(Terminated(name, len).s, O_RDONLY | O_CLOEXEC);
-  } while (f < 0 && errno == EINTR);
+  f = Retried([&] { return ::open(Terminated(name, len).s, O_RDONLY | O_CLOEXEC); });
   return f < 0 ? errno : 0;
 }
 
 int FileRead(File f, char* s, std::size_t n, std::size_t& got) {
-  ssize_t r;
-  do {
-    r = ::read(static_cast<int>(f), s, n);
-  } while (r < 0 && errno == EINTR);
+  ssize_t r = Retried([&] { return ::read(Fd(f), s, n); });
   if (r < 0) return errno;
   got = static_cast<std::size_t>(r);
   return 0;
@@ -370,39 +368,36 @@ int FileRead(File f, char* s, std::size_t n, std::size_t& got) {
 
 bool FileIsRegular(File f) {
   struct stat st;
-  return ::fstat(static_cast<int>(f), &st) == 0 && S_ISREG(st.st_mode);
+  return ::fstat(Fd(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int FileWrite(File f, const char* s, std::size_t n) {
   std::size_t taken;
-  return WriteAll(static_cast<int>(f), s, n, taken);
+  return WriteAll(Fd(f), s, n, taken);
 }
 
 int FileLength(File f, std::uint64_t& length) {
   struct stat st;
-  if (::fstat(f, &st) != 0) return errno;
+  if (::fstat(Fd(f), &st) != 0) return errno;
   length = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
 int FileLengthLeft(File f, std::uint64_t& left) {
   struct stat st;
-  if (::fstat(static_cast<int>(f), &st) != 0) return errno;
-  off_t at = ::lseek(static_cast<int>(f), 0, SEEK_CUR);
+  if (::fstat(Fd(f), &st) != 0) return errno;
+  off_t at = ::lseek(Fd(f), 0, SEEK_CUR);
   if (at < 0) return errno;
   left = st.st_size > at ? static_cast<std::uint64_t>(st.st_size - at) : 0;
   return 0;
 }
 
 int FileTruncate(File f, std::uint64_t length) {
-  int done;
-  do {
-    done = ::ftruncate(static_cast<int>(f), static_cast<off_t>(length));
-  } while (done != 0 && errno == EINTR);
+  int done = Retried([&] { return ::ftruncate(Fd(f), static_cast<off_t>(length)); });
   return done == 0 ? 0 : errno;
 }
 
-int FileClose(File f) { return Result(::close(f)); }
+int FileClose(File f) { return Result(::close(Fd(f))); }
 
 int FileErase(const char* name, std::size_t len) {
   return Result(::unlink(Terminated(name, len).s));
