@@ -9,7 +9,7 @@
 
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
-#include "testbed/TestBed.h"
+#include "run/TestBed.h"
 #include "vector/Vector.h"
 
 namespace {

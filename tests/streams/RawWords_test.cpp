@@ -1,4 +1,4 @@
-#include "testbed/RawWords.h"
+#include "streams/RawWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "testbed/RawWords.h"
+#include "streams/RawWords.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "process/Exit.h"
-#include "testbed/WordInput.h"
+#include "streams/WordInput.h"
 #include "text/Line.h"
 
 namespace RawWords {

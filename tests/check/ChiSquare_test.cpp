@@ -1,4 +1,4 @@
-#include "testbed/ChiSquare.h"
+#include "check/ChiSquare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "testbed/WordInput.h"
+#include "streams/WordInput.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,7 +1,7 @@
 // The process entry.
 #include "platform/Platform.h"
 #include "process/Exit.h"
-#include "testbed/TestBed.h"
+#include "run/TestBed.h"
 
 int main(int argc, char** argv) {
   Platform::Start(argc, argv);

@@ -1,4 +1,4 @@
-#include "testbed/Results.h"
+#include "report/Results.h"
 
 #include <cassert>
 #include <charconv>

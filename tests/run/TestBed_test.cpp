@@ -1,4 +1,4 @@
-#include "testbed/TestBed.h"
+#include "run/TestBed.h"
 
 #include <gtest/gtest.h>
 

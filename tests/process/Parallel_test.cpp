@@ -1,4 +1,4 @@
-#include "testbed/Parallel.h"
+#include "process/Parallel.h"
 
 #include <gtest/gtest.h>
 

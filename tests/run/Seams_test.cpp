@@ -6,8 +6,8 @@
 
 #include "generators/Jump.h"
 #include "platform/FakePlatform.h"
+#include "run/TestBed.h"
 #include "support/Child.h"
-#include "testbed/TestBed.h"
 
 namespace Jump {
 

@@ -1,4 +1,4 @@
-#include "testbed/Classes.h"
+#include "check/Classes.h"
 
 #include <algorithm>
 #include <cassert>

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "check/Classes.h"
 #include "config/Options.h"
 #include "platform/Platform.h"
-#include "testbed/Classes.h"
 
 // Turns words between the machine's byte order and the format's, both
 // ways: nothing to do where they are the same.

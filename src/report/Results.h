@@ -10,7 +10,7 @@
 #include <span>
 
 #include "config/Options.h"
-#include "testbed/RawWords.h"
+#include "streams/RawWords.h"
 
 namespace Results {
 

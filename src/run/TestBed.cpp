@@ -1,9 +1,10 @@
-#include "testbed/TestBed.h"
+#include "run/TestBed.h"
 
 #include <algorithm>
 #include <cassert>
 #include <optional>
 
+#include "check/ChiSquare.h"
 #include "config/Configuration.h"
 #include "logging/LogFile.h"
 #include "process/Clock.h"
@@ -11,11 +12,10 @@
 #include "process/ConsoleEvents.h"
 #include "process/Exit.h"
 #include "process/FinePeriod.h"
-#include "testbed/ChiSquare.h"
-#include "testbed/Parallel.h"
-#include "testbed/RawWords.h"
-#include "testbed/Results.h"
-#include "testbed/WordInput.h"
+#include "process/Parallel.h"
+#include "report/Results.h"
+#include "streams/RawWords.h"
+#include "streams/WordInput.h"
 #include "text/Line.h"
 #include "vector/Vector.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "check/Classes.h"
 #include "config/Options.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
-#include "testbed/Classes.h"
-#include "testbed/Results.h"
+#include "report/Results.h"
 
 namespace TestBed {
 
