@@ -176,7 +176,7 @@ void Show(const Options& o) {
   if (o.mode == Mode::Input) d.Text("inp", o.file);
   if (o.seed) d.Number("sed", *o.seed);
   if (o.skipGiven) d.Number("skp", o.skip);
-  if (o.wordsGiven) d.Text("wrd", NameOf(o.words));
+  if (o.wordsGiven) d.Text("wrd", Words::NameOf(o.words));
   if (o.format != ResultFormat::Text) d.Text("fmt", NameOf(o.format));
   if (!o.logDirectory.empty()) d.Text("log", o.logDirectory);
 }

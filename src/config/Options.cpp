@@ -1,6 +1,7 @@
 #include "config/Options.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -108,7 +109,7 @@ Outcome Refused(const Unused& u, Parsed& p) {
   return Outcome::Ok;
 }
 
-// A name from a short list, for --words and --format.
+// A name from a short list, for --format.
 template <typename T, std::size_t N>
 bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[N], T& x) {
   for (const auto& [name, value] : names) {
@@ -122,8 +123,6 @@ bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[
 
 constexpr std::pair<std::string_view, Mode> kModes[] = {
     {"check", Mode::Check}, {"emit", Mode::Emit}, {"verify", Mode::Verify}, {"input", Mode::Input}};
-constexpr std::pair<std::string_view, WordFormat> kWordFormats[] = {
-    {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"text", WordFormat::Text}};
 constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
     {"text", ResultFormat::Text}, {"csv", ResultFormat::Csv}, {"json", ResultFormat::Json}};
 
@@ -147,7 +146,11 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
     u.Note(u.words, option);
     o.wordsGiven = true;
     args.Next();
-    if (!Named(args.word(), kWordFormats, o.words)) outcome = Outcome::InvalidValue;
+    if (std::optional<WordFormat> f = Words::Named(args.word())) {
+      o.words = *f;
+    } else {
+      outcome = Outcome::InvalidValue;
+    }
   } else if (IsLong(args, "format")) {
     args.Next();
     if (!Named(args.word(), kResultFormats, o.format)) outcome = Outcome::InvalidValue;
@@ -210,7 +213,6 @@ std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
 }  // namespace
 
 std::string_view NameOf(Mode m) { return NameIn(m, kModes); }
-std::string_view NameOf(WordFormat f) { return NameIn(f, kWordFormats); }
 std::string_view NameOf(ResultFormat f) { return NameIn(f, kResultFormats); }
 
 Parsed Parse(ArgScanner& args) {

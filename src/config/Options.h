@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/ArgScanner.h"
+#include "words/WordFormat.h"
 
 // What a run does after its self-tests.
 enum class Mode : std::uint8_t {
@@ -17,10 +18,6 @@ enum class Mode : std::uint8_t {
   Verify,  // --verify FILE: a file's words compared with the generator's
   Input,   // --input FILE: the check of a file's words
 };
-
-// How words are written and read: two bytes each, little- or big-endian,
-// or one unsigned decimal number a line.
-enum class WordFormat : std::uint8_t { U16le, U16be, Text };
 
 // How the run's results reach standard output.
 enum class ResultFormat : std::uint8_t { Text, Csv, Json };
@@ -71,10 +68,9 @@ struct Parsed {
   std::string stopped;  // short of Ok, the word that stopped the reading, if any
 };
 
-// The names that --words and --format take, and a mode's: "check",
-// "emit", "verify", "input".
+// The names that --format takes, and a mode's: "check", "emit", "verify",
+// "input". The word formats name themselves (Words::NameOf).
 std::string_view NameOf(Mode m);
-std::string_view NameOf(WordFormat f);
 std::string_view NameOf(ResultFormat f);
 
 // Reads the options from the scanner's next word on, without printing or

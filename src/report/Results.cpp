@@ -128,7 +128,7 @@ void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes)
     d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o));
   }
   if (o.mode != Mode::Check) {
-    d += ", \"words\": \"" + std::string(NameOf(o.words)) + "\", \"file\": " + Json(o.file);
+    d += ", \"words\": \"" + std::string(Words::NameOf(o.words)) + "\", \"file\": " + Json(o.file);
   }
   d += ", \"debug\": " + std::string(Boolean(o.debug)) + "},\r\n";
   Put(d);

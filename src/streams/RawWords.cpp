@@ -31,27 +31,13 @@ constexpr std::size_t kTextSlack = 2;
 // the reader would take for a word.
 constexpr std::size_t kTextPiece = 4096;
 
-// A pair of digits as two characters, the first in the low byte.
-std::uint64_t PairOf(unsigned v) {
-  return static_cast<std::uint64_t>('0' + v / 10) | static_cast<std::uint64_t>('0' + v % 10) << 8;
-}
-
-// The line of text of a word: its decimal digits and LF, the first
-// character in the low byte, and in the top byte the line's length.
-std::uint64_t LineOf(unsigned v) {
-  unsigned rest = v % 10000;
-  std::uint64_t line = static_cast<std::uint64_t>('0' + v / 10000) | PairOf(rest / 100) << 8 |
-                       PairOf(rest % 100) << 24 | std::uint64_t{'\n'} << 40;
-  unsigned lead = (v < 10) + (v < 100) + (v < 1000) + (v < 10000);
-  return line >> 8 * lead | static_cast<std::uint64_t>(6 - lead) << 56;
-}
-
 // The lines of all 65536 words, made once for a stream of text: a word
 // then takes one load and one store, where making its digits each time
 // takes several times as long.
 std::unique_ptr<std::uint64_t[]> Lines() {
   auto lines = Exit::NewArray<std::uint64_t>(65536, "the words to emit");
-  for (unsigned v = 0; v < 65536; ++v) lines[v] = LineOf(v);
+  for (unsigned v = 0; v < 65536; ++v)
+    lines[v] = Words::PackedLineOf(static_cast<std::uint16_t>(v));
   return lines;
 }
 
@@ -72,7 +58,7 @@ std::size_t AsText(const std::uint64_t* lines, const std::uint16_t* words, std::
 std::uint64_t WordsIn(std::string_view written, std::size_t taken, std::size_t n,
                       WordFormat format) {
   if (taken == written.size()) return n;
-  if (format != WordFormat::Text) return taken / 2;
+  if (!Words::IsText(format)) return taken / Words::kRawBytes;
   return static_cast<std::uint64_t>(std::count(written.begin(), written.begin() + taken, '\n'));
 }
 
@@ -120,7 +106,7 @@ Line<24> DrawOf(std::uint64_t skip, std::uint64_t k) {
 
 void Emit(const Options& o, LaggedFibonacci::State g) {
   const bool endless = !o.probesGiven;
-  const bool text = o.words == WordFormat::Text;
+  const bool text = Words::IsText(o.words);
   const Platform::StreamKind output = Platform::KindOf(Platform::StdOut());
   // Raw words would flood a terminal with bytes that upset it until it is
   // reset; text is for people too.
@@ -151,8 +137,8 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
     if (text) {
       bytes = {chars.get(), AsText(lines.get(), block.get(), n, chars.get())};
     } else {
-      InByteOrder(block.get(), n, o.words);
-      bytes = {reinterpret_cast<const char*>(block.get()), 2 * n};
+      Words::InByteOrder(block.get(), n, o.words);
+      bytes = {reinterpret_cast<const char*>(block.get()), Words::kRawBytes * n};
     }
     std::size_t taken = 0;
     int error = inPieces ? WriteLines(bytes, taken) : Console::WriteData(bytes, taken);

@@ -20,8 +20,6 @@ constexpr std::size_t kBuffer = 128 * 1024;
 constexpr std::size_t kLead = 16;
 // Words of text lines given at a time.
 constexpr std::size_t kNumbers = 16 * 1024;
-// The longest line that is a number: "65535" and CR.
-constexpr std::size_t kLongestNumber = 6;
 
 // The most of a file's name that a line shows: with the longest reason
 // the line stays within the console's and the log's lines.
@@ -44,8 +42,7 @@ std::string Shown(const std::string& file) {
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format)
     : mode_(mode), format_(format), name_(Shown(file)), owned_(file != "-") {
   buffer_ = Exit::NewArray<std::uint16_t>((kLead + kBuffer + 2) / 2, "the input buffer");
-  if (format == WordFormat::Text)
-    numbers_ = Exit::NewArray<std::uint16_t>(kNumbers, "the input buffer");
+  if (Words::IsText(format)) numbers_ = Exit::NewArray<std::uint16_t>(kNumbers, "the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {
     if (int error = Platform::FileOpenRead(file.data(), file.size(), file_)) Failed(error, "open");
@@ -108,57 +105,37 @@ bool WordInput::Ready() {
 }
 
 std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
-  if (format_ == WordFormat::Text) return NextOfText(max);
+  if (Words::IsText(format_)) return NextOfText(max);
   if (max == 0 || !Ready()) return {};
   assert(at_ % 2 == 0);
   std::size_t n = std::min(max, (end_ - at_) / 2);
   std::uint16_t* words = buffer_.get() + at_ / 2;
-  InByteOrder(words, n, format_);
+  Words::InByteOrder(words, n, format_);
   at_ += 2 * n;
   bytes_ += 2 * n;
   return {words, n};
 }
 
-namespace {
-
-// A line is a number up to 65535 as --emit writes it, one to five digits
-// with no leading zero, and a line end, LF or CR LF; the last line may
-// lack its line end.
-bool Number(const char* s, std::size_t length, std::uint16_t& word) {
-  if (length > 0 && length <= kLongestNumber && s[length - 1] == '\r') --length;
-  if (length == 0 || length > 5 || (length > 1 && s[0] == '0')) return false;
-  std::uint32_t value = 0;
-  for (std::size_t k = 0; k < length; ++k) {
-    std::uint32_t digit = static_cast<std::uint32_t>(s[k] - '0');
-    if (digit > 9) return false;
-    value = value * 10 + digit;
-  }
-  word = static_cast<std::uint16_t>(value);
-  return value <= 65535;
-}
-
-// Digits alone, more than one, the first a zero: a number, but not
-// written as a number is.
-bool LeadingZero(const char* s, std::size_t length) {
-  if (length > 0 && s[length - 1] == '\r') --length;
-  if (length < 2 || s[0] != '0') return false;
-  return std::all_of(s, s + length, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
 // Anything but a number ends the run with the line's number and what it
-// held: its first characters, and "..." where it held more or its end
-// was not seen (a line longer than any number is refused at once).
-void WordInput::Malformed(const char* s, std::size_t length, bool ended) const {
+// held: the characters held of it (all, or the first of a line carried
+// from read to read), of its length in all, and "..." where it held more
+// or its end was not seen (a line longer than any number is refused at
+// once).
+void WordInput::Malformed(std::string_view held, std::size_t length, bool ended) const {
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" line ").Number(words_ + 1).Add(": '");
-  if (ended && length > 0 && s[length - 1] == '\r') --length;  // the CR of CR LF
-  std::size_t shown = std::min(length, sizeof line_);
-  for (std::size_t k = 0; k < shown; ++k) line.Add(s[k] >= ' ' && s[k] < 0x7F ? s[k] : '?');
+  const bool whole = ended && held.size() == length;
+  if (whole && !held.empty() && held.back() == '\r') {  // the CR of CR LF
+    held.remove_suffix(1);
+    --length;
+  }
+  std::size_t shown = std::min(held.size(), sizeof line_);
+  for (std::size_t k = 0; k < shown; ++k) {
+    line.Add(held[k] >= ' ' && held[k] < 0x7F ? held[k] : '?');
+  }
   if (length > shown || !ended) line.Add("...");
   line.Add('\'');
-  bool zero = ended && LeadingZero(s, length);
+  bool zero = whole && Words::HasLeadingZero(held);
   Refuse(line.Add(zero ? " has a leading zero" : " is not a number from 0 to 65535").View());
 }
 
@@ -166,9 +143,14 @@ void WordInput::Malformed(const char* s, std::size_t length, bool ended) const {
 void WordInput::TooLong(const char* s, std::size_t available) const {
   std::size_t seen = std::min(available, sizeof line_ + 1);
   const char* lf = static_cast<const char*>(std::memchr(s, '\n', seen));
-  if (lf != nullptr) Malformed(s, static_cast<std::size_t>(lf - s), true);
-  Malformed(s, seen, false);
+  if (lf != nullptr) {
+    std::size_t length = static_cast<std::size_t>(lf - s);
+    Malformed({s, length}, length, true);
+  }
+  Malformed({s, seen}, seen, false);
 }
+
+std::string_view WordInput::Carried() const { return {line_, std::min(lineLength_, sizeof line_)}; }
 
 // A line's start kept from one read to the next.
 void WordInput::Carry(const char* s, std::size_t length) {
@@ -179,7 +161,9 @@ void WordInput::Carry(const char* s, std::size_t length) {
 
 // The line kept, when it is whole.
 void WordInput::EndCarried(std::size_t& n) {
-  if (!Number(line_, lineLength_, numbers_[n])) Malformed(line_, lineLength_, true);
+  std::optional<std::uint16_t> word = Words::WordOfLine(Carried());
+  if (!word) Malformed(Carried(), lineLength_, true);
+  numbers_[n] = *word;
   ++n;
   ++words_;
   lineLength_ = 0;
@@ -207,8 +191,8 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       at_ += length + (lf != nullptr);
       if (lf != nullptr) {
         EndCarried(n);
-      } else if (lineLength_ > kLongestNumber) {
-        Malformed(line_, lineLength_, false);
+      } else if (lineLength_ > Words::kLongestLine) {
+        Malformed(Carried(), lineLength_, false);
       }
       continue;
     }
@@ -219,9 +203,9 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
     while (n + taken < max) {
       std::size_t left = static_cast<std::size_t>(end - at);
       const char* lf =
-          static_cast<const char*>(std::memchr(at, '\n', std::min(left, kLongestNumber + 1)));
+          static_cast<const char*>(std::memchr(at, '\n', std::min(left, Words::kLongestLine + 1)));
       if (lf == nullptr) {
-        if (left > kLongestNumber) {
+        if (left > Words::kLongestLine) {
           words_ += taken;
           TooLong(at, left);
         }
@@ -230,10 +214,12 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
         break;
       }
       std::size_t length = static_cast<std::size_t>(lf - at);
-      if (!Number(at, length, words[n + taken])) {
+      std::optional<std::uint16_t> word = Words::WordOfLine({at, length});
+      if (!word) {
         words_ += taken;
-        Malformed(at, length, true);
+        Malformed({at, length}, length, true);
       }
+      words[n + taken] = *word;
       ++taken;
       at = lf + 1;
     }

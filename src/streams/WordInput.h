@@ -6,7 +6,6 @@
 // number from 0 to 65535, a file that shrank while it was read.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,16 +16,7 @@
 #include "check/Classes.h"
 #include "config/Options.h"
 #include "platform/Platform.h"
-
-// Turns words between the machine's byte order and the format's, both
-// ways: nothing to do where they are the same.
-inline void InByteOrder(std::uint16_t* words, std::size_t n, WordFormat format) {
-  bool big = format == WordFormat::U16be;
-  if (big == (std::endian::native == std::endian::big)) return;
-  for (std::size_t k = 0; k < n; ++k) {
-    words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
-  }
-}
+#include "words/WordFormat.h"
 
 class WordInput : public Classes::WordSource {
  public:
@@ -42,12 +32,14 @@ class WordInput : public Classes::WordSource {
   std::span<const std::uint16_t> Next(std::size_t max) override;
 
   // The words read so far.
-  std::uint64_t Words() const { return format_ == WordFormat::Text ? words_ : bytes_ / 2; }
+  std::uint64_t Words() const {
+    return Words::IsText(format_) ? words_ : bytes_ / Words::kRawBytes;
+  }
   // The whole words that a regular file's length held when it was opened;
   // nothing is known of a pipe's.
   std::optional<std::uint64_t> LengthInWords() const {
-    if (!regular_ || format_ == WordFormat::Text) return std::nullopt;
-    return size_ / 2;
+    if (!regular_ || Words::IsText(format_)) return std::nullopt;
+    return size_ / Words::kRawBytes;
   }
   // The file's name as the lines name it: "standard input" for "-", and
   // a name too long for a line shortened in its middle.
@@ -66,9 +58,11 @@ class WordInput : public Classes::WordSource {
   void CheckWhole() const;
   // The words of the text lines that follow, at most max.
   std::span<const std::uint16_t> NextOfText(std::size_t max);
-  [[noreturn]] void Malformed(const char* s, std::size_t length, bool ended) const;
+  [[noreturn]] void Malformed(std::string_view held, std::size_t length, bool ended) const;
   [[noreturn]] void TooLong(const char* s, std::size_t available) const;
   void Carry(const char* s, std::size_t length);
+  // The characters kept of the line carried, at most sizeof line_.
+  std::string_view Carried() const;
   void EndCarried(std::size_t& n);
   [[noreturn]] void Failed(int error, std::string_view operation) const;
   char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
