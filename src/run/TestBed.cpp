@@ -8,12 +8,11 @@
 #include "config/Configuration.h"
 #include "logging/LogFile.h"
 #include "process/Clock.h"
-#include "process/Console.h"
 #include "process/ConsoleEvents.h"
 #include "process/Exit.h"
 #include "process/FinePeriod.h"
 #include "process/Parallel.h"
-#include "report/Results.h"
+#include "report/Report.h"
 #include "streams/RawWords.h"
 #include "streams/WordInput.h"
 #include "text/Line.h"
@@ -26,12 +25,9 @@ constexpr std::uint32_t kDraws = 33554432;  // 2^25
 // Values compared at a time, on the stack of each thread.
 constexpr std::size_t kBlock = 4096;
 
-void Print(std::string_view line) { Console::WriteLine(Console::Stream::Out, line); }
-
 std::uint32_t ExceptionTest() {
   std::uint32_t sum = Clock::Later(0xFFFFFFFFu, 2);
-  Line<32> line;
-  Print(line.Add("ExceptionTest: ").Hex(sum).View());
+  Report::WriteExceptionTest(sum);
   return sum;
 }
 
@@ -65,8 +61,7 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
 }
 
 [[noreturn]] void NotEqual(std::uint64_t draw) {
-  Line<64> line;
-  Print(line.Add("RandLibTest: not equal, ").Number(static_cast<std::uint32_t>(draw)).View());
+  Report::WriteRandLibTest(false, draw);
   Exit::Stop();
 }
 
@@ -87,8 +82,7 @@ std::uint32_t CompareGenerators(Generators& g) {
     Parallel::Confirm(p.now.tested == next.tested, "RandLibTest", "the generator");
   }
   g = parts.part[parts.count - 1].now;
-  Line<64> line;
-  Print(line.Add("RandLibTest: all equal, ").Number(kDraws).View());
+  Report::WriteRandLibTest(true, kDraws);
   return kDraws;
 }
 
@@ -172,17 +166,11 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   return static_cast<std::uint32_t>(input.Words());
 }
 
-Results::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
+Report::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
   double z = Expected(t, i, probes);
   // With no probes every class expects 0 and holds 0: no error.
   double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
   return {t.probes[i], t.layout.widths[i], z, error};
-}
-
-void PrintRow(std::uint32_t i, const Results::Row& r) {
-  Line<64> row;
-  row.Number(i, 3).Add(' ').Number(r.count, 8).Add(' ').Number(r.width, 5).Add(' ');
-  Print(row.Fixed(r.expected, 1, 10).Add(' ').Fixed(r.error, 6, 10).View());
 }
 
 // What the verdict expects in class i: the count of uniform 16-bit words,
@@ -204,7 +192,7 @@ double WordsExpected(const ClassTable& t, std::uint32_t i, std::uint32_t probes)
 
 // The chi-square statistic of the table, its degrees of freedom and its
 // p-value; none without probes.
-std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t probes) {
+std::optional<Report::Verdict> VerdictOf(const ClassTable& t, std::uint32_t probes) {
   if (probes == 0) return std::nullopt;
   double x = 0;
   bool sparse = false;
@@ -216,27 +204,8 @@ std::optional<Results::Verdict> VerdictOf(const ClassTable& t, std::uint32_t pro
   }
   std::uint32_t k = t.layout.classes - 1;
   std::uint32_t reducedBy = 65536 % t.layout.range == 0 ? 0 : t.layout.range;
-  return Results::Verdict{
+  return Report::Verdict{
       x, k, ChiSquare::UpperTail(x, k), ChiSquare::UpperTailLog10(x, k), sparse, reducedBy};
-}
-
-// The verdict's line. Where the range does not divide 65536 it names the
-// words' remainder it expects; below 5 expected probes in a class the
-// distribution of the statistic is only roughly chi-square, which the
-// line then says.
-Line<160> VerdictLine(const std::optional<Results::Verdict>& v) {
-  Line<160> line;
-  if (!v) {
-    line.Add("chi-square: no probes, nothing to test");
-    return line;
-  }
-  line.Add("chi-square ").Fixed(v->statistic, 3).Add(", ").Number(v->degrees);
-  line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
-  line.Fixed(v->p, 6);
-  if (v->reducedBy != 0) line.Add(", for 16-bit words mod ").Number(v->reducedBy);
-  if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
-  assert(!line.Cut() && "the verdict fits its line");
-  return line;
 }
 
 // Where the stream, the verification or the check starts: with --seed at
@@ -264,7 +233,7 @@ void Run() {
   LogFile::Register(Module::TestBed, "dicer");
   Vector::Use(Vector::Widest());
   Generators g;
-  Results::SelfTests tests = SelfTest(g);
+  Report::SelfTests tests = SelfTest(g);
   const LaggedFibonacci::State own = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
   bool equal = true;
   switch (options.mode) {
@@ -281,7 +250,9 @@ void Run() {
       break;
     case Mode::Verify: {
       RawWords::Verification v = RawWords::Verify(options, StartOf(options, own));
-      if (options.format != ResultFormat::Text) Results::WriteVerification(options, tests, v);
+      LogFile::Write(Module::TestBed, LogFile::Level::Message,
+                     Report::VerificationLine(options, v).View());
+      Report::WriteVerification(options, tests, v);
       equal = v.equal;
       break;
     }
@@ -289,14 +260,14 @@ void Run() {
   Exit::SetReturnCode(equal ? 0 : 1);
 }
 
-Results::SelfTests SelfTest(Generators& g) {
+Report::SelfTests SelfTest(Generators& g) {
   std::uint32_t sum = ExceptionTest();
   return {sum, CompareGenerators(g)};
 }
 
 // The table and the verdict go to the console as text, or as the results
 // that --format asks for; the verdict also into the log.
-void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests& tests) {
+void Check(const Options& o, LaggedFibonacci::State& g, const Report::SelfTests& tests) {
   Validate(o);
   ClassTable t{};
   std::uint32_t probes = o.probes;
@@ -306,20 +277,14 @@ void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests
     t = Count(g, o.probes, o.range, o.classes);
   }
   const std::uint32_t classes = t.layout.classes;
-  Results::Row rows[Classes::kMaxClasses];
+  Report::Row rows[Classes::kMaxClasses];
   for (std::uint32_t i = 0; i < classes; ++i) rows[i] = RowOf(t, i, probes);
-  std::optional<Results::Verdict> verdict;
+  std::optional<Report::Verdict> verdict;
   if (o.chiSquare) {
     verdict = VerdictOf(t, probes);
-    LogFile::Write(Module::TestBed, LogFile::Level::Message, VerdictLine(verdict).View());
+    LogFile::Write(Module::TestBed, LogFile::Level::Message, Report::VerdictLine(verdict).View());
   }
-  if (o.format != ResultFormat::Text) {
-    Results::WriteTable(o, tests, {{rows, classes}, o.chiSquare, verdict, probes});
-    return;
-  }
-  Print("class  count width   expected    error");
-  for (std::uint32_t i = 0; i < classes; ++i) PrintRow(i, rows[i]);
-  if (o.chiSquare) Print(VerdictLine(verdict).View());
+  Report::WriteTable(o, tests, {{rows, classes}, o.chiSquare, verdict, probes});
 }
 
 ClassTable Count(LaggedFibonacci::State& g, std::uint32_t probes, std::uint32_t range,

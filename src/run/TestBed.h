@@ -8,7 +8,7 @@
 #include "config/Options.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
-#include "report/Results.h"
+#include "report/Report.h"
 
 namespace TestBed {
 
@@ -33,13 +33,13 @@ void Run();
 // Prints the tick-arithmetic and the generator-comparison lines; stops the
 // run at the first disagreement of the generators, which both advance by
 // the draws compared.
-Results::SelfTests SelfTest(Generators& g);
+Report::SelfTests SelfTest(Generators& g);
 
 // Validates the check's options, counts the probes (the generator's draws
 // from g, or with --input a file's words) and prints the table of observed
 // and expected counts per class, and with -s the verdict, as text or as
 // the results --format asks for.
-void Check(const Options& o, LaggedFibonacci::State& g, const Results::SelfTests& tests);
+void Check(const Options& o, LaggedFibonacci::State& g, const Report::SelfTests& tests);
 
 // Lays out the classes of valid parameters and counts the probes of the
 // generator into them, on as many threads as pay; the generator ends where

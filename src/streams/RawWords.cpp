@@ -163,36 +163,22 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
 }
 
 // The words are held to the generator's rule from g's window on, which
-// finds the first that differs from g's draws without making them. With
-// --skip that word is named by its number in the verification and by its
-// draw in the whole sequence, so that a user finds it in their own output.
+// finds the first that differs from g's draws without making them.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
   WordInput input("verify", o.file, o.words);
   LaggedFibonacci::RuleCheck rule(g);
-  Verification v{true, 0, 0, 0, 0};
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
     std::optional<LaggedFibonacci::RuleCheck::Break> off = rule.Check(read);
     if (!off) continue;
     std::uint64_t word = input.Words() - read.size() + off->at + 1;
-    v = {false, input.Words(), word, off->expected, read[off->at]};
-    break;
+    return {false, input.Words(), word, off->expected, read[off->at]};
   }
-  Line<512> line;
-  if (v.equal) {
-    // No word is no agreement: a producer that failed at its start would pass.
-    if (input.Words() == 0) {
-      input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
-    }
-    v.words = input.Words();
-    line.Add("verify: all equal, ").Number(v.words);
-  } else {
-    line.Add("verify: not equal, ").Number(v.word);
-    if (o.skipGiven) line.Add(" (draw ").Add(DrawOf(o.skip, v.word).View()).Add(')');
-    line.Add(": expected ").Number(v.expected).Add(", read ").Number(v.read);
+  // No word is no agreement: a producer that failed at its start would pass.
+  if (input.Words() == 0) {
+    Line<512> line;
+    input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
   }
-  if (o.format == ResultFormat::Text) Console::WriteLine(Console::Stream::Out, line.View());
-  LogFile::Write(Module::TestBed, LogFile::Level::Message, line.View());
-  return v;
+  return {true, input.Words(), 0, 0, 0};
 }
 
 }  // namespace RawWords

@@ -33,9 +33,8 @@ struct Verification {
 // draws is, in decimal: past 2^64 - 1 where the skip is near it.
 Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
 
-// Compares the words of the options' file with those of g, logs the
-// outcome and, with results as text, prints it. An input of no word ends
-// the run.
+// Compares the words of the options' file with those of g. An input of no
+// word ends the run.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g);
 
 }  // namespace RawWords

@@ -101,7 +101,7 @@ TEST_F(TestBedTest, AFileShorterThanTheCountIsRefusedFromItsLength) {
         o.probes = 6;
         o.probesGiven = true;
         LF::State g = LF::Seeded(12345);
-        TestBed::Check(o, g, Results::SelfTests{});
+        TestBed::Check(o, g, Report::SelfTests{});
       },
       dir);
   EXPECT_EQ(r.err, "input: w.bin holds 5 words, fewer than the 6 probes asked for\r\n");

@@ -1,4 +1,4 @@
-#include "report/Results.h"
+#include "report/Report.h"
 
 #include <cassert>
 #include <charconv>
@@ -12,7 +12,7 @@
 #include "process/Console.h"
 #include "text/Line.h"
 
-namespace Results {
+namespace Report {
 namespace {
 
 // The self-test's draws, which a check without --seed continues after.
@@ -109,6 +109,21 @@ std::string Log10(double x) { return std::isfinite(x) ? Exact(x) : "null"; }
 
 void Put(const std::string& s) { Console::WriteResults(s); }
 
+void Print(std::string_view line) { Console::WriteLine(Console::Stream::Out, line); }
+
+// The table as text: a header, and a row of 40 characters a class where
+// every field fits its columns.
+void TextTable(const Options& o, const Table& t) {
+  Print("class  count width   expected    error");
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    const Row& r = t.rows[i];
+    Line<64> row;
+    row.Number(i, 3).Add(' ').Number(r.count, 8).Add(' ').Number(r.width, 5).Add(' ');
+    Print(row.Fixed(r.expected, 1, 10).Add(' ').Fixed(r.error, 6, 10).View());
+  }
+  if (o.chiSquare) Print(VerdictLine(t.verdict).View());
+}
+
 // The document's opening: the program, the self-tests and the effective
 // configuration; probes is the count the run used, where it had one.
 void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes) {
@@ -197,15 +212,66 @@ void CsvTable(const Options& o, const Table& t) {
 
 }  // namespace
 
-void WriteTable(const Options& o, const SelfTests& s, const Table& t) {
-  if (o.format == ResultFormat::Json) {
-    JsonTable(o, s, t);
+void WriteExceptionTest(std::uint32_t sum) {
+  Line<32> line;
+  Print(line.Add("ExceptionTest: ").Hex(sum).View());
+}
+
+void WriteRandLibTest(bool equal, std::uint64_t draws) {
+  Line<64> line;
+  line.Add(equal ? "RandLibTest: all equal, " : "RandLibTest: not equal, ");
+  Print(line.Number(static_cast<std::uint32_t>(draws)).View());
+}
+
+// Where the range does not divide 65536 the line names the words'
+// remainder the verdict expects; below 5 expected probes in a class the
+// distribution of the statistic is only roughly chi-square, which the
+// line then says.
+Line<160> VerdictLine(const std::optional<Verdict>& v) {
+  Line<160> line;
+  if (!v) {
+    line.Add("chi-square: no probes, nothing to test");
+    return line;
+  }
+  line.Add("chi-square ").Fixed(v->statistic, 3).Add(", ").Number(v->degrees);
+  line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
+  line.Fixed(v->p, 6);
+  if (v->reducedBy != 0) line.Add(", for 16-bit words mod ").Number(v->reducedBy);
+  if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
+  assert(!line.Cut() && "the verdict fits its line");
+  return line;
+}
+
+// With --skip the word is named by its draw in the whole sequence too, so
+// that a user finds it in their own output.
+Line<512> VerificationLine(const Options& o, const RawWords::Verification& v) {
+  Line<512> line;
+  if (v.equal) {
+    line.Add("verify: all equal, ").Number(v.words);
   } else {
-    CsvTable(o, t);
+    line.Add("verify: not equal, ").Number(v.word);
+    if (o.skipGiven) line.Add(" (draw ").Add(RawWords::DrawOf(o.skip, v.word).View()).Add(')');
+    line.Add(": expected ").Number(v.expected).Add(", read ").Number(v.read);
+  }
+  return line;
+}
+
+void WriteTable(const Options& o, const SelfTests& s, const Table& t) {
+  switch (o.format) {
+    case ResultFormat::Text:
+      return TextTable(o, t);
+    case ResultFormat::Csv:
+      return CsvTable(o, t);
+    case ResultFormat::Json:
+      return JsonTable(o, s, t);
   }
 }
 
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v) {
+  if (o.format == ResultFormat::Text) {
+    Print(VerificationLine(o, v).View());
+    return;
+  }
   std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.word).View());
   if (o.format == ResultFormat::Csv) {
     std::string row = std::string(v.equal ? "all equal" : "not equal") + "," + Whole(v.words) + ",";
@@ -229,4 +295,4 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
   Put(d + "}\r\n}\r\n");
 }
 
-}  // namespace Results
+}  // namespace Report

@@ -1,8 +1,9 @@
-// The run's results for programs that read them (--format csv, --format
-// json): the table of a check with its verdict, or the outcome of a
-// verification, on standard output in place of the text. The numbers have
-// the text's precision; the self-tests' lines go to standard error as
-// text, and the JSON document carries their results too.
+// The run's results, in every format: the self-tests' lines, the table of
+// a check with its verdict, and the outcome of a verification, as text
+// for people, or as CSV or JSON for programs (--format), whose numbers are
+// exact. With CSV and JSON the self-tests' lines go to standard error as
+// text, and the JSON document carries their results too. Nothing else
+// writes results.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 #include "config/Options.h"
 #include "streams/RawWords.h"
+#include "text/Line.h"
 
-namespace Results {
+namespace Report {
 
 struct SelfTests {
   std::uint32_t exceptionTest;  // FFFFFFFF + 2 in tick arithmetic: 1
@@ -44,7 +46,17 @@ struct Table {
   std::uint64_t inputWords;        // with --input
 };
 
+// The self-tests' lines, as each test ends: the wrap-around sum, then the
+// draws compared, all equal or up to the first that differs.
+void WriteExceptionTest(std::uint32_t sum);
+void WriteRandLibTest(bool equal, std::uint64_t draws);
+
+// The verdict's line, as the text and the log give it.
+Line<160> VerdictLine(const std::optional<Verdict>& v);
+// The verification's line, as the text and the log give it.
+Line<512> VerificationLine(const Options& o, const RawWords::Verification& v);
+
 void WriteTable(const Options& o, const SelfTests& s, const Table& t);
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v);
 
-}  // namespace Results
+}  // namespace Report
