@@ -3,9 +3,6 @@
 namespace Jump {
 namespace {
 
-constexpr std::uint32_t kLong = 55;
-constexpr std::uint32_t kShort = 24;
-
 // A polynomial in t of degree below 55, reduced by t^55 = t^31 + 1.
 struct Poly {
   std::uint16_t c[kLength];
@@ -20,8 +17,8 @@ Poly Times(const Poly& a, const Poly& b) {
     }
   }
   for (std::uint32_t d = 2 * kLength - 2; d >= kLength; --d) {
-    p[d - kShort] = static_cast<std::uint16_t>(p[d - kShort] + p[d]);
-    p[d - kLong] = static_cast<std::uint16_t>(p[d - kLong] + p[d]);
+    p[d - kShortLag] = static_cast<std::uint16_t>(p[d - kShortLag] + p[d]);
+    p[d - kLength] = static_cast<std::uint16_t>(p[d - kLength] + p[d]);
   }
   Poly r;
   for (std::uint32_t i = 0; i < kLength; ++i) r.c[i] = p[i];
@@ -49,7 +46,7 @@ void Ahead(std::uint16_t (&w)[kLength], std::uint64_t k) {
   std::uint16_t x[2 * kLength - 1];
   for (std::uint32_t m = 0; m < kLength; ++m) x[m] = w[m];
   for (std::uint32_t m = kLength; m < 2 * kLength - 1; ++m) {
-    x[m] = static_cast<std::uint16_t>(x[m - kShort] + x[m - kLong]);
+    x[m] = static_cast<std::uint16_t>(x[m - kShortLag] + x[m - kLength]);
   }
   Poly p = Power(k);
   for (std::uint32_t m = 0; m < kLength; ++m) {

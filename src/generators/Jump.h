@@ -8,6 +8,9 @@
 
 namespace Jump {
 
+// The lags: x(n) = x(n - kShortLag) + x(n - kLength), the long lag being
+// the length of the window of values that the next draws follow from.
+constexpr std::uint32_t kShortLag = 24;
 constexpr std::uint32_t kLength = 55;
 
 // w[0] is the oldest value, w[54] the latest; afterwards w is the window

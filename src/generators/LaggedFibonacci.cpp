@@ -10,6 +10,7 @@ namespace LaggedFibonacci {
 namespace {
 
 constexpr std::uint32_t kLength = Jump::kLength;
+constexpr std::uint32_t kShortLag = Jump::kShortLag;
 
 std::uint32_t Down(std::uint32_t k) { return k == 0 ? kLength - 1 : k - 1; }
 
@@ -67,7 +68,7 @@ template <typename Sink>
 void Rest(State& s, std::uint16_t* x, std::size_t m, std::size_t n, Sink& sink) {
   std::size_t rest = n - m;
   for (std::size_t t = 0; t < rest; ++t) {
-    x[kLength + t] = static_cast<std::uint16_t>(x[t] + x[31 + t]);
+    x[kLength + t] = static_cast<std::uint16_t>(x[t] + x[kLength - kShortLag + t]);
     sink(m + t, x[kLength + t]);
   }
   FromWindow(s, x + rest, n);
@@ -87,7 +88,7 @@ using Vector::OneOn;
 // window; 24 consecutive values depend on none of each other, so each round
 // computes three registers' worth without a load.
 constexpr std::size_t kLanes = sizeof(__m128i) / sizeof(std::uint16_t);
-constexpr std::size_t kRound = 24;  // the shorter lag
+constexpr std::size_t kRound = kShortLag;
 static_assert(kLanes == 8, "eight 16-bit values to a register");
 static_assert(7 * kLanes == kLength + 1, "seven registers hold the window and one value before it");
 static_assert(kRound == 3 * kLanes, "a round is three registers");
@@ -189,7 +190,7 @@ std::size_t FollowingSse2(const std::uint16_t* words, std::size_t k, std::size_t
     auto at = [words](std::size_t j) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + j));
     };
-    return _mm_xor_si128(at(i), _mm_add_epi16(at(i - 24), at(i - kLength)));
+    return _mm_xor_si128(at(i), _mm_add_epi16(at(i - kShortLag), at(i - kLength)));
   };
   for (; k + 32 <= n; k += 32) {
     __m128i any =
@@ -208,7 +209,7 @@ DICER_TARGET_AVX2 __m256i At(const std::uint16_t* words, std::size_t j) {
 // The bits in which sixteen words from i differ from what the rule gives.
 DICER_TARGET_AVX2 __m256i OffRule(const std::uint16_t* words, std::size_t i) {
   return _mm256_xor_si256(At(words, i),
-                          _mm256_add_epi16(At(words, i - 24), At(words, i - kLength)));
+                          _mm256_add_epi16(At(words, i - kShortLag), At(words, i - kLength)));
 }
 
 DICER_TARGET_AVX2 std::size_t FollowingAvx2(const std::uint16_t* words, std::size_t k,
@@ -251,7 +252,7 @@ std::optional<RuleCheck::Break> RuleCheck::Check(std::span<const std::uint16_t> 
   };
   std::size_t k = 0;
   for (std::size_t head = std::min<std::size_t>(n, kLength); k < head; ++k) {
-    auto rule = static_cast<std::uint16_t>(before(k, 24) + before(k, kLength));
+    auto rule = static_cast<std::uint16_t>(before(k, kShortLag) + before(k, kLength));
     if (words[k] != rule) return Break{k, rule};
   }
   const std::size_t head = k;
@@ -259,7 +260,7 @@ std::optional<RuleCheck::Break> RuleCheck::Check(std::span<const std::uint16_t> 
   Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - head);
   Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, n - k + head);
   for (; k < n; ++k) {
-    auto rule = static_cast<std::uint16_t>(words[k - 24] + words[k - kLength]);
+    auto rule = static_cast<std::uint16_t>(words[k - kShortLag] + words[k - kLength]);
     if (words[k] != rule) return Break{k, rule};
   }
   if (n >= kLength) {

@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint16_t kDeferredSeed = 12345;
 
 constexpr std::uint16_t kLength = Jump::kLength;
+// How far the lower pointer of a seeded reference stands behind the one it
+// writes.
+constexpr std::uint16_t kApart = Jump::kLength - Jump::kShortLag;
 
 // The reference keeps its own copy of the seeding rule, so that a fault in
 // either copy shows in the self-test.
@@ -58,9 +61,10 @@ bool NeverSeeded(const State& s) { return s.written == 0 && s.lower == 0; }
 
 // A seeded reference's lower pointer is 31 entries behind the one it
 // writes, 55 - 24: every step moves both, and their wraps keep the gap.
+static_assert(kApart == 31);
 [[maybe_unused]] bool Apart(const State& s) {
   return s.written < kLength && s.lower < kLength &&
-         (s.written + kLength - s.lower) % kLength == 31;
+         (s.written + kLength - s.lower) % kLength == kApart;
 }
 
 std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
@@ -218,7 +222,7 @@ void Skip(State& s, std::uint64_t k) {
   next = Before(next, k);
   for (std::uint16_t m = 0; m < kLength; ++m) s.history[Before(next, m)] = w[m];
   s.written = Before(next, kLength - 1);
-  s.lower = Before(s.written, 31);
+  s.lower = Before(s.written, kApart);
 }
 
 }  // namespace Reference

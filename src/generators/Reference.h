@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generators/Jump.h"
+
 namespace Reference {
 
 // Both pointers 0 is the state never seeded.
 struct State {
-  std::uint16_t history[55];
+  std::uint16_t history[Jump::kLength];
   std::uint16_t written;  // the entry written by the latest draw
   std::uint16_t lower;    // the entry added by the latest draw
 };

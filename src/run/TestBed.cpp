@@ -25,7 +25,9 @@ constexpr std::uint32_t kDraws = 33554432;  // 2^25
 // Values compared at a time, on the stack of each thread.
 constexpr std::size_t kBlock = 4096;
 
-std::uint32_t ExceptionTest() {
+// The wrap-around of tick arithmetic, FFFFFFFF + 2, which must give 1; its
+// line keeps the name the program has always printed.
+std::uint32_t TickWrapTest() {
   std::uint32_t sum = Clock::Later(0xFFFFFFFFu, 2);
   Report::WriteExceptionTest(sum);
   return sum;
@@ -261,7 +263,7 @@ void Run() {
 }
 
 Report::SelfTests SelfTest(Generators& g) {
-  std::uint32_t sum = ExceptionTest();
+  std::uint32_t sum = TickWrapTest();
   return {sum, CompareGenerators(g)};
 }
 
