@@ -239,6 +239,13 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
   return l;
 }
 
+std::string_view Refusal(std::uint32_t range, std::uint32_t requested) {
+  if (range == 0 || range > 65536) return "Invalid value range";
+  if (requested == 0 || requested >= 256) return "Invalid class count";
+  if (range < requested) return "Class count too large for value range";
+  return {};
+}
+
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
 #if defined(DICER_VECTOR)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "generators/LaggedFibonacci.h"
 
@@ -42,9 +43,15 @@ struct Layout {
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };
 
-// The classes of a range (1 to 65536) cut into the requested number (1 to
-// 255, at most the range), and the finding of each value's class; a run
-// without the memory for it ends with an error.
+// Why a range and a requested number of classes cannot be laid out, the
+// first that fails of the three rules, as the message that tells it; empty
+// where they can: a range of 1 to 65536, 1 to 255 classes, at most the
+// range.
+std::string_view Refusal(std::uint32_t range, std::uint32_t requested);
+
+// The classes of a range cut into the requested number, where Refusal has
+// none, and the finding of each value's class; a run without the memory
+// for it ends with an error.
 Layout LayOut(std::uint32_t range, std::uint32_t requested);
 
 // The class of each of the n values s into c.

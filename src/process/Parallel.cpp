@@ -4,7 +4,6 @@
 
 #include "platform/Platform.h"
 #include "process/Exit.h"
-#include "text/Line.h"
 
 namespace Parallel {
 namespace {
@@ -23,16 +22,6 @@ std::uint32_t Threads(std::uint64_t draws) {
 Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c) {
   std::uint64_t from = draws * c / threads;
   return Chunk{from, draws * (c + 1) / threads - from};
-}
-
-void Confirm(bool agree, std::string_view step, std::string_view what) {
-  if (agree) return;
-  Line<96> message;
-  Exit::Fail(message.Add(step)
-                 .Add(": the jump ahead of ")
-                 .Add(what)
-                 .Add(" disagrees with its draws")
-                 .View());
 }
 
 }  // namespace Parallel

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 #include <thread>
 
 #include "process/Exit.h"
@@ -70,9 +69,5 @@ Parts<Part> InChunks(std::uint64_t draws, Work work) {
   });
   return parts;
 }
-
-// Ends the run when the end of a chunk disagrees with the start of the
-// next: "step: the jump ahead of what disagrees with its draws".
-void Confirm(bool agree, std::string_view step, std::string_view what);
 
 }  // namespace Parallel

@@ -62,6 +62,19 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
   }
 }
 
+// The end of each chunk must be the start of the next, which a jump made:
+// where they disagree the jump is wrong, and the run ends
+// ("step: the jump ahead of what disagrees with its draws").
+void ConfirmSeam(bool agree, std::string_view step, std::string_view what) {
+  if (agree) return;
+  Line<96> message;
+  Exit::Fail(message.Add(step)
+                 .Add(": the jump ahead of ")
+                 .Add(what)
+                 .Add(" disagrees with its draws")
+                 .View());
+}
+
 [[noreturn]] void NotEqual(std::uint64_t draw) {
   Report::WriteRandLibTest(false, draw);
   Exit::Stop();
@@ -80,18 +93,19 @@ std::uint32_t CompareGenerators(Generators& g) {
     if (p.mismatch != kNone) NotEqual(p.mismatch + 1);
     if (c + 1 == parts.count) break;
     const Generators& next = parts.part[c + 1].start;
-    Parallel::Confirm(p.now.reference == next.reference, "RandLibTest", "the reference");
-    Parallel::Confirm(p.now.tested == next.tested, "RandLibTest", "the generator");
+    ConfirmSeam(p.now.reference == next.reference, "RandLibTest", "the reference");
+    ConfirmSeam(p.now.tested == next.tested, "RandLibTest", "the generator");
   }
   g = parts.part[parts.count - 1].now;
   Report::WriteRandLibTest(true, kDraws);
   return kDraws;
 }
 
+// Parameters that cannot be laid out end the run before a probe is drawn.
 void Validate(const Options& o) {
-  if (o.range == 0 || o.range > 65536) Exit::Fail("Invalid value range");
-  if (o.classes == 0 || o.classes >= 256) Exit::Fail("Invalid class count");
-  if (o.range < o.classes) Exit::Fail("Class count too large for value range");
+  if (std::string_view refusal = Classes::Refusal(o.range, o.classes); !refusal.empty()) {
+    Exit::Fail(refusal);
+  }
 }
 
 struct SamplePart {
@@ -111,7 +125,7 @@ void Sample(ClassTable& t, LaggedFibonacci::State& g, std::uint32_t probes) {
     const SamplePart& p = parts.part[c];
     for (std::uint32_t k = 0; k < Classes::kMaxClasses; ++k) t.probes[k] += p.probes[k];
     if (c + 1 < parts.count)
-      Parallel::Confirm(p.now == parts.part[c + 1].start, "Check", "the generator");
+      ConfirmSeam(p.now == parts.part[c + 1].start, "Check", "the generator");
   }
   g = parts.part[parts.count - 1].now;
 }

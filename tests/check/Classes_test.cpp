@@ -43,6 +43,22 @@ TEST(ClassesTest, TheTallyTakesThePathInUse) {
   });
 }
 
+// The first rule that fails names the refusal: the range before the class
+// count, the count before the two together.
+TEST(ClassesTest, ParametersThatCannotBeLaidOutAreRefusedByTheFirstRule) {
+  struct Case {
+    std::uint32_t range, classes;
+    std::string_view refusal;
+  };
+  for (const Case& c :
+       {Case{0, 0, "Invalid value range"}, Case{65537, 256, "Invalid value range"},
+        Case{65536, 0, "Invalid class count"}, Case{65536, 256, "Invalid class count"},
+        Case{5, 6, "Class count too large for value range"}, Case{5, 5, ""}, Case{1, 1, ""},
+        Case{65536, 255, ""}}) {
+    EXPECT_EQ(Classes::Refusal(c.range, c.classes), c.refusal) << c.range << " " << c.classes;
+  }
+}
+
 TEST(ClassesTest, EveryWidthOfTheFullRangeIsExact) {
   Widths::Each([] {
     for (std::uint32_t classes = 1; classes <= 255; ++classes) ExpectExact(65536, classes);
