@@ -62,6 +62,13 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
   }
 }
 
+// An input that cannot be read whole ends the run with the line that says
+// why, on standard error and in the log as an error of the test bed.
+[[noreturn]] void Refuse(std::string_view why) {
+  LogFile::Write(Module::TestBed, LogFile::Level::Error, why);
+  Exit::Fail(why);
+}
+
 // The end of each chunk must be the start of the next, which a jump made:
 // where they disagree the jump is wrong, and the run ends
 // ("step: the jump ahead of what disagrees with its draws").
@@ -159,15 +166,14 @@ class Bounded : public Classes::WordSource {
 // from its length, before it is read; a pipe once it has given too many.
 std::uint32_t CountInput(ClassTable& t, const Options& o) {
   WordInput input("input", o.file, o.words);
+  if (!input.Refusal().empty()) Refuse(input.Refusal());
   Line<512> line;
   line.Add("input: ").Add(input.Name()).Add(" holds ");
-  auto tooMany = [&] {
-    input.Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View());
-  };
+  auto tooMany = [&] { Refuse(line.Add("more than ").Number(kMostProbes).Add(" words").View()); };
   auto tooFew = [&](std::uint64_t words) {
     line.Number(words).Add(words == 1 ? " word" : " words").Add(", fewer than the ");
     line.Number(o.probes);
-    input.Refuse(line.Add(" probes asked for").View());
+    Refuse(line.Add(" probes asked for").View());
   };
   if (std::optional<std::uint64_t> length = input.LengthInWords()) {
     if (!o.probesGiven && *length > kMostProbes) tooMany();
@@ -176,7 +182,8 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   t.layout = Classes::LayOut(o.range, o.classes);
   Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
   Classes::Tally(t.layout, first, t.probes);
-  if (!o.probesGiven && input.Words() == 0) input.Refuse(line.Add("no word").View());
+  if (!input.Refusal().empty()) Refuse(input.Refusal());
+  if (!o.probesGiven && input.Words() == 0) Refuse(line.Add("no word").View());
   if (input.Words() > kMostProbes) tooMany();
   if (o.probesGiven && input.Words() < o.probes) tooFew(input.Words());
   return static_cast<std::uint32_t>(input.Words());
@@ -266,6 +273,7 @@ void Run() {
       break;
     case Mode::Verify: {
       RawWords::Verification v = RawWords::Verify(options, StartOf(options, own));
+      if (v.refusal.Size() > 0) Refuse(v.refusal.View());
       LogFile::Write(Module::TestBed, LogFile::Level::Message,
                      Report::VerificationLine(options, v).View());
       Report::WriteVerification(options, tests, v);

@@ -171,14 +171,16 @@ Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
     std::optional<LaggedFibonacci::RuleCheck::Break> off = rule.Check(read);
     if (!off) continue;
     std::uint64_t word = input.Words() - read.size() + off->at + 1;
-    return {false, input.Words(), word, off->expected, read[off->at]};
+    return {{}, false, input.Words(), word, off->expected, read[off->at]};
   }
   // No word is no agreement: a producer that failed at its start would pass.
-  if (input.Words() == 0) {
+  if (input.Refusal().empty() && input.Words() == 0) {
     Line<512> line;
     input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
   }
-  return {true, input.Words(), 0, 0, 0};
+  Verification v{{}, true, input.Words(), 0, 0, 0};
+  v.refusal.Add(input.Refusal());
+  return v;
 }
 
 }  // namespace RawWords

@@ -21,8 +21,10 @@ namespace RawWords {
 void Emit(const Options& o, LaggedFibonacci::State g);
 
 // What a verification found: all words equal, or the first that differs,
-// counted from 1, what the generator gave there and what was read.
+// counted from 1, what the generator gave there and what was read; or a
+// refusal of the input, which then stands for all.
 struct Verification {
+  Line<512> refusal;  // why the input cannot be read whole; empty where it can
   bool equal;
   std::uint64_t words;  // the words read: all, or up to the block that differs
   std::uint64_t word;
@@ -33,8 +35,8 @@ struct Verification {
 // draws is, in decimal: past 2^64 - 1 where the skip is near it.
 Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
 
-// Compares the words of the options' file with those of g. An input of no
-// word ends the run.
+// Compares the words of the options' file with those of g. An input that
+// holds no word is refused, as one that cannot be read whole is.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g);
 
 }  // namespace RawWords

@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "logging/LogFile.h"
 #include "process/Exit.h"
 #include "text/Line.h"
 
@@ -45,7 +44,11 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   if (Words::IsText(format)) numbers_ = Exit::NewArray<std::uint16_t>(kNumbers, "the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {
-    if (int error = Platform::FileOpenRead(file.data(), file.size(), file_)) Failed(error, "open");
+    if (int error = Platform::FileOpenRead(file.data(), file.size(), file_)) {
+      owned_ = false;
+      Failed(error, "open");
+      return;
+    }
   }
   regular_ = Platform::FileIsRegular(file_);
   if (regular_) {
@@ -57,12 +60,11 @@ WordInput::~WordInput() {
   if (owned_) Platform::FileClose(file_);
 }
 
-void WordInput::Refuse(std::string_view why) const {
-  LogFile::Write(Module::TestBed, LogFile::Level::Error, why);
-  Exit::Fail(why);
+void WordInput::Refuse(std::string_view why) {
+  if (!Refused()) refusal_.Add(why);
 }
 
-void WordInput::Failed(int error, std::string_view operation) const {
+void WordInput::Failed(int error, std::string_view operation) {
   char reason[96];
   Platform::ErrorText(error, reason, sizeof reason);
   Line<512> line;
@@ -77,13 +79,16 @@ bool WordInput::Fill() {
   at_ = kLead;
   end_ = kLead + kept;
   std::size_t got = 0;
-  if (int error = Platform::FileRead(file_, Bytes() + end_, kBuffer, got)) Failed(error, "read");
+  if (int error = Platform::FileRead(file_, Bytes() + end_, kBuffer, got)) {
+    Failed(error, "read");
+    return false;
+  }
   end_ += got;
   read_ += got;
   return got > 0;
 }
 
-void WordInput::CheckWhole() const {
+void WordInput::CheckWhole() {
   if (!regular_ || read_ >= size_) return;
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" shrank while it was read, after ").Number(read_);
@@ -93,10 +98,12 @@ void WordInput::CheckWhole() const {
 bool WordInput::Ready() {
   while (end_ - at_ < 2) {
     if (Fill()) continue;
+    if (Refused()) return false;
     if (end_ > at_) {
       Line<512> line;
       line.Add(mode_).Add(": ").Add(name_).Add(" ends in half a word, after ").Number(read_);
       Refuse(line.Add(" bytes").View());
+      return false;
     }
     CheckWhole();
     return false;
@@ -105,6 +112,7 @@ bool WordInput::Ready() {
 }
 
 std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
+  if (Refused()) return {};
   if (Words::IsText(format_)) return NextOfText(max);
   if (max == 0 || !Ready()) return {};
   assert(at_ % 2 == 0);
@@ -116,12 +124,12 @@ std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
   return {words, n};
 }
 
-// Anything but a number ends the run with the line's number and what it
+// Anything but a number refuses the input with the line's number and what it
 // held: the characters held of it (all, or the first of a line carried
 // from read to read), of its length in all, and "..." where it held more
 // or its end was not seen (a line longer than any number is refused at
 // once).
-void WordInput::Malformed(std::string_view held, std::size_t length, bool ended) const {
+void WordInput::Malformed(std::string_view held, std::size_t length, bool ended) {
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" line ").Number(words_ + 1).Add(": '");
   const bool whole = ended && held.size() == length;
@@ -140,14 +148,12 @@ void WordInput::Malformed(std::string_view held, std::size_t length, bool ended)
 }
 
 // A line that has run past the longest number without its end.
-void WordInput::TooLong(const char* s, std::size_t available) const {
+void WordInput::TooLong(const char* s, std::size_t available) {
   std::size_t seen = std::min(available, sizeof line_ + 1);
   const char* lf = static_cast<const char*>(std::memchr(s, '\n', seen));
-  if (lf != nullptr) {
-    std::size_t length = static_cast<std::size_t>(lf - s);
-    Malformed({s, length}, length, true);
-  }
-  Malformed({s, seen}, seen, false);
+  if (lf == nullptr) return Malformed({s, seen}, seen, false);
+  std::size_t length = static_cast<std::size_t>(lf - s);
+  Malformed({s, length}, length, true);
 }
 
 std::string_view WordInput::Carried() const { return {line_, std::min(lineLength_, sizeof line_)}; }
@@ -160,13 +166,17 @@ void WordInput::Carry(const char* s, std::size_t length) {
 }
 
 // The line kept, when it is whole.
-void WordInput::EndCarried(std::size_t& n) {
+bool WordInput::EndCarried(std::size_t& n) {
   std::optional<std::uint16_t> word = Words::WordOfLine(Carried());
-  if (!word) Malformed(Carried(), lineLength_, true);
+  if (!word) {
+    Malformed(Carried(), lineLength_, true);
+    return false;
+  }
   numbers_[n] = *word;
   ++n;
   ++words_;
   lineLength_ = 0;
+  return true;
 }
 
 // Lines are taken where they lie in the buffer; only a line that a read
@@ -178,8 +188,9 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
   std::size_t n = 0;
   while (n < max) {
     if (at_ == end_ && !Fill()) {
-      if (lineLength_ > 0) EndCarried(n);
+      if (Refused() || (lineLength_ > 0 && !EndCarried(n))) return {};
       CheckWhole();
+      if (Refused()) return {};
       break;
     }
     const char* from = Bytes() + at_;
@@ -190,9 +201,10 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       Carry(from, length);
       at_ += length + (lf != nullptr);
       if (lf != nullptr) {
-        EndCarried(n);
+        if (!EndCarried(n)) return {};
       } else if (lineLength_ > Words::kLongestLine) {
         Malformed(Carried(), lineLength_, false);
+        return {};
       }
       continue;
     }
@@ -208,6 +220,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
         if (left > Words::kLongestLine) {
           words_ += taken;
           TooLong(at, left);
+          return {};
         }
         Carry(at, left);
         at = end;
@@ -218,6 +231,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       if (!word) {
         words_ += taken;
         Malformed({at, length}, length, true);
+        return {};
       }
       words[n + taken] = *word;
       ++taken;

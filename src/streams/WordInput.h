@@ -16,20 +16,26 @@
 #include "check/Classes.h"
 #include "config/Options.h"
 #include "platform/Platform.h"
+#include "text/Line.h"
 #include "words/WordFormat.h"
 
 class WordInput : public Classes::WordSource {
  public:
-  // The mode leads every line the input ends the run with ("verify",
-  // "input").
+  // The mode leads every line of a refusal ("verify", "input").
   WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le);
   ~WordInput();
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
 
   // The next words, at most max, valid until the next call; none at the end
-  // of the input, which is then known to have ended in whole words.
+  // of the input, which has then ended in whole words unless it is refused.
   std::span<const std::uint16_t> Next(std::size_t max) override;
+
+  // Why the input cannot be read whole, as the line that tells it: a file
+  // that cannot be opened or read, an end in half a word, a line that is
+  // no number from 0 to 65535, a file that shrank while it was read. Empty
+  // while none; once refused, the input gives no more words.
+  std::string_view Refusal() const { return refusal_.View(); }
 
   // The words read so far.
   std::uint64_t Words() const {
@@ -45,34 +51,37 @@ class WordInput : public Classes::WordSource {
   // a name too long for a line shortened in its middle.
   std::string_view Name() const { return name_; }
 
-  // Writes the line to the log, as an error of the test bed, and to
-  // standard error, and ends the run.
-  [[noreturn]] void Refuse(std::string_view why) const;
+  // Refuses the input with the line given, the first refusal holding.
+  void Refuse(std::string_view why);
 
  private:
-  // Reads more bytes after the one kept of a word, if any; false at the end.
+  bool Refused() const { return refusal_.Size() > 0; }
+  // Reads more bytes after the one kept of a word, if any; false at the end
+  // and where the read fails.
   bool Fill();
   // Whether a whole word is there; false at an end in whole words.
   bool Ready();
   // At the end: a regular file must have given all its length.
-  void CheckWhole() const;
+  void CheckWhole();
   // The words of the text lines that follow, at most max.
   std::span<const std::uint16_t> NextOfText(std::size_t max);
-  [[noreturn]] void Malformed(std::string_view held, std::size_t length, bool ended) const;
-  [[noreturn]] void TooLong(const char* s, std::size_t available) const;
+  void Malformed(std::string_view held, std::size_t length, bool ended);
+  void TooLong(const char* s, std::size_t available);
   void Carry(const char* s, std::size_t length);
   // The characters kept of the line carried, at most sizeof line_.
   std::string_view Carried() const;
-  void EndCarried(std::size_t& n);
-  [[noreturn]] void Failed(int error, std::string_view operation) const;
+  // False where the line is refused.
+  bool EndCarried(std::size_t& n);
+  void Failed(int error, std::string_view operation);
   char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
 
+  Line<512> refusal_;
   std::string_view mode_;
   WordFormat format_;
   std::string name_;
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here
-  bool regular_;
+  bool regular_ = false;
   std::uint64_t size_ = 0;   // a regular file's bytes from where reading began
   std::uint64_t bytes_ = 0;  // taken out as words
   std::uint64_t read_ = 0;   // read from the file

@@ -206,6 +206,9 @@ TEST_F(WordsRun, ANameIsShownWholeUpTo240Characters) {
     std::string shown = length == 240 ? name : name.substr(0, 118) + "..." + name.substr(241 - 119);
     EXPECT_EQ(r.err, "input: cannot open " + shown + ": " + kMissing + "\r\n") << length;
     EXPECT_EQ(r.status, 255);
+    EXPECT_NE(Log().find(" dicer    E input: cannot open " + shown + ": " + kMissing + "\r\n"),
+              std::string::npos)
+        << "the log has the line whole";
   }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "logging/LogFile.h"
 #include "platform/FakePlatform.h"
 #include "support/Child.h"
 
@@ -28,13 +27,18 @@ class WordInputTest : public Child::InTempDir {
 };
 
 // Reads the whole input in blocks of the given size and tells how many
-// words were as written.
+// words were as written, or why the input was refused.
 void ReadAll(const char* name, std::size_t block) {
   WordInput input("input", name);
   std::size_t good = 0, k = 0;
   for (std::span<const std::uint16_t> words; !(words = input.Next(block)).empty();) {
     if (words.size() > block) ADD_FAILURE() << words.size() << " words in a block of " << block;
     for (std::uint16_t w : words) good += w == (k++ & 0xFFFF);
+  }
+  if (!input.Refusal().empty()) {
+    if (!input.Next(block).empty()) ADD_FAILURE() << "words after the refusal";
+    Fake::Out() += input.Refusal();
+    return;
   }
   Fake::Out() += std::to_string(good) + " of " + std::to_string(input.Words());
 }
@@ -51,16 +55,11 @@ TEST_F(WordInputTest, AFailedReadEndsTheRunWithItsReason) {
   Words("w.bin", 300000);
   Child::Outcome r = Child::Run(
       [] {
-        LogFile::Open();
         Fake::FailNth(Fake::Call::FileRead, 2, 5);
         ReadAll("w.bin", 4096);
       },
       dir);
-  EXPECT_EQ(r.err, "input: cannot read w.bin: error 5\r\n");
-  EXPECT_EQ(r.status, 255);
-  EXPECT_NE(
-      Child::ReadFile(Path("dicer.log")).find(" 00000003 E input: cannot read w.bin: error 5\r\n"),
-      std::string::npos);
+  EXPECT_EQ(r.out, "input: cannot read w.bin: error 5");
 }
 
 struct Shrinking {
@@ -72,7 +71,7 @@ struct Shrinking {
 // The file is cut while the input reads it: the end comes early, which
 // the input tells from the length the file had when it was opened, by as
 // little as one word, and where standard input is the file.
-TEST_F(WordInputTest, AFileThatShrinksWhileReadEndsTheRun) {
+TEST_F(WordInputTest, AFileThatShrinksWhileReadIsRefused) {
   const Shrinking cases[] = {
       {"w.bin", 300000, "input: w.bin shrank while it was read, after 300000 of 400000 bytes"},
       {"w.bin", 399998, "input: w.bin shrank while it was read, after 399998 of 400000 bytes"},
@@ -93,8 +92,7 @@ TEST_F(WordInputTest, AFileThatShrinksWhileReadEndsTheRun) {
           ReadAll(c.name, 4096);
         },
         dir);
-    EXPECT_EQ(r.err, c.report + "\r\n");
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.out, c.report);
   }
 }
 
@@ -103,28 +101,26 @@ TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
       [] {
         Fake::Fail(Fake::Call::FileOpenRead, 13);
         WordInput input("verify", "locked.bin");
+        if (!input.Next(10).empty()) Fake::Out() += "words of no file; ";
+        Fake::Out() += input.Refusal();
       },
       dir);
-  EXPECT_EQ(r.err, "verify: cannot open locked.bin: error 13\r\n");
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "verify: cannot open locked.bin: error 13");
 }
 
 // A name too long for a line keeps its start and its end around "...":
-// the reason after it reaches the console and the log whole.
+// the reason after it is never cut.
 TEST_F(WordInputTest, ALongNameIsShortenedNeverTheReason) {
   const std::string name = "/start" + std::string(4000, 'd') + "/words.bin";
   const std::string shown = name.substr(0, 118) + "..." + name.substr(name.size() - 119);
   Child::Outcome r = Child::Run(
       [&name] {
-        LogFile::Open();
         Fake::Fail(Fake::Call::FileOpenRead, 2);
         WordInput input("input", name);
+        Fake::Out() += input.Refusal();
       },
       dir);
-  EXPECT_EQ(r.err, "input: cannot open " + shown + ": error 2\r\n");
-  EXPECT_NE(
-      Child::ReadFile(Path("dicer.log")).find(" E input: cannot open " + shown + ": error 2\r\n"),
-      std::string::npos);
+  EXPECT_EQ(r.out, "input: cannot open " + shown + ": error 2");
 }
 
 }  // namespace
