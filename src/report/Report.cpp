@@ -9,6 +9,8 @@
 
 #include "config/Version.h"
 #include "generators/LaggedFibonacci.h"
+#include "logging/LogFile.h"
+#include "platform/Platform.h"
 #include "process/Console.h"
 #include "text/Line.h"
 
@@ -210,7 +212,63 @@ void CsvTable(const Options& o, const Table& t) {
   }
 }
 
+// The display's lines: a name in 3 columns, then its value, cut to 128
+// characters as a line of the display.
+class Display {
+ public:
+  explicit Display(bool verbose) : verbose_(verbose) {}
+
+  void Show(std::string_view text) const {
+    LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
+  }
+  void Text(std::string_view name, std::string_view value) const {
+    Line<128> line;
+    Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
+  }
+  void Number(std::string_view name, std::uint64_t value) const {
+    Line<128> line;
+    Show(Named(line, name).Number(value).View());
+  }
+
+ private:
+  static Line<128>& Named(Line<128>& line, std::string_view name) {
+    return line.Add("  ").Left(name, 3).Add(' ');
+  }
+  bool verbose_;
+};
+
 }  // namespace
+
+void WriteDisplay(const Options& o) {
+  char directory[128];
+  Platform::CurrentDirectory(directory, sizeof directory);
+  Display d(o.verbose);
+  Line<128> info;
+  d.Show(info.Add(Version::kLine).Add(Version::kInfo).View());
+  d.Show("data");
+  d.Text("prg", Version::kProgram);
+  d.Number("ver", Version::kNumber);
+  d.Text("ext", Version::kDate);
+  d.Text("dir", directory);
+  d.Number("dbg", o.debug ? 1 : 0);
+  d.Number("vrb", o.verbose ? 1 : 0);
+  if (o.probesGiven || o.mode == Mode::Check) {
+    d.Number("cnt", o.probes);
+  } else {
+    d.Show("  cnt all");
+  }
+  d.Number("rng", o.range);
+  d.Number("cls", o.classes);
+  if (o.chiSquare) d.Number("chi", 1);
+  if (o.mode == Mode::Emit) d.Number("emt", 1);
+  if (o.mode == Mode::Verify) d.Text("vfy", o.file);
+  if (o.mode == Mode::Input) d.Text("inp", o.file);
+  if (o.seed) d.Number("sed", *o.seed);
+  if (o.skipGiven) d.Number("skp", o.skip);
+  if (o.wordsGiven) d.Text("wrd", Words::NameOf(o.words));
+  if (o.format != ResultFormat::Text) d.Text("fmt", NameOf(o.format));
+  if (!o.logDirectory.empty()) d.Text("log", o.logDirectory);
+}
 
 void WriteExceptionTest(std::uint32_t sum) {
   Line<32> line;

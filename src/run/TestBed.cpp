@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "check/ChiSquare.h"
-#include "config/Configuration.h"
 #include "logging/LogFile.h"
 #include "process/Clock.h"
 #include "process/ConsoleEvents.h"
@@ -13,6 +12,7 @@
 #include "process/FinePeriod.h"
 #include "process/Parallel.h"
 #include "report/Report.h"
+#include "run/StartUp.h"
 #include "streams/RawWords.h"
 #include "streams/WordInput.h"
 #include "text/Line.h"
@@ -246,13 +246,15 @@ LaggedFibonacci::State StartOf(const Options& o, const LaggedFibonacci::State& c
 // --emit keeps standard output for the words, before the log is opened;
 // console events stop the run in order once the log is there to record
 // it.
-void Run() {
-  Parsed parsed = Configuration::ReadEarly();
+std::uint8_t Run() {
+  Parsed parsed = StartUp::ReadEarly();
+  if (StartUp::AnswerEarly(parsed)) return 0;
   FinePeriod::Hold();
   Clock::Start();
   LogFile::Open(parsed.options.logDirectory);
   ConsoleEvents::Watch();
-  Options options = Configuration::Read(parsed);
+  if (StartUp::Answer(parsed)) return 0;
+  const Options& options = parsed.options;
   LogFile::Register(Module::TestBed, "dicer");
   Vector::Use(Vector::Widest());
   Generators g;
@@ -281,7 +283,7 @@ void Run() {
       break;
     }
   }
-  Exit::SetReturnCode(equal ? 0 : 1);
+  return equal ? 0 : 1;
 }
 
 Report::SelfTests SelfTest(Generators& g) {

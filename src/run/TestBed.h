@@ -26,9 +26,10 @@ struct ClassTable {
 };
 
 // The whole run: start-up, the self-test, then what the options ask for
-// (the check, --emit, --verify or --input), and the run's return code: 0,
-// or 1 where --verify found a word that differs.
-void Run();
+// (the check, --emit, --verify or --input). Returns the status of a run
+// that ends in order: 0, or 1 where --verify found a word that differs;
+// every other end goes through the exit sequence on its way.
+std::uint8_t Run();
 
 // Prints the tick-arithmetic and the generator-comparison lines; stops the
 // run at the first disagreement of the generators, which both advance by

@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
   Platform::Start(argc, argv);
-  Exit::Run(TestBed::Run);
+  // The one place that sets the status of a run that ended in order.
+  Exit::Run([] { Exit::SetReturnCode(TestBed::Run()); });
 }

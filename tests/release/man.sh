@@ -28,8 +28,8 @@ help_options=$("$build/dicer" --help | tr -d '\r' | grep -E '^ +-' |
 # Every message of a command line in error that the program prints, as
 # the parser's switch names them (and the three of the modes), is on the
 # page: in its source, which the rendering may hyphenate.
-messages=$(grep -oE 'Error\("[^"]+"' "$source/src/config/Configuration.cpp" | sed 's/^Error("//; s/"$//')
-[ -n "$messages" ] || fail "no message found in Configuration.cpp"
+messages=$(grep -oE 'Error\("[^"]+"' "$source/src/run/StartUp.cpp" | sed 's/^Error("//; s/"$//')
+[ -n "$messages" ] || fail "no message found in StartUp.cpp"
 flat=$(sed 's/\\-/-/g' "$page" | tr -s ' \n' ' ')
 while IFS= read -r message; do
   grep -qF -- "$message" <<< "$flat" || fail "the page does not name the message \"$message\""

@@ -1,4 +1,4 @@
-#include "config/Configuration.h"
+#include "run/StartUp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,15 @@
 
 namespace {
 
-class ConfigurationTest : public Child::InTempDir {};
+class StartUpTest : public Child::InTempDir {};
 
-TEST_F(ConfigurationTest, ALongDirectoryIsCutAndItsDisplayLineTo128Characters) {
+TEST_F(StartUpTest, ALongDirectoryIsCutAndItsDisplayLineTo128Characters) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-v"});
         Fake::SetCurrentDirectory("/" + std::string(199, 'd'));
         LogFile::Open();
-        Configuration::Read(Configuration::ReadEarly());
+        StartUp::Answer(StartUp::ReadEarly());
       },
       dir);
   std::string line = "M Config   dir '/" + std::string(120, 'd') + "\r\n";
@@ -28,11 +28,11 @@ TEST_F(ConfigurationTest, ALongDirectoryIsCutAndItsDisplayLineTo128Characters) {
 
 // The message names the word that stopped the reading, and the whole
 // message is cut to 128 characters.
-TEST_F(ConfigurationTest, AnErrorNamesItsWordOnStandardError) {
+TEST_F(StartUpTest, AnErrorNamesItsWordOnStandardError) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-n", "5", "data"});
-        Configuration::Read(Configuration::ReadEarly());
+        StartUp::Answer(StartUp::ReadEarly());
       },
       dir);
   EXPECT_EQ(r.err, "Error: Unexpected argument: 'data'\r\nTry 'dicer -h' for help.\r\n");
@@ -40,26 +40,24 @@ TEST_F(ConfigurationTest, AnErrorNamesItsWordOnStandardError) {
   r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-" + std::string(200, 'x')});
-        Configuration::Read(Configuration::ReadEarly());
+        StartUp::Answer(StartUp::ReadEarly());
       },
       dir);
   EXPECT_EQ(r.err, "Error: Invalid option: '" + std::string(104, 'x') + "\r\n");
 }
 
-TEST_F(ConfigurationTest, LongOptionsAreAnsweredAndOthersLeftToTheRun) {
+TEST_F(StartUpTest, LongOptionsAreAnsweredAndOthersLeftToTheRun) {
   Child::Outcome r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "--version"});
-        Configuration::ReadEarly();
+        if (StartUp::AnswerEarly(StartUp::ReadEarly())) Fake::Out() += "answered";
       },
       dir);
-  EXPECT_EQ(r.out, std::string(Version::kLine) + "\r\n");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(Version::kLine) + "\r\nanswered");
   r = Child::Run(
       [] {
         Fake::SetArgs({"/bin/dicer", "-h"});
-        Configuration::ReadEarly();
-        Fake::Out() += "left";
+        if (!StartUp::AnswerEarly(StartUp::ReadEarly())) Fake::Out() += "left";
       },
       dir);
   EXPECT_EQ(r.out, "left");

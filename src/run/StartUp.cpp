@@ -1,19 +1,19 @@
-#include "config/Configuration.h"
+#include "run/StartUp.h"
 
 #include <string_view>
 
 #include "config/Version.h"
 #include "logging/LogFile.h"
-#include "platform/Platform.h"
 #include "process/Console.h"
 #include "process/Exit.h"
+#include "report/Report.h"
 #include "text/Line.h"
 
-namespace Configuration {
+namespace StartUp {
 namespace {
 
-constexpr char kProgram[] = "dicer";
-constexpr char kInfo[] = ": Random Number Generator Test Bed.";
+using Version::kInfo;
+using Version::kProgram;
 
 void PrintLine(std::string_view text) { Console::WriteLine(Console::Stream::Out, text); }
 
@@ -74,12 +74,6 @@ void PrintLongHelp() {
   for (std::string_view line : kLines) PrintLine(line);
 }
 
-// The end of a run that has shown what was asked for: status 0.
-[[noreturn]] void EndShown() {
-  Exit::SetReturnCode(0);
-  Exit::Stop();
-}
-
 // The message names the word that stopped the reading, where there is one.
 [[noreturn]] void Error(std::string_view what, const Parsed& parsed) {
   Line<128> message;
@@ -89,19 +83,20 @@ void PrintLongHelp() {
   Exit::Fail(message.View());
 }
 
-Options Checked(const Parsed& parsed) {
+// Whether the command line asks for an answer, which is then given.
+bool AnswerGiven(const Parsed& parsed) {
   switch (parsed.outcome) {
     case Outcome::Ok:
-      break;
+      return false;
     case Outcome::Help:
       PrintHelp();
-      EndShown();
+      return true;
     case Outcome::LongHelp:
       PrintLongHelp();
-      EndShown();
+      return true;
     case Outcome::Version:
       PrintLine(Version::kLine);
-      EndShown();
+      return true;
     case Outcome::InvalidOption:
       Error("Invalid option", parsed);
     case Outcome::InvalidNumber:
@@ -122,63 +117,11 @@ Options Checked(const Parsed& parsed) {
     case Outcome::MissingDirectoryName:
       Error("Missing directory name", parsed);
   }
-  return parsed.options;
+  return false;
 }
 
-// The display's lines: a name in 3 columns, then its value, cut to 128
-// characters as a line of the display.
-class Display {
- public:
-  explicit Display(bool verbose) : verbose_(verbose) {}
-
-  void Show(std::string_view text) const {
-    LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
-  }
-  void Text(std::string_view name, std::string_view value) const {
-    Line<128> line;
-    Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
-  }
-  void Number(std::string_view name, std::uint64_t value) const {
-    Line<128> line;
-    Show(Named(line, name).Number(value).View());
-  }
-
- private:
-  static Line<128>& Named(Line<128>& line, std::string_view name) {
-    return line.Add("  ").Left(name, 3).Add(' ');
-  }
-  bool verbose_;
-};
-
-void Show(const Options& o) {
-  char directory[128];
-  Platform::CurrentDirectory(directory, sizeof directory);
-  Display d(o.verbose);
-  Line<128> info;
-  d.Show(info.Add(Version::kLine).Add(kInfo).View());
-  d.Show("data");
-  d.Text("prg", kProgram);
-  d.Number("ver", Version::kNumber);
-  d.Text("ext", Version::kDate);
-  d.Text("dir", directory);
-  d.Number("dbg", o.debug ? 1 : 0);
-  d.Number("vrb", o.verbose ? 1 : 0);
-  if (o.probesGiven || o.mode == Mode::Check) {
-    d.Number("cnt", o.probes);
-  } else {
-    d.Show("  cnt all");
-  }
-  d.Number("rng", o.range);
-  d.Number("cls", o.classes);
-  if (o.chiSquare) d.Number("chi", 1);
-  if (o.mode == Mode::Emit) d.Number("emt", 1);
-  if (o.mode == Mode::Verify) d.Text("vfy", o.file);
-  if (o.mode == Mode::Input) d.Text("inp", o.file);
-  if (o.seed) d.Number("sed", *o.seed);
-  if (o.skipGiven) d.Number("skp", o.skip);
-  if (o.wordsGiven) d.Text("wrd", Words::NameOf(o.words));
-  if (o.format != ResultFormat::Text) d.Text("fmt", NameOf(o.format));
-  if (!o.logDirectory.empty()) d.Text("log", o.logDirectory);
+bool AnsweredEarly(Outcome outcome) {
+  return outcome == Outcome::LongHelp || outcome == Outcome::Version;
 }
 
 }  // namespace
@@ -186,17 +129,21 @@ void Show(const Options& o) {
 Parsed ReadEarly() {
   ArgScanner args;
   Parsed parsed = Parse(args);
-  if (parsed.outcome == Outcome::LongHelp || parsed.outcome == Outcome::Version) Checked(parsed);
   const Options& o = parsed.options;
-  if (o.mode == Mode::Emit || o.format != ResultFormat::Text) Console::KeepOutputForData();
+  bool data = o.mode == Mode::Emit || o.format != ResultFormat::Text;
+  if (data && !AnsweredEarly(parsed.outcome)) Console::KeepOutputForData();
   return parsed;
 }
 
-Options Read(const Parsed& parsed) {
-  LogFile::Register(Module::Config, "Config");
-  Options options = Checked(parsed);
-  Show(options);
-  return options;
+bool AnswerEarly(const Parsed& parsed) {
+  return AnsweredEarly(parsed.outcome) && AnswerGiven(parsed);
 }
 
-}  // namespace Configuration
+bool Answer(const Parsed& parsed) {
+  LogFile::Register(Module::Config, "Config");
+  if (AnswerGiven(parsed)) return true;
+  Report::WriteDisplay(parsed.options);
+  return false;
+}
+
+}  // namespace StartUp
