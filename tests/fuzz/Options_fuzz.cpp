@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxWords = 64;
 
-std::vector<std::string> Words(const std::uint8_t* data, std::size_t size) {
+std::vector<std::string> WordsOf(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> words{"/fuzz/dicer"};
   std::string word;
   for (std::size_t k = 0; k < size && words.size() <= kMaxWords; ++k) {
@@ -121,7 +121,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> words = Words(data, size);
+  std::vector<std::string> words = WordsOf(data, size);
   Fake::SetArgs(words);
   ArgScanner args;
   Parsed got = Parse(args);
