@@ -22,7 +22,7 @@ LF::State Seeded() { return LF::Seeded(12345); }
 
 // One literal draw reduced to the range, as the literal build draws.
 std::uint16_t Card(LF::State& s, std::uint16_t range) {
-  std::uint16_t v = LF::Next(s);
+  std::uint16_t v = LF::Draw(s);
   return range == 0 ? v : static_cast<std::uint16_t>(v % range);
 }
 
@@ -33,7 +33,7 @@ void BM_Fill(benchmark::State& state) {
   LF::State s = Seeded();
   std::vector<std::uint16_t> out(kBlock);
   for (auto _ : state) {
-    LF::Fill(s, out.data(), out.size());
+    LF::Draws(s, out.data(), out.size());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -46,7 +46,7 @@ void BM_Matches(benchmark::State& state) {
   std::vector<std::uint16_t> words(kBlock);
   for (auto _ : state) {
     LF::State t = s;
-    LF::Fill(t, words.data(), words.size());
+    LF::Draws(t, words.data(), words.size());
     benchmark::DoNotOptimize(LF::Matches(s, words.data(), words.size()));
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
@@ -68,7 +68,7 @@ void BM_SelfTestBlock(benchmark::State& state) {
   std::vector<std::uint16_t> a(kBlock), b(kBlock);
   for (auto _ : state) {
     Reference::Draws(ref, a.data(), kBlock);
-    LF::Fill(gen, b.data(), kBlock);
+    LF::Draws(gen, b.data(), kBlock);
     benchmark::DoNotOptimize(a == b);
   }
   state.SetItemsProcessed(state.iterations() * kBlock);

@@ -276,7 +276,7 @@ void Tally(const Layout& l, LaggedFibonacci::State& g, std::uint64_t count, std:
       l,
       [&g, &left, &x](std::size_t max) {
         std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(max, left));
-        LaggedFibonacci::Fill(g, x, n);
+        LaggedFibonacci::Draws(g, x, n);
         left -= n;
         return std::span<const std::uint16_t>(x, n);
       },

@@ -11,7 +11,7 @@ namespace {
 // An optional '+', then one or more decimal digits, at most most (4294967295
 // for the check's numbers). A word too long for the scanner is never read
 // as the number it was cut to.
-bool Number(const ArgScanner& args, std::uint64_t& x, std::uint64_t most) {
+bool ReadNumber(const ArgScanner& args, std::uint64_t& x, std::uint64_t most) {
   std::string_view s = args.word();
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
   if (s.empty() || args.cut()) return false;
@@ -26,9 +26,9 @@ bool Number(const ArgScanner& args, std::uint64_t& x, std::uint64_t most) {
   return true;
 }
 
-bool Number(const ArgScanner& args, std::uint32_t& x) {
+bool ReadNumber(const ArgScanner& args, std::uint32_t& x) {
   std::uint64_t v = 0;
-  if (!Number(args, v, UINT32_MAX)) return false;
+  if (!ReadNumber(args, v, UINT32_MAX)) return false;
   x = static_cast<std::uint32_t>(v);
   return true;
 }
@@ -135,13 +135,13 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
     u.Note(u.generatorOnly, option);
     std::uint64_t v = 0;
     args.Next();
-    if (!Number(args, v, 65535)) outcome = Outcome::InvalidNumber;
+    if (!ReadNumber(args, v, 65535)) outcome = Outcome::InvalidNumber;
     o.seed = static_cast<std::uint16_t>(v);
   } else if (IsLong(args, "skip")) {
     u.Note(u.generatorOnly, option);
     o.skipGiven = true;
     args.Next();
-    if (!Number(args, o.skip, UINT64_MAX)) outcome = Outcome::InvalidNumber;
+    if (!ReadNumber(args, o.skip, UINT64_MAX)) outcome = Outcome::InvalidNumber;
   } else if (IsLong(args, "words")) {
     u.Note(u.words, option);
     o.wordsGiven = true;
@@ -190,7 +190,7 @@ Outcome Read(ArgScanner& args, Parsed& p) {
     } else if (std::uint32_t* x = NumberField(option, o)) {
       o.probesGiven = o.probesGiven || option == "n";
       args.Next();
-      if (!Number(args, *x)) return Outcome::InvalidNumber;
+      if (!ReadNumber(args, *x)) return Outcome::InvalidNumber;
     } else if (Mode mode = ModeOf(args); mode != Mode::Check) {
       if (Outcome outcome = ReadMode(args, mode, p); outcome != Outcome::Ok) return outcome;
     } else {

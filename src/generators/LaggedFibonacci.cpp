@@ -17,14 +17,14 @@ std::uint32_t Down(std::uint32_t k) { return k == 0 ? kLength - 1 : k - 1; }
 // The state as a window of its last 55 values, w[0] the oldest: entry next is
 // overwritten next, so it holds the oldest, and the entries below it follow.
 void ToWindow(const State& s, std::uint16_t* w) {
-  for (std::uint32_t k = 0, at = s.next; k < kLength; ++k, at = Down(at)) w[k] = s.ring[at];
+  for (std::uint32_t k = 0, at = s.next; k < kLength; ++k, at = Down(at)) w[k] = s.history[at];
 }
 
 // The state n draws on from s, holding the window w.
 void FromWindow(State& s, const std::uint16_t* w, std::uint64_t n) {
   s.next = Jump::Before(s.next, n);
   s.added = Jump::Before(s.added, n);
-  for (std::uint32_t k = 0, at = s.next; k < kLength; ++k, at = Down(at)) s.ring[at] = w[k];
+  for (std::uint32_t k = 0, at = s.next; k < kLength; ++k, at = Down(at)) s.history[at] = w[k];
 }
 
 // What becomes of the values a block makes: a sink takes them a vector or
@@ -76,7 +76,7 @@ void Rest(State& s, std::uint16_t* x, std::size_t m, std::size_t n, Sink& sink) 
 
 template <typename Sink>
 void Scalar(State& s, std::size_t n, Sink& sink) {
-  for (std::size_t k = 0; k < n; ++k) sink(k, Next(s));
+  for (std::size_t k = 0; k < n; ++k) sink(k, Draw(s));
   Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n);
 }
 
@@ -127,7 +127,7 @@ void Sse2(State& s, std::size_t n, Sink& to) {
 #endif
 
 // Runs the sink over the next n values on the path in use; s advances
-// exactly as by n calls of Next.
+// exactly as by n calls of Draw.
 template <typename Sink>
 void Generate(State& s, std::size_t n, Sink& sink) {
 #if defined(DICER_VECTOR)
@@ -143,7 +143,7 @@ void Generate(State& s, std::size_t n, Sink& sink) {
 State Seeded(std::uint16_t v) {
   State s;
   std::uint32_t x = v;
-  for (std::uint16_t& e : s.ring) {
+  for (std::uint16_t& e : s.history) {
     x = x * 0xBB40E62Du + 0x11u;
     e = static_cast<std::uint16_t>(x >> 16);
   }
@@ -153,23 +153,24 @@ State Seeded(std::uint16_t v) {
 }
 
 bool operator==(const State& a, const State& b) {
-  return a.next == b.next && a.added == b.added && std::memcmp(a.ring, b.ring, sizeof a.ring) == 0;
+  return a.next == b.next && a.added == b.added &&
+         std::memcmp(a.history, b.history, sizeof a.history) == 0;
 }
 
-std::uint16_t Next(State& s) {
-  std::uint16_t v = static_cast<std::uint16_t>(s.ring[s.next] + s.ring[s.added]);
-  s.ring[s.next] = v;
+std::uint16_t Draw(State& s) {
+  std::uint16_t v = static_cast<std::uint16_t>(s.history[s.next] + s.history[s.added]);
+  s.history[s.next] = v;
   s.next = Down(s.next);
   s.added = Down(s.added);
   return v;
 }
 
-void FillScalar(State& s, std::uint16_t* out, std::size_t n) {
+void DrawsScalar(State& s, std::uint16_t* out, std::size_t n) {
   Store store{out};
   Scalar(s, n, store);
 }
 
-void Fill(State& s, std::uint16_t* out, std::size_t n) {
+void Draws(State& s, std::uint16_t* out, std::size_t n) {
   Store store{out};
   Generate(s, n, store);
 }

@@ -9,12 +9,14 @@
 #include <optional>
 #include <span>
 
+#include "generators/Jump.h"
+
 namespace LaggedFibonacci {
 
 struct State {
-  std::uint16_t ring[55];  // the last 55 values, kept round
-  std::uint32_t next;      // the entry the next draw overwrites
-  std::uint32_t added;     // the entry the next draw adds to it
+  std::uint16_t history[Jump::kLength];  // the last 55 values, kept round
+  std::uint32_t next;                    // the entry the next draw overwrites
+  std::uint32_t added;                   // the entry the next draw adds to it
 };
 
 bool operator==(const State& a, const State& b);
@@ -26,15 +28,15 @@ constexpr std::uint16_t kRunSeed = 12345;
 State Seeded(std::uint16_t v);
 
 // The next full 16-bit value of s.
-std::uint16_t Next(State& s);
-// The next n values of s into out; s advances exactly as by n calls of Next.
-void Fill(State& s, std::uint16_t* out, std::size_t n);
+std::uint16_t Draw(State& s);
+// The next n values of s into out; s advances exactly as by n calls of Draw.
+void Draws(State& s, std::uint16_t* out, std::size_t n);
 // Whether the next n values of s are the n words; s advances by n draws
-// either way. Faster than a fill and a comparison, as the values are never
+// either way. Faster than drawing and comparing, as the values are never
 // stored.
 bool Matches(State& s, const std::uint16_t* words, std::size_t n);
-// The fill computed one value at a time: the portable path.
-void FillScalar(State& s, std::uint16_t* out, std::size_t n);
+// The draws computed one value at a time: the portable path.
+void DrawsScalar(State& s, std::uint16_t* out, std::size_t n);
 // s as it is k draws later.
 void Skip(State& s, std::uint64_t k);
 
@@ -57,7 +59,7 @@ class RuleCheck {
   std::optional<Break> Check(std::span<const std::uint16_t> words);
 
  private:
-  std::uint16_t window_[55];  // the latest 55 words, the oldest first
+  std::uint16_t window_[Jump::kLength];  // the latest 55 words, the oldest first
 };
 
 }  // namespace LaggedFibonacci

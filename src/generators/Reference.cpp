@@ -20,7 +20,7 @@ constexpr std::uint16_t kApart = Jump::kLength - Jump::kShortLag;
 
 // The reference keeps its own copy of the seeding rule, so that a fault in
 // either copy shows in the self-test.
-void Fill(std::uint16_t (&history)[kLength], std::uint16_t v) {
+void SeedHistory(std::uint16_t (&history)[kLength], std::uint16_t v) {
   std::uint32_t x = v;
   for (std::uint16_t& e : history) {
     x = x * 0xBB40E62Du + 0x11u;
@@ -31,7 +31,7 @@ void Fill(std::uint16_t (&history)[kLength], std::uint16_t v) {
 void Seed(State& s, std::uint16_t v) {
   s.written = 54;
   s.lower = 23;
-  Fill(s.history, v);
+  SeedHistory(s.history, v);
 }
 
 // The stepping of a seeded reference's pointers before each draw. The
@@ -75,7 +75,7 @@ std::uint16_t Before(std::uint16_t k, std::uint64_t n) {
 // the stepping of that draw leads to 54 and 23: it draws the same values.
 void Settle(State& s) {
   if (!NeverSeeded(s)) return;
-  Fill(s.history, kDeferredSeed);
+  SeedHistory(s.history, kDeferredSeed);
   s.lower = 24;
 }
 

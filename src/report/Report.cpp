@@ -221,11 +221,11 @@ class Display {
   void Show(std::string_view text) const {
     LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
   }
-  void Text(std::string_view name, std::string_view value) const {
+  void Quoted(std::string_view name, std::string_view value) const {
     Line<128> line;
     Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
   }
-  void Number(std::string_view name, std::uint64_t value) const {
+  void Plain(std::string_view name, std::uint64_t value) const {
     Line<128> line;
     Show(Named(line, name).Number(value).View());
   }
@@ -246,28 +246,28 @@ void WriteDisplay(const Options& o) {
   Line<128> info;
   d.Show(info.Add(Version::kLine).Add(Version::kInfo).View());
   d.Show("data");
-  d.Text("prg", Version::kProgram);
-  d.Number("ver", Version::kNumber);
-  d.Text("ext", Version::kDate);
-  d.Text("dir", directory);
-  d.Number("dbg", o.debug ? 1 : 0);
-  d.Number("vrb", o.verbose ? 1 : 0);
+  d.Quoted("prg", Version::kProgram);
+  d.Plain("ver", Version::kNumber);
+  d.Quoted("ext", Version::kDate);
+  d.Quoted("dir", directory);
+  d.Plain("dbg", o.debug ? 1 : 0);
+  d.Plain("vrb", o.verbose ? 1 : 0);
   if (o.probesGiven || o.mode == Mode::Check) {
-    d.Number("cnt", o.probes);
+    d.Plain("cnt", o.probes);
   } else {
     d.Show("  cnt all");
   }
-  d.Number("rng", o.range);
-  d.Number("cls", o.classes);
-  if (o.chiSquare) d.Number("chi", 1);
-  if (o.mode == Mode::Emit) d.Number("emt", 1);
-  if (o.mode == Mode::Verify) d.Text("vfy", o.file);
-  if (o.mode == Mode::Input) d.Text("inp", o.file);
-  if (o.seed) d.Number("sed", *o.seed);
-  if (o.skipGiven) d.Number("skp", o.skip);
-  if (o.wordsGiven) d.Text("wrd", Words::NameOf(o.words));
-  if (o.format != ResultFormat::Text) d.Text("fmt", NameOf(o.format));
-  if (!o.logDirectory.empty()) d.Text("log", o.logDirectory);
+  d.Plain("rng", o.range);
+  d.Plain("cls", o.classes);
+  if (o.chiSquare) d.Plain("chi", 1);
+  if (o.mode == Mode::Emit) d.Plain("emt", 1);
+  if (o.mode == Mode::Verify) d.Quoted("vfy", o.file);
+  if (o.mode == Mode::Input) d.Quoted("inp", o.file);
+  if (o.seed) d.Plain("sed", *o.seed);
+  if (o.skipGiven) d.Plain("skp", o.skip);
+  if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
+  if (o.format != ResultFormat::Text) d.Quoted("fmt", NameOf(o.format));
+  if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
 }
 
 void WriteExceptionTest(std::uint32_t sum) {
@@ -307,8 +307,8 @@ Line<512> VerificationLine(const Options& o, const RawWords::Verification& v) {
   if (v.equal) {
     line.Add("verify: all equal, ").Number(v.words);
   } else {
-    line.Add("verify: not equal, ").Number(v.word);
-    if (o.skipGiven) line.Add(" (draw ").Add(RawWords::DrawOf(o.skip, v.word).View()).Add(')');
+    line.Add("verify: not equal, ").Number(v.differs);
+    if (o.skipGiven) line.Add(" (draw ").Add(RawWords::DrawOf(o.skip, v.differs).View()).Add(')');
     line.Add(": expected ").Number(v.expected).Add(", read ").Number(v.read);
   }
   return line;
@@ -330,11 +330,11 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
     Print(VerificationLine(o, v).View());
     return;
   }
-  std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.word).View());
+  std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.differs).View());
   if (o.format == ResultFormat::Csv) {
     std::string row = std::string(v.equal ? "all equal" : "not equal") + "," + Whole(v.words) + ",";
     if (!v.equal) {
-      row += Whole(v.word) + "," + draw + "," + Whole(v.expected) + "," + Whole(v.read);
+      row += Whole(v.differs) + "," + draw + "," + Whole(v.expected) + "," + Whole(v.read);
     } else {
       row += ",,,";
     }
@@ -347,7 +347,7 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
   if (v.equal) {
     d += "null";
   } else {
-    d += "{\"word\": " + Whole(v.word) + ", " + Counted("draw", draw) +
+    d += "{\"word\": " + Whole(v.differs) + ", " + Counted("draw", draw) +
          ", \"expected\": " + Whole(v.expected) + ", \"read\": " + Whole(v.read) + "}";
   }
   Put(d + "}\r\n}\r\n");

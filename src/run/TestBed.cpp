@@ -52,7 +52,7 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
     if (!LaggedFibonacci::Matches(p.now.tested, a, n)) {
       // The block that differs is made again, to find its first draw.
       LaggedFibonacci::State again = before;
-      LaggedFibonacci::Fill(again, b, n);
+      LaggedFibonacci::Draws(again, b, n);
       std::size_t k = 0;
       while (a[k] == b[k]) ++k;
       p.mismatch = chunk.from + done + k;

@@ -132,7 +132,7 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
     std::size_t n =
         endless ? kBlock
                 : static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, o.probes - written));
-    LaggedFibonacci::Fill(g, block.get(), n);
+    LaggedFibonacci::Draws(g, block.get(), n);
     std::string_view bytes;
     if (text) {
       bytes = {chars.get(), AsText(lines.get(), block.get(), n, chars.get())};

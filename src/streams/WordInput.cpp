@@ -72,7 +72,7 @@ void WordInput::Failed(int error, std::string_view operation) {
   Refuse(line.View());
 }
 
-bool WordInput::Fill() {
+bool WordInput::ReadMore() {
   std::size_t kept = end_ - at_;
   assert(kept < 2);
   if (kept == 1) Bytes()[kLead] = Bytes()[at_];
@@ -97,7 +97,7 @@ void WordInput::CheckWhole() {
 
 bool WordInput::Ready() {
   while (end_ - at_ < 2) {
-    if (Fill()) continue;
+    if (ReadMore()) continue;
     if (Refused()) return false;
     if (end_ > at_) {
       Line<512> line;
@@ -187,7 +187,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
   std::uint16_t* words = numbers_.get();
   std::size_t n = 0;
   while (n < max) {
-    if (at_ == end_ && !Fill()) {
+    if (at_ == end_ && !ReadMore()) {
       if (Refused() || (lineLength_ > 0 && !EndCarried(n))) return {};
       CheckWhole();
       if (Refused()) return {};

@@ -58,7 +58,7 @@ class WordInput : public Classes::WordSource {
   bool Refused() const { return refusal_.Size() > 0; }
   // Reads more bytes after the one kept of a word, if any; false at the end
   // and where the read fails.
-  bool Fill();
+  bool ReadMore();
   // Whether a whole word is there; false at an end in whole words.
   bool Ready();
   // At the end: a regular file must have given all its length.

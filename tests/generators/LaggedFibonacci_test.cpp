@@ -15,20 +15,20 @@ namespace LF = LaggedFibonacci;
 
 std::vector<unsigned> Draw(LF::State& s, int n) {
   std::vector<unsigned> v;
-  for (int k = 0; k < n; ++k) v.push_back(LF::Next(s));
+  for (int k = 0; k < n; ++k) v.push_back(LF::Draw(s));
   return v;
 }
 
 TEST(LaggedFibonacciTest, SeedingFillsTheRingByTheRule) {
   LF::State s = LF::Seeded(12345);
-  EXPECT_EQ(std::vector<unsigned>(s.ring, s.ring + 8),
+  EXPECT_EQ(std::vector<unsigned>(s.history, s.history + 8),
             (std::vector<unsigned>{56475, 48913, 4638, 37332, 9497, 27893, 17241, 21667}));
-  EXPECT_EQ(s.ring[23], 5657);
-  EXPECT_EQ(s.ring[54], 3026);
+  EXPECT_EQ(s.history[23], 5657);
+  EXPECT_EQ(s.history[54], 3026);
   EXPECT_EQ(s.next, 54u);
   EXPECT_EQ(s.added, 23u);
   s = LF::Seeded(0);
-  EXPECT_EQ(std::vector<unsigned>(s.ring, s.ring + 5),
+  EXPECT_EQ(std::vector<unsigned>(s.history, s.history + 5),
             (std::vector<unsigned>{0, 28495, 18962, 4248, 56727}));
 }
 
@@ -36,8 +36,8 @@ TEST(LaggedFibonacciTest, SequenceAfterSeed12345) {
   LF::State s = LF::Seeded(12345);
   EXPECT_EQ(Draw(s, 10), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223, 22801, 60485, 9101,
                                                 14255, 29590}));
-  for (int k = 11; k < 33554432; ++k) LF::Next(s);
-  EXPECT_EQ(LF::Next(s), 16051u) << "draw number 33554432";
+  for (int k = 11; k < 33554432; ++k) LF::Draw(s);
+  EXPECT_EQ(LF::Draw(s), 16051u) << "draw number 33554432";
   EXPECT_EQ(Draw(s, 10), (std::vector<unsigned>{48423, 21051, 36145, 7650, 1246, 34851, 45444,
                                                 38634, 49691, 55970}));
 }
@@ -55,7 +55,7 @@ std::vector<LF::State> StartStates() {
     LF::State s = LF::Seeded(seed);
     for (int advance : {0, 1, 30, 54, 97}) {
       LF::State t = s;
-      for (int k = 0; k < advance; ++k) LF::Next(t);
+      for (int k = 0; k < advance; ++k) LF::Draw(t);
       states.push_back(t);
     }
   }
@@ -76,9 +76,9 @@ TEST(LaggedFibonacciBlocks, FillGivesTheDrawsAndTheirEndStateForAnyLength) {
       for (std::size_t n : Lengths()) {
         LF::State literal = start, scalar = start, vector = start;
         std::vector<std::uint16_t> expected(n), a(n + 1, 7), b(n + 1, 7);
-        for (std::uint16_t& v : expected) v = LF::Next(literal);
-        LF::FillScalar(scalar, a.data(), n);
-        LF::Fill(vector, b.data(), n);
+        for (std::uint16_t& v : expected) v = LF::Draw(literal);
+        LF::DrawsScalar(scalar, a.data(), n);
+        LF::Draws(vector, b.data(), n);
         ASSERT_EQ(std::vector<std::uint16_t>(a.begin(), a.begin() + n), expected) << n;
         ASSERT_EQ(std::vector<std::uint16_t>(b.begin(), b.begin() + n), expected) << n;
         EXPECT_EQ(a[n], 7) << "nothing written past " << n;
@@ -98,7 +98,7 @@ TEST(LaggedFibonacciBlocks, MatchesFindsAnyWordThatDiffers) {
       for (std::size_t n : Lengths()) {
         LF::State literal = start;
         std::vector<std::uint16_t> words(n);
-        for (std::uint16_t& v : words) v = LF::Next(literal);
+        for (std::uint16_t& v : words) v = LF::Draw(literal);
         LF::State same = start;
         ASSERT_TRUE(LF::Matches(same, words.data(), n)) << n;
         EXPECT_TRUE(same == literal) << n;
@@ -129,7 +129,7 @@ TEST(LaggedFibonacciRule, EveryLaneAndByteOfABlockIsChecked) {
     const LF::State start = LF::Seeded(LF::kRunSeed);
     LF::State literal = start;
     std::vector<std::uint16_t> draws(55 + 96);
-    for (std::uint16_t& v : draws) v = LF::Next(literal);
+    for (std::uint16_t& v : draws) v = LF::Draw(literal);
     for (std::size_t n : {std::size_t{87}, std::size_t{119}, draws.size()}) {
       for (std::size_t k = 55; k < n; ++k) {
         for (std::uint16_t mask : {0x0001, 0x0100, 0x8000}) {
@@ -154,7 +154,7 @@ TEST(LaggedFibonacciPaths, EachTakesThePathInUse) {
     constexpr std::size_t kN = 10000;
     LF::State g = LF::Seeded(LF::kRunSeed);
     std::vector<std::uint16_t> x(kN);
-    auto filled = Widths::Handled(Vector::Kernel::Generator, [&] { LF::Fill(g, x.data(), kN); });
+    auto filled = Widths::Handled(Vector::Kernel::Generator, [&] { LF::Draws(g, x.data(), kN); });
     EXPECT_GE(filled[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
     LF::State h = LF::Seeded(LF::kRunSeed);
     auto compared =
@@ -171,7 +171,7 @@ TEST(LaggedFibonacciRule, TheFirstWordThatIsNoDrawBreaksTheRule) {
     for (const LF::State& start : StartStates()) {
       LF::State literal = start;
       std::vector<std::uint16_t> draws(3000);
-      for (std::uint16_t& v : draws) v = LF::Next(literal);
+      for (std::uint16_t& v : draws) v = LF::Draw(literal);
       for (std::size_t block : {1, 7, 54, 55, 56, 3000}) {
         for (std::size_t k : {0, 23, 24, 54, 55, 56, 100, 2999}) {
           std::vector<std::uint16_t> words = draws;
@@ -204,7 +204,7 @@ TEST(LaggedFibonacciBlocks, SkipLeavesTheStateThatSingleDrawsLeave) {
     std::uint64_t done = 0;
     for (std::uint64_t k :
          {0ull, 1ull, 23ull, 24ull, 54ull, 55ull, 56ull, 1000ull, 65537ull, 1048576ull}) {
-      for (; done < k; ++done) LF::Next(literal);
+      for (; done < k; ++done) LF::Draw(literal);
       LF::State jumped = start;
       LF::Skip(jumped, k);
       EXPECT_TRUE(jumped == literal) << k;
@@ -215,9 +215,9 @@ TEST(LaggedFibonacciBlocks, SkipLeavesTheStateThatSingleDrawsLeave) {
 TEST(LaggedFibonacciBlocks, SkipOfTheSelfTestLengthReachesTheFirstProbe) {
   LF::State s = LF::Seeded(12345);
   LF::Skip(s, 33554432);
-  EXPECT_EQ(LF::Next(s), 48423u);
+  EXPECT_EQ(LF::Draw(s), 48423u);
   LF::Skip(s, 8);
-  EXPECT_EQ(LF::Next(s), 55970u);
+  EXPECT_EQ(LF::Draw(s), 55970u);
 }
 
 }  // namespace

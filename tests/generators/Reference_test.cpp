@@ -19,10 +19,10 @@ TEST(ReferenceTest, FirstUseSeedsAndMatchesTheGeneratorDrawForDraw) {
   Reference::State reference = Reference::Unseeded();
   LaggedFibonacci::State tested = LaggedFibonacci::Seeded(12345);
   EXPECT_EQ(Draw(reference, 5), (std::vector<unsigned>{8683, 32068, 5458, 49645, 30223}));
-  for (int k = 0; k < 5; ++k) LaggedFibonacci::Next(tested);
+  for (int k = 0; k < 5; ++k) LaggedFibonacci::Draw(tested);
   unsigned mismatches = 0;
   for (int i = 6; i <= 33554432; ++i) {
-    if (Reference::Draw(reference) != LaggedFibonacci::Next(tested)) ++mismatches;
+    if (Reference::Draw(reference) != LaggedFibonacci::Draw(tested)) ++mismatches;
   }
   EXPECT_EQ(mismatches, 0u);
 }

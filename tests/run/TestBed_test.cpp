@@ -22,7 +22,7 @@ TEST_F(TestBedTest, ADisagreementOfTheGeneratorsStopsWithItsDrawNumber) {
   Child::Outcome r = Child::Run(
       [] {
         TestBed::Generators g;
-        LF::Next(g.tested);  // the generator under test is one draw ahead
+        LF::Draw(g.tested);  // the generator under test is one draw ahead
         TestBed::SelfTest(g);
       },
       dir);
@@ -64,11 +64,11 @@ class TestBedFault : public TestBedTest, public ::testing::WithParamInterface<st
 TEST_P(TestBedFault, TheFirstDisagreementIsFoundAcrossThreads) {
   LF::State faulty = LF::Seeded(12345);
   std::uint32_t entry = (faulty.next + Jump::kLength - GetParam()) % Jump::kLength;
-  faulty.ring[entry] = static_cast<std::uint16_t>(faulty.ring[entry] + 1);
+  faulty.history[entry] = static_cast<std::uint16_t>(faulty.history[entry] + 1);
   LF::State gen = faulty;
   Reference::State ref = Reference::Unseeded();
   std::uint32_t first = 1;
-  while (Reference::Draw(ref) == LF::Next(gen)) ++first;
+  while (Reference::Draw(ref) == LF::Draw(gen)) ++first;
   Child::Outcome r = Child::Run(
       [&faulty] {
         Fake::SetProcessorCount(8);
@@ -132,7 +132,7 @@ TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
     LF::State literal = start;
     std::vector<std::uint32_t> counts(one.layout.classes);
     std::uint32_t w = c.range / c.classes;
-    for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Next(literal) % c.range / w];
+    for (std::uint32_t k = 0; k < c.probes; ++k) ++counts[LF::Draw(literal) % c.range / w];
     EXPECT_EQ(std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes), counts);
     EXPECT_TRUE(literal == afterOne);
   });
