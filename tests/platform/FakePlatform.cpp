@@ -211,6 +211,25 @@ std::uint32_t Clock() { return S().clock.load(); }
 std::uint64_t ClockReads() { return S().clockReads.load(); }
 void SetTime(const Platform::UtcTime& t) { S().time = t; }
 void SetProcessorCount(std::uint32_t n) { S().processors = n; }
+
+void Reset() {
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.m);
+  for (Rule& r : s.rules) r = Rule{};
+  s.lengthBias = 0;
+  s.shortWrite = 0;
+  s.fileWrites.clear();
+  s.consoleWrites.clear();
+  s.writesWithoutLock = 0;
+  s.args = {"/fake/dicer"};
+  s.cwd = "/fake/dir";
+  s.clock = 0;
+  s.clockReads = 0;
+  s.processors = 1;
+  s.time = Platform::UtcTime{2024, 3, 15, 14, 23, 5, 7};
+  s.out.clear();
+  s.err.clear();
+}
 std::string& Out() { return S().out; }
 std::string& Err() { return S().err; }
 

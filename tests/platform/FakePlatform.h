@@ -68,6 +68,22 @@ void SetProcessorCount(std::uint32_t n);
 std::string& Out();
 std::string& Err();
 
+// Sets the double back to how it starts: no call fails or acts, no length
+// bias, the clock at 0 and unread, the time, the command line, the
+// directory and the processors as they begin, nothing captured. Open
+// files and the console event handler stay.
+void Reset();
+
+// Resets the double when it goes, so that what a test set up in this
+// process ends with the test.
+class Scope {
+ public:
+  Scope() = default;
+  ~Scope() { Reset(); }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+};
+
 // Whether console events are held now (HoldConsoleEvents).
 bool ConsoleEventsHeld();
 

@@ -30,6 +30,7 @@ TEST(ParallelTest, ChunksCoverTheDrawsInOrder) {
 }
 
 TEST(ParallelTest, ThreadsPayForTheirDrawsAndKeepToTheProcessors) {
+  Fake::Scope fake;
   Fake::SetProcessorCount(200);
   EXPECT_EQ(Parallel::Threads(0), 1u);
   EXPECT_EQ(Parallel::Threads((1u << 20) - 1), 1u) << "too few draws for a second thread";
@@ -37,10 +38,10 @@ TEST(ParallelTest, ThreadsPayForTheirDrawsAndKeepToTheProcessors) {
   EXPECT_EQ(Parallel::Threads(4294967295u), Parallel::kMaxThreads);
   Fake::SetProcessorCount(5);
   EXPECT_EQ(Parallel::Threads(4294967295u), 5u);
-  Fake::SetProcessorCount(1);
 }
 
 TEST(ParallelTest, EveryPartRunsOnceWithItsOwnChunk) {
+  Fake::Scope fake;
   Fake::SetProcessorCount(8);
   struct Part {
     std::uint64_t from, count;
@@ -53,7 +54,6 @@ TEST(ParallelTest, EveryPartRunsOnceWithItsOwnChunk) {
     ++p.runs;
     ++calls;
   });
-  Fake::SetProcessorCount(1);
   ASSERT_EQ(parts.count, 8u);
   EXPECT_EQ(calls, 8);
   for (std::uint32_t c = 0; c < parts.count; ++c) {

@@ -43,10 +43,10 @@ TEST_F(TestBedTest, AnExplicitlySeededReferenceDiffersAtOnce) {
 }
 
 TEST(TestBedSelfTest, BothGeneratorsEndWhereTheDrawsCompareLeaveThem) {
+  Fake::Scope fake;
   Fake::SetProcessorCount(8);
   TestBed::Generators g;
   TestBed::SelfTest(g);
-  Fake::SetProcessorCount(1);
   LF::State tested = LF::Seeded(12345);
   LF::Skip(tested, 33554432);
   Reference::State reference = Reference::Unseeded();
@@ -54,7 +54,6 @@ TEST(TestBedSelfTest, BothGeneratorsEndWhereTheDrawsCompareLeaveThem) {
   EXPECT_TRUE(g.tested == tested);
   EXPECT_TRUE(g.reference == reference);
   EXPECT_EQ(Fake::Out(), "ExceptionTest: 1\r\nRandLibTest: all equal, 33554432\r\n");
-  Fake::Out().clear();
 }
 
 // The generator under test with one entry of its ring changed: the first
@@ -117,6 +116,7 @@ class TestBedCount : public ::testing::TestWithParam<CountCase> {};
 // On every path, the scalar one and the vector one.
 TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
   const CountCase& c = GetParam();
+  Fake::Scope fake;
   Widths::Each([&c] {
     const LF::State start = LF::Seeded(12345);
     LF::State afterOne = start, afterMany = start;
@@ -124,7 +124,6 @@ TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
     TestBed::ClassTable one = TestBed::Count(afterOne, c.probes, c.range, c.classes);
     Fake::SetProcessorCount(8);
     TestBed::ClassTable many = TestBed::Count(afterMany, c.probes, c.range, c.classes);
-    Fake::SetProcessorCount(1);
     EXPECT_EQ(many.layout.classes, one.layout.classes);
     EXPECT_EQ(std::vector<std::uint32_t>(many.probes, many.probes + many.layout.classes),
               std::vector<std::uint32_t>(one.probes, one.probes + one.layout.classes));

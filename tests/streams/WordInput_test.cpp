@@ -13,8 +13,11 @@
 
 namespace {
 
-class WordInputTest : public Child::InTempDir {
+// The input reads the test's directory through the platform's double,
+// which each test leaves as it found it.
+class WordInputTest : public Child::InTempDirAsCurrent {
  protected:
+  Fake::Scope fake;
   // A file of n words, word k being k modulo 65536.
   void Words(const std::string& name, std::size_t n) const {
     std::string bytes;
@@ -28,7 +31,7 @@ class WordInputTest : public Child::InTempDir {
 
 // Reads the whole input in blocks of the given size and tells how many
 // words were as written, or why the input was refused.
-void ReadAll(const char* name, std::size_t block) {
+std::string ReadAll(const char* name, std::size_t block) {
   WordInput input("input", name);
   std::size_t good = 0, k = 0;
   for (std::span<const std::uint16_t> words; !(words = input.Next(block)).empty();) {
@@ -37,29 +40,22 @@ void ReadAll(const char* name, std::size_t block) {
   }
   if (!input.Refusal().empty()) {
     if (!input.Next(block).empty()) ADD_FAILURE() << "words after the refusal";
-    Fake::Out() += input.Refusal();
-    return;
+    return std::string(input.Refusal());
   }
-  Fake::Out() += std::to_string(good) + " of " + std::to_string(input.Words());
+  return std::to_string(good) + " of " + std::to_string(input.Words());
 }
 
 TEST_F(WordInputTest, GivesEveryWordInAnyBlocks) {
   Words("w.bin", 300001);
   for (std::size_t block : {1u, 7u, 4096u, 300001u}) {
-    Child::Outcome r = Child::Run([block] { ReadAll("w.bin", block); }, dir);
-    EXPECT_EQ(r.out, "300001 of 300001") << block;
+    EXPECT_EQ(ReadAll("w.bin", block), "300001 of 300001") << block;
   }
 }
 
-TEST_F(WordInputTest, AFailedReadEndsTheRunWithItsReason) {
+TEST_F(WordInputTest, AFailedReadIsRefusedWithItsReason) {
   Words("w.bin", 300000);
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::FailNth(Fake::Call::FileRead, 2, 5);
-        ReadAll("w.bin", 4096);
-      },
-      dir);
-  EXPECT_EQ(r.out, "input: cannot read w.bin: error 5");
+  Fake::FailNth(Fake::Call::FileRead, 2, 5);
+  EXPECT_EQ(ReadAll("w.bin", 4096), "input: cannot read w.bin: error 5");
 }
 
 struct Shrinking {
@@ -83,13 +79,14 @@ TEST_F(WordInputTest, AFileThatShrinksWhileReadIsRefused) {
   };
   for (const Shrinking& c : cases) {
     Words("w.bin", 200000);
+    // A child of its own, as standard input is reopened in it.
     Child::Outcome r = Child::Run(
         [this, &c] {
           bool standardInput = std::string(c.name) == "-";
           if (standardInput && std::freopen("w.bin", "rb", stdin) == nullptr) return;
           Fake::AtCall(Fake::Call::FileRead, 2,
                        [this, &c] { std::filesystem::resize_file(Path("w.bin"), c.to); });
-          ReadAll(c.name, 4096);
+          Fake::Out() += ReadAll(c.name, 4096);
         },
         dir);
     EXPECT_EQ(r.out, c.report);
@@ -97,15 +94,10 @@ TEST_F(WordInputTest, AFileThatShrinksWhileReadIsRefused) {
 }
 
 TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::Fail(Fake::Call::FileOpenRead, 13);
-        WordInput input("verify", "locked.bin");
-        if (!input.Next(10).empty()) Fake::Out() += "words of no file; ";
-        Fake::Out() += input.Refusal();
-      },
-      dir);
-  EXPECT_EQ(r.out, "verify: cannot open locked.bin: error 13");
+  Fake::Fail(Fake::Call::FileOpenRead, 13);
+  WordInput input("verify", "locked.bin");
+  EXPECT_TRUE(input.Next(10).empty()) << "words of no file";
+  EXPECT_EQ(input.Refusal(), "verify: cannot open locked.bin: error 13");
 }
 
 // A name too long for a line keeps its start and its end around "...":
@@ -113,14 +105,9 @@ TEST_F(WordInputTest, AFileThatCannotBeOpenedIsNamedWithTheReason) {
 TEST_F(WordInputTest, ALongNameIsShortenedNeverTheReason) {
   const std::string name = "/start" + std::string(4000, 'd') + "/words.bin";
   const std::string shown = name.substr(0, 118) + "..." + name.substr(name.size() - 119);
-  Child::Outcome r = Child::Run(
-      [&name] {
-        Fake::Fail(Fake::Call::FileOpenRead, 2);
-        WordInput input("input", name);
-        Fake::Out() += input.Refusal();
-      },
-      dir);
-  EXPECT_EQ(r.out, "input: cannot open " + shown + ": error 2");
+  Fake::Fail(Fake::Call::FileOpenRead, 2);
+  WordInput input("input", name);
+  EXPECT_EQ(input.Refusal(), "input: cannot open " + shown + ": error 2");
 }
 
 }  // namespace
