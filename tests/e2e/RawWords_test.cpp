@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -589,6 +590,22 @@ TEST_F(WordsRun, RawWordsAreRefusedOnATerminalAndTextIsNot) {
   EXPECT_EQ(shown, "8683\r\n32068\r\n5458\r\n");  // the terminal ends its lines so
 }
 
+// A run whose standard input is a pipe; in[1] is the test's end of it.
+Child::Running ReadingAPipe(const std::vector<std::string>& args, const std::string& dir,
+                            int (&in)[2]) {
+  if (pipe(in) != 0) std::abort();
+  Child::Running run = Child::Fork(
+      [&args, &in] {
+        dup2(in[0], STDIN_FILENO);
+        close(in[0]);
+        close(in[1]);
+        Child::Exec(args);
+      },
+      dir);
+  close(in[0]);
+  return run;
+}
+
 // A standard input that is a regular file read from first (a header that
 // a script took off) holds the words from where reading stands.
 TEST_F(WordsRun, StandardInputOpenedPastItsStartHoldsTheRest) {
@@ -613,16 +630,7 @@ TEST_F(WordsRun, StandardInputOpenedPastItsStartHoldsTheRest) {
 // the line never ends: here a pipe that gives NUL bytes without end.
 TEST_F(WordsRun, ALineWithoutEndIsRefusedOnceItIsLongerThanANumber) {
   int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  Child::Running run = Child::Fork(
-      [&in] {
-        dup2(in[0], STDIN_FILENO);
-        close(in[0]);
-        close(in[1]);
-        Child::Exec({"--verify", "-", "--words", "text"});
-      },
-      dir);
-  close(in[0]);
+  Child::Running run = ReadingAPipe({"--verify", "-", "--words", "text"}, dir, in);
   std::signal(SIGPIPE, SIG_IGN);
   ASSERT_EQ(write(in[1], "8683\n32", 7), 7);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -650,16 +658,7 @@ TEST_F(WordsRun, ALineWithoutEndIsRefusedOnceItIsLongerThanANumber) {
 TEST_F(WordsRun, WordsSplitAcrossReadsOfAPipeVerify) {
   std::string words = Emitted(5000);
   int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  Child::Running run = Child::Fork(
-      [&in] {
-        dup2(in[0], STDIN_FILENO);
-        close(in[0]);
-        close(in[1]);
-        Child::Exec({"--verify", "-"});
-      },
-      dir);
-  close(in[0]);
+  Child::Running run = ReadingAPipe({"--verify", "-"}, dir, in);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (std::size_t at = 0, piece = 1; at < words.size(); at += piece, piece += 2) {
     piece = std::min(piece, words.size() - at);

@@ -381,25 +381,29 @@ int FileTruncate(File f, std::uint64_t length) {
 #endif
 }
 
+// Where reading stands in a file and where its end is, as the system
+// tells them: the position of reading stays where it was.
+int PositionAndEnd(File f, long& at, long& end) {
+  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
+  at = std::ftell(h);
+  if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
+  end = std::ftell(h);
+  if (end < 0 || std::fseek(h, at, SEEK_SET) != 0) return errno;
+  return 0;
+}
+
 int FileLength(File f, std::uint64_t& length) {
   if (int e = Failure(Call::FileLength)) return e;
-  // As the system's length: the position of reading stays where it was.
-  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
-  long at = std::ftell(h);
-  if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
-  long end = std::ftell(h);
-  if (end < 0 || std::fseek(h, at, SEEK_SET) != 0) return errno;
+  long at = 0, end = 0;
+  if (int e = PositionAndEnd(f, at, end)) return e;
   length = static_cast<std::uint64_t>(end) + S().lengthBias;
   return 0;
 }
 
 int FileLengthLeft(File f, std::uint64_t& left) {
   if (int e = Failure(Call::FileLengthLeft)) return e;
-  std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
-  long at = std::ftell(h);
-  if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
-  long end = std::ftell(h);
-  if (end < 0 || std::fseek(h, at, SEEK_SET) != 0) return errno;
+  long at = 0, end = 0;
+  if (int e = PositionAndEnd(f, at, end)) return e;
   left = static_cast<std::uint64_t>(end - at);
   return 0;
 }
