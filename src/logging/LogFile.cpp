@@ -54,7 +54,7 @@ FileName NameOf(std::uint8_t generation) {
 
 bool Exists(std::uint8_t generation) {
   FileName n = NameOf(generation);
-  return Platform::FileExists(n.View().data(), n.Size());
+  return Platform::FileExists(n.View());
 }
 
 // A failed file operation is an unhandled error whose text names the
@@ -68,7 +68,7 @@ void RaiseOnFailure(int error, std::string_view operation, std::uint8_t generati
 void OpenFile() {
   FileName n = NameOf(0);
   Platform::File f = Platform::NoFile();
-  int error = Platform::FileOpenAppend(n.View().data(), n.Size(), f);
+  int error = Platform::FileOpenAppend(n.View(), f);
   if (error != 0) RaiseOnFailure(error, Exists(0) ? "open" : "create");
   log.file = f;
   log.open = true;
@@ -108,7 +108,7 @@ void Hold() {
   FileName current = NameOf(0);
   for (;;) {
     if (int error = Platform::FileLock(log.file, kLockWaitMs)) GiveUp(error, "lock");
-    if (Platform::FileIsNamed(log.file, current.View().data(), current.Size())) return;
+    if (Platform::FileIsNamed(log.file, current.View())) return;
     CloseFile();
     OpenFile();
   }
@@ -143,13 +143,13 @@ void MoveGenerations() {
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
     FileName n = NameOf(oldest);
-    if (int error = Platform::FileErase(n.View().data(), n.Size())) GiveUp(error, "erase", oldest);
+    if (int error = Platform::FileErase(n.View())) GiveUp(error, "erase", oldest);
   }
   for (int i = oldest - 1; i >= 0; --i) {
     auto from = static_cast<std::uint8_t>(i);
     if (!Exists(from)) continue;
     FileName a = NameOf(from), b = NameOf(from + 1);
-    if (int error = Platform::FileRename(a.View().data(), a.Size(), b.View().data(), b.Size())) {
+    if (int error = Platform::FileRename(a.View(), b.View())) {
       GiveUp(error, "rename", from);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Platform {
 
@@ -40,21 +41,21 @@ StreamKind KindOf(File stream);
 // Whether two streams are one file, as standard output and standard error
 // are after 2>&1. Where a system cannot tell, they count as one.
 bool SameFile(File a, File b);
-bool FileExists(const char* name, std::size_t len);
+bool FileExists(std::string_view name);
 // Opens a file for appending in one step: created empty when missing,
 // never emptied. Anything but a regular file (or a link to one) is refused.
-int FileOpenAppend(const char* name, std::size_t len, File& f);
+int FileOpenAppend(std::string_view name, File& f);
 // An advisory lock on the whole file that every process opening it honours;
 // FileLock waits at most waitMs for it to be free, and fails with an error
 // of its own when another holder keeps it longer.
 int FileLock(File f, std::uint32_t waitMs);
 int FileUnlock(File f);
 // Whether f is still the file that the name stands for.
-bool FileIsNamed(File f, const char* name, std::size_t len);
+bool FileIsNamed(File f, std::string_view name);
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got);
 // A file of data, read from its start to its end in binary: a file opened
 // by name, or standard input. A read that finds the end takes no byte.
-int FileOpenRead(const char* name, std::size_t len, File& f);
+int FileOpenRead(std::string_view name, File& f);
 int FileRead(File f, char* s, std::size_t n, std::size_t& got);
 // Whether f is a regular file, whose length FileLength tells.
 bool FileIsRegular(File f);
@@ -68,8 +69,8 @@ int FileLengthLeft(File f, std::uint64_t& left);
 // in part.
 int FileTruncate(File f, std::uint64_t length);
 int FileClose(File f);
-int FileErase(const char* name, std::size_t len);
-int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen);
+int FileErase(std::string_view name);
+int FileRename(std::string_view from, std::string_view to);
 void ErrorText(int error, char* s, std::size_t cap);
 // The error number of an allocation that found no memory.
 int OutOfMemoryError();

@@ -44,7 +44,7 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   if (Words::IsText(format)) numbers_ = Exit::NewArray<std::uint16_t>(kNumbers, "the input buffer");
   file_ = Platform::StdIn();
   if (owned_) {
-    if (int error = Platform::FileOpenRead(file.data(), file.size(), file_)) {
+    if (int error = Platform::FileOpenRead(file, file_)) {
       owned_ = false;
       Failed(error, "open");
       return;

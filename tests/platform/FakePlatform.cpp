@@ -79,8 +79,6 @@ void Record(std::vector<std::string>& writes, const char* s, std::size_t n) {
   writes.emplace_back(s, n);
 }
 
-std::string Name(const char* name, std::size_t len) { return std::string(name, len); }
-
 constexpr Platform::File kFirstFile = 10;
 
 std::FILE* Handle(Platform::File f) {
@@ -283,13 +281,11 @@ bool SameFile(File a, File b) { return a == b; }
 
 char PathSeparator() { return '/'; }
 
-bool FileExists(const char* name, std::size_t len) {
-  return std::filesystem::exists(Fake::Name(name, len));
-}
+bool FileExists(std::string_view name) { return std::filesystem::exists(std::string(name)); }
 
-int FileOpenAppend(const char* name, std::size_t len, File& f) {
+int FileOpenAppend(std::string_view name, File& f) {
   if (int e = Failure(Call::FileOpenAppend)) return e;
-  return Fake::Open(Fake::Name(name, len), f);
+  return Fake::Open(std::string(name), f);
 }
 
 int FileLock(File f, std::uint32_t) {
@@ -308,8 +304,8 @@ int FileUnlock(File f) {
   return Fake::Lock(Fake::Handle(f), false);
 }
 
-bool FileIsNamed(File f, const char* name, std::size_t len) {
-  return Fake::SameFile(Fake::Handle(f), Fake::Name(name, len));
+bool FileIsNamed(File f, std::string_view name) {
+  return Fake::SameFile(Fake::Handle(f), std::string(name));
 }
 
 // The length bias stands for whole lines before the file's real bytes.
@@ -330,9 +326,9 @@ bool Append(std::FILE* h, const char* s, std::size_t n) {
 
 // Files to read are opened in binary for reading; standard input is the
 // process's own.
-int FileOpenRead(const char* name, std::size_t len, File& f) {
+int FileOpenRead(std::string_view name, File& f) {
   if (int e = Failure(Call::FileOpenRead)) return e;
-  std::FILE* h = std::fopen(Fake::Name(name, len).c_str(), "rb");
+  std::FILE* h = std::fopen(std::string(name).c_str(), "rb");
   if (h == nullptr) return errno;
   S().files.push_back(h);
   f = static_cast<Platform::File>(S().files.size() - 1) + Fake::kFirstFile;
@@ -417,15 +413,14 @@ int FileClose(File f) {
   return std::fclose(Fake::Handle(f)) == 0 ? 0 : EIO;
 }
 
-int FileErase(const char* name, std::size_t len) {
+int FileErase(std::string_view name) {
   if (int e = Failure(Call::FileErase)) return e;
-  return std::remove(Fake::Name(name, len).c_str()) == 0 ? 0 : errno;
+  return std::remove(std::string(name).c_str()) == 0 ? 0 : errno;
 }
 
-int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen) {
+int FileRename(std::string_view from, std::string_view to) {
   if (int e = Failure(Call::FileRename)) return e;
-  return std::rename(Fake::Name(from, fromLen).c_str(), Fake::Name(to, toLen).c_str()) == 0 ? 0
-                                                                                            : errno;
+  return std::rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : errno;
 }
 
 void ErrorText(int error, char* s, std::size_t cap) { std::snprintf(s, cap, "error %d", error); }

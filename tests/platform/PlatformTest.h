@@ -1,16 +1,13 @@
 // Helpers of the tests that run against a real platform layer.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 #include "platform/Platform.h"
 
 namespace PlatformTest {
 
-inline int Open(const char* name, Platform::File& f) {
-  return Platform::FileOpenAppend(name, std::strlen(name), f);
-}
+inline int Open(const char* name, Platform::File& f) { return Platform::FileOpenAppend(name, f); }
 
 inline std::string TextOf(int error) {
   char text[256];

@@ -129,7 +129,7 @@ TEST_F(PlatformLayer, TheLengthLeftCountsFromWhereReadingStands) {
   std::ofstream(Path("words.bin"), std::ios::binary) << "0123456789";
   ::Platform::File f;
   std::string name = Path("words.bin");
-  ASSERT_EQ(::Platform::FileOpenRead(name.data(), name.size(), f), 0);
+  ASSERT_EQ(::Platform::FileOpenRead(name, f), 0);
   std::uint64_t left = 0;
   EXPECT_EQ(::Platform::FileLengthLeft(f, left), 0);
   EXPECT_EQ(left, 10u);

@@ -57,15 +57,15 @@ Arguments arguments;
 ConsoleEventHandler eventHandler = nullptr;
 sigset_t watched;
 
-// Names passed with their length; the system wants them NUL-terminated.
+// Names come as views; the system wants them NUL-terminated.
 struct Name {
   char s[PATH_MAX + 1];
 };
 
-Name Terminated(const char* name, std::size_t len) {
+Name Terminated(std::string_view name) {
   Name n;
-  if (len > PATH_MAX) len = PATH_MAX;
-  std::memcpy(n.s, name, len);
+  std::size_t len = std::min<std::size_t>(name.size(), PATH_MAX);
+  std::memcpy(n.s, name.data(), len);
   n.s[len] = '\0';
   return n;
 }
@@ -304,16 +304,16 @@ bool SameFile(File a, File b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool FileExists(const char* name, std::size_t len) {
+bool FileExists(std::string_view name) {
   struct stat st;
-  return ::stat(Terminated(name, len).s, &st) == 0;
+  return ::stat(Terminated(name).s, &st) == 0;
 }
 
 // Non-blocking, so that a FIFO or a device under the name cannot hold the
 // open; it is refused right after.
-int FileOpenAppend(const char* name, std::size_t len, File& f) {
+int FileOpenAppend(std::string_view name, File& f) {
   int flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
-  f = Retried([&] { return ::open(Terminated(name, len).s, flags, 0666); });
+  f = Retried([&] { return ::open(Terminated(name).s, flags, 0666); });
   if (f < 0) return errno;
   int refused = RefuseIrregular(f);
   if (refused != 0) {
@@ -340,9 +340,9 @@ int FileLock(File f, std::uint32_t waitMs) {
 
 int FileUnlock(File f) { return Result(::flock(Fd(f), LOCK_UN)); }
 
-bool FileIsNamed(File f, const char* name, std::size_t len) {
+bool FileIsNamed(File f, std::string_view name) {
   struct stat held, named;
-  return ::fstat(Fd(f), &held) == 0 && ::stat(Terminated(name, len).s, &named) == 0 &&
+  return ::fstat(Fd(f), &held) == 0 && ::stat(Terminated(name).s, &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
@@ -354,8 +354,8 @@ int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& g
 }
 
 // A FIFO's open waits for its writer, as every reader's does.
-int FileOpenRead(const char* name, std::size_t len, File& f) {
-  f = Retried([&] { return ::open(Terminated(name, len).s, O_RDONLY | O_CLOEXEC); });
+int FileOpenRead(std::string_view name, File& f) {
+  f = Retried([&] { return ::open(Terminated(name).s, O_RDONLY | O_CLOEXEC); });
   return f < 0 ? errno : 0;
 }
 
@@ -399,12 +399,10 @@ int FileTruncate(File f, std::uint64_t length) {
 
 int FileClose(File f) { return Result(::close(Fd(f))); }
 
-int FileErase(const char* name, std::size_t len) {
-  return Result(::unlink(Terminated(name, len).s));
-}
+int FileErase(std::string_view name) { return Result(::unlink(Terminated(name).s)); }
 
-int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen) {
-  return Result(::rename(Terminated(from, fromLen).s, Terminated(to, toLen).s));
+int FileRename(std::string_view from, std::string_view to) {
+  return Result(::rename(Terminated(from).s, Terminated(to).s));
 }
 
 void ErrorText(int error, char* s, std::size_t cap) {

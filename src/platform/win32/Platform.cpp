@@ -39,18 +39,19 @@ Arguments arguments;
 ConsoleEventHandler eventHandler = nullptr;
 
 // Texts are UTF-8 inside the program and UTF-16 to the system, so that
-// any name the system can hold can be used. A name comes with its length;
-// the system wants it NUL-terminated. Bytes that are no UTF-8 become
+// any name the system can hold can be used. A name comes as a view; the
+// system wants it NUL-terminated. Bytes that are no UTF-8 become
 // U+FFFD, a name the system then does not find.
 struct Name {
   wchar_t s[kLongest];
 };
 
-Name Terminated(const char* name, std::size_t len) {
+Name Terminated(std::string_view name) {
   Name n;
-  int wide = len == 0 ? 0
-                      : ::MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(len), n.s,
-                                              static_cast<int>(kLongest - 1));
+  int wide = name.empty()
+                 ? 0
+                 : ::MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()),
+                                         n.s, static_cast<int>(kLongest - 1));
   n.s[wide] = L'\0';
   return n;
 }
@@ -208,15 +209,15 @@ bool SameFile(File a, File b) {
          ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
-bool FileExists(const char* name, std::size_t len) {
-  return ::GetFileAttributesW(Terminated(name, len).s) != INVALID_FILE_ATTRIBUTES;
+bool FileExists(std::string_view name) {
+  return ::GetFileAttributesW(Terminated(name).s) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Append-only access: every write goes to the end of the file, whoever
 // else appends. Shared for reading, writing and deleting, so that other
 // runs can open, append and rotate it while it is open here.
-int FileOpenAppend(const char* name, std::size_t len, File& f) {
-  HANDLE h = ::CreateFileW(Terminated(name, len).s, GENERIC_READ | FILE_APPEND_DATA,
+int FileOpenAppend(std::string_view name, File& f) {
+  HANDLE h = ::CreateFileW(Terminated(name).s, GENERIC_READ | FILE_APPEND_DATA,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   f = Of(h);
@@ -247,10 +248,10 @@ int FileUnlock(File f) {
   return Result(::UnlockFileEx(Handle(f), 0, 1, 0, &at));
 }
 
-bool FileIsNamed(File f, const char* name, std::size_t len) {
-  HANDLE named = ::CreateFileW(Terminated(name, len).s, 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+bool FileIsNamed(File f, std::string_view name) {
+  HANDLE named =
+      ::CreateFileW(Terminated(name).s, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   bool same = SameFile(Handle(f), named);
   ::CloseHandle(named);
@@ -259,8 +260,8 @@ bool FileIsNamed(File f, const char* name, std::size_t len) {
 
 // Shared for reading, writing and deleting, so that the program holds up
 // no writer of the file.
-int FileOpenRead(const char* name, std::size_t len, File& f) {
-  HANDLE h = ::CreateFileW(Terminated(name, len).s, GENERIC_READ,
+int FileOpenRead(std::string_view name, File& f) {
+  HANDLE h = ::CreateFileW(Terminated(name).s, GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   f = Of(h);
@@ -332,12 +333,10 @@ int FileTruncate(File f, std::uint64_t length) {
 
 int FileClose(File f) { return Result(::CloseHandle(Handle(f))); }
 
-int FileErase(const char* name, std::size_t len) {
-  return Result(::DeleteFileW(Terminated(name, len).s));
-}
+int FileErase(std::string_view name) { return Result(::DeleteFileW(Terminated(name).s)); }
 
-int FileRename(const char* from, std::size_t fromLen, const char* to, std::size_t toLen) {
-  return Result(::MoveFileExW(Terminated(from, fromLen).s, Terminated(to, toLen).s, 0));
+int FileRename(std::string_view from, std::string_view to) {
+  return Result(::MoveFileExW(Terminated(from).s, Terminated(to).s, 0));
 }
 
 // The system's own text, without the line end it comes with.

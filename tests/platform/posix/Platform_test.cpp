@@ -27,25 +27,25 @@ TEST_F(PlatformTest, FilesAreWrittenByteForByteAndAppended) {
   ASSERT_EQ(Open("a.log", f), 0);
   EXPECT_EQ(::Platform::FileWrite(f, "x\r\n", 3), 0);
   EXPECT_EQ(::Platform::FileClose(f), 0);
-  ASSERT_EQ(::Platform::FileOpenAppend("a.log", 5, f), 0);
+  ASSERT_EQ(::Platform::FileOpenAppend("a.log", f), 0);
   EXPECT_EQ(::Platform::FileWrite(f, "yz", 2), 0);
   std::uint64_t length = 0;
   EXPECT_EQ(::Platform::FileLength(f, length), 0);
   EXPECT_EQ(length, 5u);
   EXPECT_EQ(::Platform::FileClose(f), 0);
   EXPECT_EQ(Child::ReadFile(Path("a.log")), "x\r\nyz");
-  EXPECT_EQ(::Platform::FileRename("a.log", 5, "b.log", 5), 0);
-  EXPECT_FALSE(::Platform::FileExists("a.log", 5));
-  EXPECT_TRUE(::Platform::FileExists("b.log", 5));
-  EXPECT_EQ(::Platform::FileErase("b.log", 5), 0);
-  EXPECT_FALSE(::Platform::FileExists("b.log", 5));
+  EXPECT_EQ(::Platform::FileRename("a.log", "b.log"), 0);
+  EXPECT_FALSE(::Platform::FileExists("a.log"));
+  EXPECT_TRUE(::Platform::FileExists("b.log"));
+  EXPECT_EQ(::Platform::FileErase("b.log"), 0);
+  EXPECT_FALSE(::Platform::FileExists("b.log"));
 }
 
 TEST_F(PlatformTest, FailuresGiveTheSystemErrorNumber) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
-  EXPECT_EQ(::Platform::FileErase("none", 4), ENOENT);
-  EXPECT_EQ(::Platform::FileRename("none", 4, "x", 1), ENOENT);
+  EXPECT_EQ(::Platform::FileErase("none"), ENOENT);
+  EXPECT_EQ(::Platform::FileRename("none", "x"), ENOENT);
   EXPECT_EQ(Open("no/such/dir.log", f), ENOENT);
   char text[64];
   ::Platform::ErrorText(ENOENT, text, sizeof text);
@@ -78,13 +78,13 @@ TEST_F(PlatformTest, FileKnowsWhetherItIsStillTheNamedOne) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
-  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log", 5));
-  ASSERT_EQ(::Platform::FileRename("a.log", 5, "b.log", 5), 0);
-  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
-  EXPECT_TRUE(::Platform::FileIsNamed(f, "b.log", 5));
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log"));
+  ASSERT_EQ(::Platform::FileRename("a.log", "b.log"), 0);
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log"));
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "b.log"));
   ::Platform::File g;
   ASSERT_EQ(Open("a.log", g), 0);
-  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log"));
   ::Platform::FileClose(f);
   ::Platform::FileClose(g);
 }
@@ -96,7 +96,7 @@ TEST_F(PlatformTest, StreamsTheProcessLacksAreOpenedOnTheNullDevice) {
         close(STDERR_FILENO);
         ::Platform::Start(0, nullptr);
         ::Platform::File f;
-        if (::Platform::FileOpenAppend("x.log", 5, f) != 0) ::Platform::Exit(1);
+        if (::Platform::FileOpenAppend("x.log", f) != 0) ::Platform::Exit(1);
         ::Platform::Exit(f > STDERR_FILENO ? 0 : 2);
       },
       dir);

@@ -27,18 +27,18 @@ class PlatformTest : public Child::InTempDirAsCurrent {};
 TEST_F(PlatformTest, OpenFilesCanBeRenamedAndErased) {
   ::Platform::File f;
   ASSERT_EQ(Open("a.log", f), 0);
-  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log", 5));
-  ASSERT_EQ(::Platform::FileRename("a.log", 5, "a.lg1", 5), 0);
-  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5));
+  EXPECT_TRUE(::Platform::FileIsNamed(f, "a.log"));
+  ASSERT_EQ(::Platform::FileRename("a.log", "a.lg1"), 0);
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log"));
   EXPECT_EQ(::Platform::FileWrite(f, "late\r\n", 6), 0);
   EXPECT_EQ(Child::ReadFile(Path("a.lg1")), "late\r\n");
   ::Platform::File g;
   ASSERT_EQ(Open("a.log", g), 0);
-  EXPECT_TRUE(::Platform::FileIsNamed(g, "a.log", 5));
-  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log", 5)) << "a new file under the old name";
-  EXPECT_EQ(::Platform::FileErase("a.lg1", 5), 0);
+  EXPECT_TRUE(::Platform::FileIsNamed(g, "a.log"));
+  EXPECT_FALSE(::Platform::FileIsNamed(f, "a.log")) << "a new file under the old name";
+  EXPECT_EQ(::Platform::FileErase("a.lg1"), 0);
   EXPECT_EQ(::Platform::FileClose(f), 0);
-  EXPECT_FALSE(::Platform::FileExists("a.lg1", 5));
+  EXPECT_FALSE(::Platform::FileExists("a.lg1"));
   EXPECT_EQ(::Platform::FileClose(g), 0);
 }
 
@@ -63,12 +63,12 @@ TEST_F(PlatformTest, FileLockHoldsNoByteOfTheFile) {
 
 TEST_F(PlatformTest, FailuresGiveTheSystemsNumberAndItsTextOnOneLine) {
   ::Platform::File f;
-  EXPECT_EQ(::Platform::FileErase("none", 4), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(::Platform::FileRename("none", 4, "x", 1), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(::Platform::FileErase("none"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(::Platform::FileRename("none", "x"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(Open("no\\such\\dir.log", f), ERROR_PATH_NOT_FOUND);
   std::ofstream(Path("x"), std::ios::binary) << "x";
   std::ofstream(Path("y"), std::ios::binary) << "y";
-  EXPECT_EQ(::Platform::FileRename("x", 1, "y", 1), ERROR_ALREADY_EXISTS)
+  EXPECT_EQ(::Platform::FileRename("x", "y"), ERROR_ALREADY_EXISTS)
       << "rotation never replaces a file it did not move away";
   for (int error : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
                     ERROR_NOT_ENOUGH_MEMORY, ERROR_DISK_FULL}) {
