@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,21 @@ bool Pump(Running& r, int waitMs) {
     }
   }
   return true;
+}
+
+// Whether the process ends by the deadline, told by a descriptor of it
+// that polls readable at its end. Where the system has none (Linux before
+// 5.3), the process is waited for without a bound, as its pipes closed.
+bool EndsWithin(pid_t pid, Clock::time_point deadline) {
+  int process = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return true;
+  pollfd p{process, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&p, 1, Remaining(deadline));
+  } while (ready < 0 && errno == EINTR);
+  close(process);
+  return ready > 0;
 }
 
 int Status(int raw) {
@@ -182,15 +198,9 @@ Outcome Finish(Running& r, int timeoutMs) {
   auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (Remaining(deadline) > 0 && Pump(r, Remaining(deadline))) {
   }
+  if (!EndsWithin(r.pid, deadline)) kill(r.pid, SIGKILL);
   int raw = 0;
-  while (waitpid(r.pid, &raw, WNOHANG) == 0) {
-    if (Remaining(deadline) == 0) {
-      kill(r.pid, SIGKILL);
-      waitpid(r.pid, &raw, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  waitpid(r.pid, &raw, 0);
   r.pid = -1;
   if (r.out >= 0) close(r.out);
   if (r.err >= 0) close(r.err);
