@@ -17,9 +17,6 @@
 namespace Report {
 namespace {
 
-// The self-test's draws, which a check without --seed continues after.
-constexpr std::uint64_t kSelfTestDraws = 33554432;
-
 // A double exactly: the shortest text that reads back as the same value.
 std::string Exact(double x) {
   assert(std::isfinite(x));
@@ -100,8 +97,8 @@ std::string Counted(std::string_view name, std::string_view decimal) {
 // The first draw of the sequence that the run takes: after the skip, from
 // the seed's first draw, or for a check without --seed after the
 // self-test's draws.
-std::string FirstDraw(const Options& o) {
-  std::uint64_t before = o.mode == Mode::Check && !o.seed ? kSelfTestDraws : 0;
+std::string FirstDraw(const Options& o, const SelfTests& s) {
+  std::uint64_t before = o.mode == Mode::Check && !o.seed ? s.draws : 0;
   return std::string(RawWords::DrawOf(o.skip, before + 1).View());
 }
 
@@ -142,7 +139,7 @@ void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes)
   }
   if (o.mode != Mode::Input) {
     d += ", \"seed\": " + Whole(o.seed ? *o.seed : LaggedFibonacci::kRunSeed);
-    d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o));
+    d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o, s));
   }
   if (o.mode != Mode::Check) {
     d += ", \"words\": \"" + std::string(Words::NameOf(o.words)) + "\", \"file\": " + Json(o.file);

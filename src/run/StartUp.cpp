@@ -120,7 +120,7 @@ bool AnswerGiven(const Parsed& parsed) {
   return false;
 }
 
-bool AnsweredEarly(Outcome outcome) {
+bool AnsweredBeforeTheLog(Outcome outcome) {
   return outcome == Outcome::LongHelp || outcome == Outcome::Version;
 }
 
@@ -131,12 +131,12 @@ Parsed ReadEarly() {
   Parsed parsed = Parse(args);
   const Options& o = parsed.options;
   bool data = o.mode == Mode::Emit || o.format != ResultFormat::Text;
-  if (data && !AnsweredEarly(parsed.outcome)) Console::KeepOutputForData();
+  if (data && !AnsweredBeforeTheLog(parsed.outcome)) Console::KeepOutputForData();
   return parsed;
 }
 
 bool AnswerEarly(const Parsed& parsed) {
-  return AnsweredEarly(parsed.outcome) && AnswerGiven(parsed);
+  return AnsweredBeforeTheLog(parsed.outcome) && AnswerGiven(parsed);
 }
 
 bool Answer(const Parsed& parsed) {

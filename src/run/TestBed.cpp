@@ -62,7 +62,8 @@ void Compare(TestPart& p, Parallel::Chunk chunk) {
   }
 }
 
-// An input that cannot be read whole ends the run with the line that says
+// A refusal of the run's input (one that cannot be read whole) or of its
+// output (raw words to a terminal) ends the run with the line that says
 // why, on standard error and in the log as an error of the test bed.
 [[noreturn]] void Refuse(std::string_view why) {
   LogFile::Write(Module::TestBed, LogFile::Level::Error, why);
@@ -271,6 +272,7 @@ std::uint8_t Run() {
       Check(options, g.tested, tests);
       break;
     case Mode::Emit:
+      if (std::string_view why = RawWords::EmitRefusal(options); !why.empty()) Refuse(why);
       RawWords::Emit(options, StartOf(options, own));
       break;
     case Mode::Verify: {

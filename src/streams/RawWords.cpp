@@ -65,8 +65,9 @@ std::uint64_t WordsIn(std::string_view written, std::size_t taken, std::size_t n
 // Lines of text in pieces of whole lines, each its own write, for a
 // stream that waits on its reader; the bytes the stream took are counted
 // in taken. A piece that is dropped (the exit sequence has the console)
-// or not taken whole ends the writing. Into a file or the null device one
-// write of all is a third faster, and no reader holds it.
+// or not taken whole ends the writing. Into a file or the null device the
+// pieces took a third longer than one write of all, and no reader holds
+// those.
 int WriteLines(std::string_view text, std::size_t& taken) {
   taken = 0;
   while (taken < text.size()) {
@@ -104,20 +105,22 @@ Line<24> DrawOf(std::uint64_t skip, std::uint64_t k) {
   return sum;
 }
 
+// Raw words would flood a terminal with bytes that upset it until it is
+// reset; text is for people too.
+std::string_view EmitRefusal(const Options& o) {
+  if (Words::IsText(o.words) ||
+      Platform::KindOf(Platform::StdOut()) != Platform::StreamKind::Terminal) {
+    return {};
+  }
+  return "emit: standard output is a terminal; send the words to a file or a pipe, or use --words "
+         "text";
+}
+
 void Emit(const Options& o, LaggedFibonacci::State g) {
+  assert(EmitRefusal(o).empty() && "a stream its output takes");
   const bool endless = !o.probesGiven;
   const bool text = Words::IsText(o.words);
-  const Platform::StreamKind output = Platform::KindOf(Platform::StdOut());
-  // Raw words would flood a terminal with bytes that upset it until it is
-  // reset; text is for people too.
-  if (!text && output == Platform::StreamKind::Terminal) {
-    const char why[] =
-        "emit: standard output is a terminal; send the words to a file or a pipe, or use --words "
-        "text";
-    LogFile::Write(Module::TestBed, LogFile::Level::Error, why);
-    Exit::Fail(why);
-  }
-  const bool inPieces = text && output != Platform::StreamKind::Other;
+  const bool inPieces = text && Platform::KindOf(Platform::StdOut()) != Platform::StreamKind::Other;
   auto block = Exit::NewArray<std::uint16_t>(kBlock, "the words to emit");
   std::unique_ptr<char[]> chars;
   std::unique_ptr<std::uint64_t[]> lines;

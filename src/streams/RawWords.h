@@ -7,12 +7,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "config/Options.h"
 #include "generators/LaggedFibonacci.h"
 #include "text/Line.h"
 
 namespace RawWords {
+
+// Why the stream cannot go to standard output as the options ask, or
+// nothing: raw words to a terminal.
+std::string_view EmitRefusal(const Options& o);
 
 // Writes the words of g to standard output in the options' word format:
 // as many as -n asks for, or without end until the reader stops reading,
