@@ -7,6 +7,7 @@ set -euo pipefail
 here=$(dirname "$0")
 export WINEPREFIX=${DICER_WINEPREFIX:-${TMPDIR:-/tmp}/dicer-wine}
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export LC_ALL=C.UTF-8  # as wine-run has it
 unset DISPLAY
 # Ends the prefix's server and removes the prefix, and the directory of the
 # server's socket that it names and that the server leaves behind.
