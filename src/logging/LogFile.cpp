@@ -27,19 +27,23 @@ constexpr std::uint32_t kLockWaitMs = 10000;
 // Process-wide, as every thread's lines go to the one file: the file, the
 // lock that orders the lines of the threads, and the failure that gave up
 // the file while another thread was ending the run, which the closing step
-// reports.
+// reports. What fails under the lock comes back as a value and is raised
+// once the lock is free: a stop raised there would run the closing step,
+// which takes the lock, on the thread that holds it.
 struct Shared {
   // The directory with its separator; empty: the current directory.
   char directory[kLongestDirectory + 1] = {};
   std::size_t directoryLength = 0;
   bool open = false;
   Platform::File file = 0;
-  std::recursive_mutex lock;
+  std::mutex lock;
   std::optional<Exit::Error> unreported;
 };
 Shared log;
 
 using FileName = Line<kLongestDirectory + 16>;
+// What a step under the lock found: nothing, or the error to raise.
+using Failure = std::optional<Exit::Error>;
 
 // dicer.log for generation 0, dicer001.log to dicer016.log for the others,
 // in the log's directory.
@@ -59,70 +63,72 @@ bool Exists(std::uint8_t generation) {
 
 // A failed file operation is an unhandled error whose text names the
 // operation and the file.
-void RaiseOnFailure(int error, std::string_view operation, std::uint8_t generation = 0) {
-  if (error != 0) Exit::Raise(Exit::SystemError(error, operation, NameOf(generation).View()));
+Failure FailureOf(int error, std::string_view operation, std::uint8_t generation = 0) {
+  if (error == 0) return std::nullopt;
+  return Exit::SystemError(error, operation, NameOf(generation).View());
 }
 
 // One call opens or creates the file, so that no run can empty what
 // another has just written.
-void OpenFile() {
+Failure OpenFile() {
   FileName n = NameOf(0);
   Platform::File f = Platform::NoFile();
   int error = Platform::FileOpenAppend(n.View(), f);
-  if (error != 0) RaiseOnFailure(error, Exists(0) ? "open" : "create");
+  if (error != 0) return FailureOf(error, Exists(0) ? "open" : "create");
   log.file = f;
   log.open = true;
+  return std::nullopt;
 }
 
-void CloseFile() {
-  if (!log.open) return;
+Failure CloseFile() {
+  if (!log.open) return std::nullopt;
   log.open = false;
-  RaiseOnFailure(Platform::FileClose(log.file), "close");
+  return FailureOf(Platform::FileClose(log.file), "close");
 }
 
 // The true length: a file beyond 4 GiB counts as over the limit.
-std::uint64_t Size() {
-  std::uint64_t length = 0;
-  RaiseOnFailure(Platform::FileLength(log.file, length), "query the length of");
-  return length;
+Failure Size(std::uint64_t& length) {
+  length = 0;
+  return FailureOf(Platform::FileLength(log.file, length), "query the length of");
 }
 
-// Closes the file for good without a word and raises the failure, which
+// Closes the file for good without a word and returns the failure, which
 // the run reports and ends on: no later line, nor the closing step, meets
 // the file again. When another thread ending the run has already taken the
 // console, this thread's report cannot reach it; the closing step, which
 // finds its line lost, reports the failure instead.
-[[noreturn]] void GiveUp(int error, std::string_view operation, std::uint8_t generation = 0) {
+Failure GiveUp(int error, std::string_view operation, std::uint8_t generation = 0) {
   Platform::FileClose(log.file);
   log.open = false;
   Exit::Error e = Exit::SystemError(error, operation, NameOf(generation).View());
   if (Console::TakenElsewhere()) log.unreported = e;
-  Exit::Raise(e);
+  return e;
 }
 
 // Takes the lock that runs sharing the directory honour, on the file that
 // is dicer.log now: when another run has rotated the file held, the new
 // dicer.log is opened and locked instead. A file that cannot be locked is
 // given up, so that no later line, nor the exit sequence, waits for it.
-void Hold() {
+Failure Hold() {
   FileName current = NameOf(0);
   for (;;) {
-    if (int error = Platform::FileLock(log.file, kLockWaitMs)) GiveUp(error, "lock");
-    if (Platform::FileIsNamed(log.file, current.View())) return;
-    CloseFile();
-    OpenFile();
+    if (int error = Platform::FileLock(log.file, kLockWaitMs)) return GiveUp(error, "lock");
+    if (Platform::FileIsNamed(log.file, current.View())) return std::nullopt;
+    if (Failure f = CloseFile()) return f;
+    if (Failure f = OpenFile()) return f;
   }
 }
 
-// Releases the file's lock when the line is written, also when an error
-// unwinds the write.
+// Releases the file's lock when the line is written, also when the write
+// fails on the way.
 struct Held {
-  Held() { Hold(); }
+  Held() : failure(Hold()) {}
   ~Held() {
     if (log.open) Platform::FileUnlock(log.file);
   }
   Held(const Held&) = delete;
   Held& operator=(const Held&) = delete;
+  Failure failure;
 };
 
 // A console event that comes while the generations move is put off until
@@ -138,45 +144,55 @@ struct EventsHeld {
 // A generation that cannot be moved ends the run, and the full file is
 // given up: otherwise the closing line would meet the same crossing, try
 // the same move and report it a second time.
-void MoveGenerations() {
+Failure MoveGenerations() {
   EventsHeld held;
   constexpr std::uint8_t oldest = kGenerations - 1;
   if (Exists(oldest)) {
     FileName n = NameOf(oldest);
-    if (int error = Platform::FileErase(n.View())) GiveUp(error, "erase", oldest);
+    if (int error = Platform::FileErase(n.View())) return GiveUp(error, "erase", oldest);
   }
   for (int i = oldest - 1; i >= 0; --i) {
     auto from = static_cast<std::uint8_t>(i);
     if (!Exists(from)) continue;
     FileName a = NameOf(from), b = NameOf(from + 1);
     if (int error = Platform::FileRename(a.View(), b.View())) {
-      GiveUp(error, "rename", from);
+      return GiveUp(error, "rename", from);
     }
   }
+  return std::nullopt;
 }
 
 // The generations move up while the full file is still held and locked, so
 // that no other run can decide on the same crossing; then a fresh dicer.log
 // is opened and locked.
-void Rotate() {
-  MoveGenerations();
-  CloseFile();
-  OpenFile();
-  Hold();
+Failure Rotate() {
+  if (Failure f = MoveGenerations()) return f;
+  if (Failure f = CloseFile()) return f;
+  if (Failure f = OpenFile()) return f;
+  return Hold();
 }
 
 // A run killed in the middle of a write, or a write whose fragment could
 // not be cut off, may have left a fragment at the end of the file: the
 // next line then starts with a line end of its own, so that it is never
 // glued onto the fragment.
-std::size_t Lead(std::uint64_t size) {
-  if (size == 0) return 0;
+Failure Lead(std::uint64_t size, std::size_t& lead) {
+  lead = 0;
+  if (size == 0) return std::nullopt;
   char end[2] = {};
   std::size_t got = 0;
   std::uint64_t at = size < 2 ? 0 : size - 2;
-  RaiseOnFailure(Platform::FileReadAt(log.file, at, end, sizeof end, got), "read");
+  int error = Platform::FileReadAt(log.file, at, end, sizeof end, got);
+  if (error != 0) return FailureOf(error, "read");
   bool ended = got == 2 && end[0] == '\r' && end[1] == '\n';
-  return ended ? 0 : 2;
+  lead = ended ? 0 : 2;
+  return std::nullopt;
+}
+
+// The file's length and the lead its next line needs.
+Failure End(std::uint64_t& size, std::size_t& lead) {
+  if (Failure f = Size(size)) return f;
+  return Lead(size, lead);
 }
 
 // A line's texts come from outside too (a directory's name, a system's
@@ -208,7 +224,9 @@ Line<kLine - 2> FileLine(Module m, Level level, std::string_view text) {
 // lock, so runs sharing the log never tear each other's lines and rotate
 // once per crossing. The line is kept behind a line end of its own, which
 // goes out with it when the file ends in a fragment.
-void WriteFile(Module m, Level level, std::string_view text) {
+// The caller holds the log's lock.
+Failure WriteFile(Module m, Level level, std::string_view text) {
+  if (!log.open) return std::nullopt;
   char bytes[2 + kLine] = {'\r', '\n'};
   char* line = bytes + 2;
   std::size_t n = FileLine(m, level, text).View().copy(line, kLine - 2);
@@ -216,19 +234,24 @@ void WriteFile(Module m, Level level, std::string_view text) {
   line[n++] = '\r';
   line[n++] = '\n';
   Held held;
-  std::uint64_t size = Size();
-  std::size_t lead = Lead(size);
+  if (held.failure) return held.failure;
+  std::uint64_t size = 0;
+  std::size_t lead = 0;
+  if (Failure f = End(size, lead)) return f;
   if (size + lead + n > kLimit) {
-    Rotate();
-    size = Size();
-    lead = Lead(size);
+    if (Failure f = Rotate()) return f;
+    if (Failure f = End(size, lead)) return f;
   }
   int error = Platform::FileWrite(log.file, line - lead, n + lead);
   // A line is in the file whole or not at all: what a failed write left
   // (a full disk) is cut off again, so that the next run's line can never
   // complete it into a line it was not.
   if (error != 0) Platform::FileTruncate(log.file, size);
-  RaiseOnFailure(error, "write");
+  return FailureOf(error, "write");
+}
+
+void RaiseIf(const Failure& f) {
+  if (f) Exit::Raise(*f);
 }
 
 void WriteTicks() {
@@ -236,20 +259,26 @@ void WriteTicks() {
   Write(Module::Log, Level::Message, line.Add("ticks ").Hex(Clock::Ticks(), 8).View());
 }
 
+// A failure that gave up the file while another thread ended the run is
+// reported here, in place of the closing line it took away.
+Failure CloseUnderLock(std::string_view lastLine) {
+  if (log.unreported) return log.unreported;
+  if (Failure f = WriteFile(Module::Log, Level::Message, lastLine)) return f;
+  return CloseFile();
+}
+
 void Close() {
   Line<64> line;
   line.Add("DoneModule rc ").Number(Exit::ReturnCode());
-  Locked lock;
-  if (log.unreported) Exit::Raise(*log.unreported);
-  Write(Module::Log, Level::Message, line.View());
-  CloseFile();
+  Failure failure;
+  {
+    std::lock_guard held(log.lock);
+    failure = CloseUnderLock(line.View());
+  }
+  RaiseIf(failure);
 }
 
 }  // namespace
-
-Locked::Locked() { log.lock.lock(); }
-
-Locked::~Locked() { log.lock.unlock(); }
 
 // A directory too long for the names is refused as the system refuses a
 // name too long, rather than cut to another directory's name.
@@ -261,7 +290,10 @@ void Open(std::string_view directory) {
   if (!directory.empty() && directory.back() != '/' && directory.back() != '\\') {
     log.directory[log.directoryLength++] = Platform::PathSeparator();
   }
-  OpenFile();
+  {
+    std::lock_guard held(log.lock);
+    RaiseIf(OpenFile());
+  }
   Write(Module::None, Level::Message, "========================================");
   Register(Module::Log, "Log");
   WriteTicks();
@@ -273,14 +305,17 @@ void Open(std::string_view directory) {
 // log's closing line.
 void Register(Module m, std::string_view name) {
   std::optional<Modules::Message> refusal;
+  Failure failure;
   {
-    Locked lock;
+    std::lock_guard held(log.lock);
     refusal = Modules::Enter(m, name);
     if (!refusal) {
-      Write(Module::Log, Level::Message, Modules::Described("Register ", m, name).View());
-      return;
+      failure =
+          WriteFile(Module::Log, Level::Message, Modules::Described("Register ", m, name).View());
     }
   }
+  RaiseIf(failure);
+  if (!refusal) return;
   Write(Module::Log, Level::Fatal, refusal->View(), true);
   Exit::Stop();
 }
@@ -290,11 +325,13 @@ void Register(Module m, std::string_view name) {
 // the screen the module's whole name shows.
 void Write(Module m, Level level, std::string_view text, bool screen) {
   Line<kLine> shown;
+  Failure failure;
   {
-    Locked lock;
-    if (log.open) WriteFile(m, level, text);
+    std::lock_guard held(log.lock);
+    failure = WriteFile(m, level, text);
     if (screen) shown.Add(kLetters[static_cast<int>(level)]).Add(' ').Add(Modules::Name(m));
   }
+  RaiseIf(failure);
   if (!screen) return;
   Console::WriteLine(Console::Stream::Out, shown.Add(' ').Add(text).View());
 }

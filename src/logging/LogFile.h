@@ -28,14 +28,4 @@ void Register(Module m, std::string_view name);
 // the module's full name and the text also go to standard output.
 void Write(Module m, Level level, std::string_view text, bool screen = false);
 
-// Holds the log's lock for a scope: the lines written meanwhile by the
-// holding thread follow each other with no line of another thread between.
-class Locked {
- public:
-  Locked();
-  ~Locked();
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
-
 }  // namespace LogFile
