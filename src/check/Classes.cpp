@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "check/Sse2.h"
 #include "process/Exit.h"
 #include "vector/Vector.h"
 
@@ -57,96 +58,30 @@ std::uint32_t Scalar(const Layout& l, std::uint16_t s) {
   return static_cast<std::uint32_t>((s * l.reciprocal) >> 32);
 }
 
-#if defined(DICER_VECTOR)
-
-// x div d for eight values, from the high half of the product, plus x
-// itself where d is 1 (the product is then 0).
-struct Lanes {
-  __m128i m, shift, identity, add;
-};
-
-__m128i Mask(bool on) { return _mm_set1_epi16(static_cast<short>(on ? -1 : 0)); }
-
-Lanes LanesOf(const Divisor& d) {
-  bool identity = d.kind == Divisor::Kind::Identity;
-  return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)), _mm_cvtsi32_si128(d.shift),
-               Mask(identity), Mask(d.kind == Divisor::Kind::MulHighAdd)};
-}
-
-template <bool kAdd>
-__m128i Divide(__m128i x, const Lanes& d) {
-  __m128i t = _mm_mulhi_epu16(x, d.m);
-  if (kAdd) t = _mm_add_epi16(t, _mm_and_si128(_mm_srli_epi16(_mm_sub_epi16(x, t), 1), d.add));
-  return _mm_add_epi16(_mm_srl_epi16(t, d.shift), _mm_and_si128(x, d.identity));
-}
-
-// The layout in lanes: for the full range x div 0 comes out as 0, and the
-// value is its own remainder.
-struct VectorLayout {
-  Lanes byRange, byWidth;
-  __m128i r;
-};
-
-VectorLayout VectorLayoutOf(const Layout& l) {
-  Divisor none{Divisor::Kind::Zero, 0, 0};
-  return VectorLayout{LanesOf(l.reduced == 0 ? none : l.byRange), LanesOf(l.byWidth),
-                      _mm_set1_epi16(static_cast<short>(l.reduced))};
-}
-
-// The vector path a layout takes: of the full range, where the value is its
-// own remainder, or not; with a divisor that needs the added half or not.
-template <bool kFullRange, bool kAdd>
-struct Path {
-  static constexpr bool full = kFullRange, add = kAdd;
-};
-
-template <typename P>
-__m128i ClassesOf(__m128i s, const VectorLayout& v) {
-  if (P::full) return Divide<P::add>(s, v.byWidth);
-  __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide<P::add>(s, v.byRange), v.r));
-  return Divide<P::add>(rest, v.byWidth);
-}
-
-// Runs work on the path of the layout.
-template <typename Work>
-void OnPath(const Layout& l, Work work) {
-  bool add = l.byWidth.kind == Divisor::Kind::MulHighAdd ||
-             (l.reduced != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
-  if (l.reduced == 0) {
-    add ? work(Path<true, true>{}) : work(Path<true, false>{});
-  } else {
-    add ? work(Path<false, true>{}) : work(Path<false, false>{});
-  }
-}
-
+// Whether the layout's divisors let the vector path find the classes.
 bool Vectorised(const Layout& l) {
   return l.byWidth.kind != Divisor::Kind::None &&
          (l.reduced == 0 || l.byRange.kind != Divisor::Kind::None);
 }
 
-// Pairs of classes as one index a * classes + b, four at a time; their
-// counts are split into the classes at the end. next(kBlock) gives the
-// values block by block, up to kBlock at a time, and none at the end.
-template <typename P, typename Next>
+// Pairs of classes as one index a * classes + b, which the vector path
+// makes four at a time; their counts are split into the classes at the
+// end. next(kBlock) gives the values block by block, up to kBlock at a
+// time, and none at the end.
+template <typename Next>
 void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   const std::uint32_t n = l.classes;
   assert(l.paired && n <= kMaxPaired);
   // Padded, so that the tables do not share their addresses modulo 4 KiB.
   std::uint32_t sub[kTallies][kMaxPaired * kMaxPaired + 16] = {};
   std::uint32_t single[kMaxClasses] = {};
-  alignas(16) std::uint32_t pair[kBlock / 2];
-  const VectorLayout v = VectorLayoutOf(l);
-  const __m128i weights = _mm_set_epi16(1, static_cast<short>(n), 1, static_cast<short>(n), 1,
-                                        static_cast<short>(n), 1, static_cast<short>(n));
+  std::uint32_t pair[kBlock / 2];
   for (std::span<const std::uint16_t> block; !(block = next(kBlock)).empty();) {
     assert(block.size() <= kBlock);
     const std::uint16_t* x = block.data();
     std::size_t len = block.size();
     std::size_t whole = len & ~std::size_t{7};
-    for (std::size_t k = 0; k < whole; k += 8) {
-      __m128i c = ClassesOf<P>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k)), v);
-      _mm_store_si128(reinterpret_cast<__m128i*>(pair + k / 2), _mm_madd_epi16(c, weights));
-    }
+    Sse2::PairsOf(l, x, whole, pair);
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
     }
@@ -164,20 +99,6 @@ void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   }
   for (std::uint32_t c = 0; c < n; ++c) probes[c] += single[c];
 }
-
-// The classes of the values in whole vectors; returns how many it found.
-template <typename P>
-std::size_t FindVector(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
-  const VectorLayout v = VectorLayoutOf(l);
-  std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<P>(x, v));
-  }
-  return k;
-}
-
-#endif
 
 template <typename Next>
 void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
@@ -231,11 +152,8 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
       l.classOf[s] = static_cast<std::uint16_t>(s % l.reduced / l.width);
     }
   }
-#if defined(DICER_VECTOR)
-  l.paired = Vector::InUse() != Vector::Width::Scalar && l.classes <= kMaxPaired && Vectorised(l);
-#else
-  l.paired = false;
-#endif
+  l.paired = Vector::kSse2 && Vector::InUse() != Vector::Width::Scalar && l.classes <= kMaxPaired &&
+             Vectorised(l);
   return l;
 }
 
@@ -248,24 +166,21 @@ std::string_view Refusal(std::uint32_t range, std::uint32_t requested) {
 
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
   std::size_t k = 0;
-#if defined(DICER_VECTOR)
-  if (Vector::InUse() != Vector::Width::Scalar && Vectorised(l)) {
-    OnPath(l, [&](auto path) { k = FindVector<decltype(path)>(l, s, c, n); });
-    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, k);
+  if constexpr (Vector::kSse2) {
+    if (Vector::InUse() != Vector::Width::Scalar && Vectorised(l)) {
+      k = Sse2::FindClasses(l, s, c, n);
+      Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, k);
+    }
   }
-#endif
   Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, n - k);
   for (; k < n; ++k) c[k] = static_cast<std::uint16_t>(Scalar(l, s[k]));
 }
 
 template <typename Next>
 void TallyFrom(const Layout& l, Next next, std::uint32_t* probes) {
-#if defined(DICER_VECTOR)
-  if (l.paired) {
-    OnPath(l, [&](auto path) { TallyPairs<decltype(path)>(l, next, probes); });
-    return;
+  if constexpr (Vector::kSse2) {
+    if (l.paired) return TallyPairs(l, next, probes);
   }
-#endif
   TallySingles(l, next, probes);
 }
 

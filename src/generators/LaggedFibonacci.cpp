@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "generators/Avx2.h"
 #include "generators/Jump.h"
+#include "generators/Sse2.h"
 #include "vector/Vector.h"
 
 namespace LaggedFibonacci {
@@ -27,113 +29,48 @@ void FromWindow(State& s, const std::uint16_t* w, std::uint64_t n) {
   for (std::uint32_t k = 0, at = s.next; k < kLength; ++k, at = Down(at)) s.history[at] = w[k];
 }
 
-// What becomes of the values a block makes: a sink takes them a vector or
-// a value at a time, at their place m in the block.
+// What becomes of the values one at a time: stored at their place m, or
+// compared with words, the bits in which values and words differ
+// gathering in apart, all zero where every value is its word.
 struct Store {
   std::uint16_t* out;
   void operator()(std::size_t m, std::uint16_t v) const { out[m] = v; }
-#if defined(DICER_VECTOR)
-  void operator()(std::size_t m, __m128i v) const {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + m), v);
-  }
-#endif
 };
 
-// Compares the values with words, without storing them: the bits in
-// which values and words differ gather in apart and narrow, all zero where
-// every value is its word.
 struct Compare {
   const std::uint16_t* words;
   std::uint16_t apart = 0;
   void operator()(std::size_t m, std::uint16_t v) { apart |= words[m] ^ v; }
-#if defined(DICER_VECTOR)
-  __m128i narrow = _mm_setzero_si128();
-  void operator()(std::size_t m, __m128i v) {
-    __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + m));
-    narrow = _mm_or_si128(narrow, _mm_xor_si128(v, read));
-  }
-#endif
-  bool Differs() const {
-#if defined(DICER_VECTOR)
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow, _mm_setzero_si128())) != 0xFFFF) return true;
-#endif
-    return apart != 0;
-  }
 };
 
-// The values after a block's whole vectors, one at a time, from x, which
-// holds the window of 55 after them from x[0] on and room for the rest;
-// the state then holds the window n draws on.
+// The sink in a local, so that what it gathers can stay in a register:
+// the draws' stores into the history could otherwise alias it.
 template <typename Sink>
-void Rest(State& s, std::uint16_t* x, std::size_t m, std::size_t n, Sink& sink) {
-  std::size_t rest = n - m;
-  for (std::size_t t = 0; t < rest; ++t) {
-    x[kLength + t] = static_cast<std::uint16_t>(x[t] + x[kLength - kShortLag + t]);
-    sink(m + t, x[kLength + t]);
-  }
-  FromWindow(s, x + rest, n);
-}
-
-template <typename Sink>
-void Scalar(State& s, std::size_t n, Sink& sink) {
+void Scalar(State& s, std::size_t n, Sink& to) {
+  Sink sink = to;
   for (std::size_t k = 0; k < n; ++k) sink(k, Draw(s));
+  to = sink;
   Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n);
 }
 
-#if defined(DICER_VECTOR)
-
-using Vector::OneOn;
-
-// The last 56 values stay in seven registers, r0 lane 1 the oldest of the
-// window; 24 consecutive values depend on none of each other, so each round
-// computes three registers' worth without a load.
-constexpr std::size_t kLanes = sizeof(__m128i) / sizeof(std::uint16_t);
-constexpr std::size_t kRound = kShortLag;
-static_assert(kLanes == 8, "eight 16-bit values to a register");
-static_assert(7 * kLanes == kLength + 1, "seven registers hold the window and one value before it");
-static_assert(kRound == 3 * kLanes, "a round is three registers");
-
-template <typename Sink>
-void Sse2(State& s, std::size_t n, Sink& to) {
-  // The sink in a local, so that what it gathers can stay in registers.
-  Sink sink = to;
-  alignas(16) std::uint16_t x[1 + kLength + kRound] = {};
-  ToWindow(s, x + 1);
-  __m128i r[7];
-  for (int k = 0; k < 7; ++k) r[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(x + 8 * k));
-  std::size_t m = 0;
-  for (; m + kRound <= n; m += kRound) {
-    __m128i n0 = _mm_add_epi16(OneOn(r[0], r[1]), r[4]);
-    __m128i n1 = _mm_add_epi16(OneOn(r[1], r[2]), r[5]);
-    __m128i n2 = _mm_add_epi16(OneOn(r[2], r[3]), r[6]);
-    sink(m, n0);
-    sink(m + 8, n1);
-    sink(m + 16, n2);
-    r[0] = r[3];
-    r[1] = r[4];
-    r[2] = r[5];
-    r[3] = r[6];
-    r[4] = n0;
-    r[5] = n1;
-    r[6] = n2;
+// The next n values through the sink: on a vector path in whole rounds
+// first, which rounds(w) makes from the window w and counts, then one at a
+// time from the window it leaves; the state then holds the window n draws
+// on.
+template <typename Sink, typename Rounds>
+void Generate(State& s, std::size_t n, Sink& sink, Rounds rounds) {
+  if (Vector::InUse() == Vector::Width::Scalar) return Scalar(s, n, sink);
+  Sse2::Window w{};
+  std::uint16_t* x = w.at + 1;
+  ToWindow(s, x);
+  const std::size_t m = rounds(w);
+  for (std::size_t t = 0; t < n - m; ++t) {
+    x[kLength + t] = static_cast<std::uint16_t>(x[t] + x[kLength - kShortLag + t]);
+    sink(m + t, x[kLength + t]);
   }
-  for (int k = 0; k < 7; ++k) _mm_store_si128(reinterpret_cast<__m128i*>(x + 8 * k), r[k]);
-  Rest(s, x + 1, m, n, sink);
-  to = sink;
+  FromWindow(s, x + (n - m), n);
   Vector::Count(Vector::Kernel::Generator, Vector::Width::Sse2, m);
   Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n - m);
-}
-
-#endif
-
-// Runs the sink over the next n values on the path in use; s advances
-// exactly as by n calls of Draw.
-template <typename Sink>
-void Generate(State& s, std::size_t n, Sink& sink) {
-#if defined(DICER_VECTOR)
-  if (Vector::InUse() != Vector::Width::Scalar) return Sse2(s, n, sink);
-#endif
-  Scalar(s, n, sink);
 }
 
 }  // namespace
@@ -147,8 +84,8 @@ State Seeded(std::uint16_t v) {
     x = x * 0xBB40E62Du + 0x11u;
     e = static_cast<std::uint16_t>(x >> 16);
   }
-  s.next = 54;
-  s.added = 23;
+  s.next = kLength - 1;
+  s.added = kShortLag - 1;
   return s;
 }
 
@@ -172,73 +109,39 @@ void DrawsScalar(State& s, std::uint16_t* out, std::size_t n) {
 
 void Draws(State& s, std::uint16_t* out, std::size_t n) {
   Store store{out};
-  Generate(s, n, store);
+  if constexpr (Vector::kSse2) {
+    Generate(s, n, store, [out, n](Sse2::Window& w) { return Sse2::Draws(w, out, n); });
+  } else {
+    Scalar(s, n, store);
+  }
 }
 
 bool Matches(State& s, const std::uint16_t* words, std::size_t n) {
   Compare compare{words};
-  Generate(s, n, compare);
-  return !compare.Differs();
+  bool differs = false;
+  if constexpr (Vector::kSse2) {
+    Generate(s, n, compare, [words, n, &differs](Sse2::Window& w) {
+      return Sse2::Compares(w, words, n, differs);
+    });
+  } else {
+    Scalar(s, n, compare);
+  }
+  return !differs && compare.apart == 0;
 }
 
 namespace {
 
 // The words from k to n that follow the rule within the words, 32 at a
-// time, up to the 32 that hold the first that breaks it, if any.
-#if defined(DICER_VECTOR)
-std::size_t FollowingSse2(const std::uint16_t* words, std::size_t k, std::size_t n) {
-  auto off = [words](std::size_t i) {
-    auto at = [words](std::size_t j) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + j));
-    };
-    return _mm_xor_si128(at(i), _mm_add_epi16(at(i - kShortLag), at(i - kLength)));
-  };
-  for (; k + 32 <= n; k += 32) {
-    __m128i any =
-        _mm_or_si128(_mm_or_si128(off(k), off(k + 8)), _mm_or_si128(off(k + 16), off(k + 24)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
+// time on the vector path in use, up to the 32 that hold the first that
+// breaks it, if any.
+std::size_t FollowingWithin(const std::uint16_t* words, std::size_t k, std::size_t n) {
+  if constexpr (Vector::kAvx2) {
+    if (Vector::InUse() == Vector::Width::Avx2) return Avx2::Following(words, k, n);
+  }
+  if constexpr (Vector::kSse2) {
+    if (Vector::InUse() == Vector::Width::Sse2) return Sse2::Following(words, k, n);
   }
   return k;
-}
-#endif
-
-#if defined(DICER_AVX2)
-DICER_TARGET_AVX2 __m256i At(const std::uint16_t* words, std::size_t j) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
-}
-
-// The bits in which sixteen words from i differ from what the rule gives.
-DICER_TARGET_AVX2 __m256i OffRule(const std::uint16_t* words, std::size_t i) {
-  return _mm256_xor_si256(At(words, i),
-                          _mm256_add_epi16(At(words, i - kShortLag), At(words, i - kLength)));
-}
-
-DICER_TARGET_AVX2 std::size_t FollowingAvx2(const std::uint16_t* words, std::size_t k,
-                                            std::size_t n) {
-  for (; k + 32 <= n; k += 32) {
-    if (!_mm256_testz_si256(_mm256_or_si256(OffRule(words, k), OffRule(words, k + 16)),
-                            _mm256_set1_epi8(-1))) {
-      break;
-    }
-  }
-  return k;
-}
-#endif
-
-std::size_t FollowingWithin([[maybe_unused]] const std::uint16_t* words, std::size_t k,
-                            [[maybe_unused]] std::size_t n) {
-  switch (Vector::InUse()) {
-#if defined(DICER_AVX2)
-    case Vector::Width::Avx2:
-      return FollowingAvx2(words, k, n);
-#endif
-#if defined(DICER_VECTOR)
-    case Vector::Width::Sse2:
-      return FollowingSse2(words, k, n);
-#endif
-    default:
-      return k;
-  }
 }
 
 }  // namespace

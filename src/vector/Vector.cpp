@@ -12,25 +12,17 @@ thread_local std::uint64_t counted[kKernels][kWidths] = {};
 
 // Until the start-up sequence chooses, the path every build for this
 // machine kind can take.
-#if defined(DICER_VECTOR)
-constinit Width inUse = Width::Sse2;
-#else
-constinit Width inUse = Width::Scalar;
-#endif
+constinit Width inUse = kSse2 ? Width::Sse2 : Width::Scalar;
 
 }  // namespace
 
 // The compiler's own check of the processor, which also asks whether the
-// system saves the wide registers.
+// system saves the wide registers; a build for another processor has none.
 Width Widest() {
-#if defined(DICER_AVX2)
+#if DICER_AVX2
   if (__builtin_cpu_supports("avx2")) return Width::Avx2;
 #endif
-#if defined(DICER_VECTOR)
-  return Width::Sse2;
-#else
-  return Width::Scalar;
-#endif
+  return kSse2 ? Width::Sse2 : Width::Scalar;
 }
 
 Width InUse() { return inUse; }

@@ -1,37 +1,26 @@
 // The vector paths: which are built, and which one the program takes.
 //
 // Every vector path has a scalar path beside it that gives the same
-// results. The SSE2 paths are built wherever the compiler targets SSE2
-// (every x86-64), unless the build asks for the scalar paths alone
-// (DICER_SCALAR), which the tests then check in their place. Beside them,
-// with GCC and Clang, AVX2 paths where they pay, for the processors that
-// have it: a program for any x86-64 must not assume it. The path a run
-// takes is chosen when it starts, through this one seam, which the tests
-// set to run each path of one build that the processor runs.
+// results. Each instruction set's kernels are a file of their own beside
+// the algorithm they serve (generators/Sse2, check/Sse2, generators/Avx2),
+// which the build compiles or leaves out and tells the code of here: SSE2
+// wherever it targets x86-64 (every x86-64 has it), unless it is asked for
+// the scalar paths alone, which the tests then check in their place;
+// AVX2 beside it with GCC and Clang, for the processors that have it, as a
+// program for any x86-64 must not assume it. The algorithms call a kernel
+// only under "if constexpr" on these, so that a build without it needs no
+// definition. The path a run takes is chosen when it starts, through this
+// one seam, which the tests set to run each path of one build that the
+// processor runs.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SSE2__) && !defined(DICER_SCALAR)
-#define DICER_VECTOR 1
-#include <emmintrin.h>
-#if defined(__x86_64__) && defined(__GNUC__)
-#define DICER_AVX2 1
-#include <immintrin.h>
-// A function of the AVX2 paths, called only where the processor has it.
-#define DICER_TARGET_AVX2 __attribute__((target("avx2")))
-#endif
-#endif
-
 namespace Vector {
 
-#if defined(DICER_VECTOR)
-// Lanes 1 to 7 of lo, then lane 0 of hi: eight 16-bit values one on, as
-// both generators take the values 55 back of a round.
-inline __m128i OneOn(__m128i lo, __m128i hi) {
-  return _mm_or_si128(_mm_srli_si128(lo, 2), _mm_slli_si128(hi, 14));
-}
-#endif
+inline constexpr bool kSse2 = DICER_SSE2;
+inline constexpr bool kAvx2 = DICER_AVX2;
+static_assert(kSse2 || !kAvx2, "the AVX2 paths stand beside the SSE2 ones");
 
 // Widest last.
 enum class Width : std::uint8_t { Scalar, Sse2, Avx2 };

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#if defined(DICER_AVX2)
+#if DICER_AVX2
 #include <cpuid.h>
 #endif
 
 namespace {
 
-#if defined(DICER_AVX2)
+#if DICER_AVX2
 // The processor's own answer, read apart from the program's: AVX2 is bit
 // 5 of leaf 7's EBX, and usable where the system saves the registers'
 // upper halves (OSXSAVE, and bits 1 and 2 of XCR0).
@@ -25,12 +25,10 @@ bool ProcessorRunsAvx2() {
 // The same on every system the program runs on: the Windows build, run
 // under Wine, takes the path that the Linux build takes.
 TEST(VectorTest, TheWidestPathIsTheWidestTheProcessorRuns) {
-#if defined(DICER_AVX2)
+#if DICER_AVX2
   EXPECT_EQ(Vector::Widest(), ProcessorRunsAvx2() ? Vector::Width::Avx2 : Vector::Width::Sse2);
-#elif defined(DICER_VECTOR)
-  EXPECT_EQ(Vector::Widest(), Vector::Width::Sse2);
 #else
-  EXPECT_EQ(Vector::Widest(), Vector::Width::Scalar);
+  EXPECT_EQ(Vector::Widest(), Vector::kSse2 ? Vector::Width::Sse2 : Vector::Width::Scalar);
 #endif
 }
 

@@ -1,0 +1,113 @@
+#include "check/Sse2.h"
+
+#include <emmintrin.h>
+
+#include <cassert>
+
+namespace Sse2 {
+namespace {
+
+using Classes::Divisor;
+using Classes::Layout;
+
+// x div d for eight values, from the high half of the product, plus x
+// itself where d is 1 (the product is then 0).
+struct Lanes {
+  __m128i m, shift, identity, add;
+};
+
+__m128i Mask(bool on) { return _mm_set1_epi16(static_cast<short>(on ? -1 : 0)); }
+
+Lanes LanesOf(const Divisor& d) {
+  bool identity = d.kind == Divisor::Kind::Identity;
+  return Lanes{_mm_set1_epi16(static_cast<short>(identity ? 0 : d.m)), _mm_cvtsi32_si128(d.shift),
+               Mask(identity), Mask(d.kind == Divisor::Kind::MulHighAdd)};
+}
+
+template <bool kAdd>
+__m128i Divide(__m128i x, const Lanes& d) {
+  __m128i t = _mm_mulhi_epu16(x, d.m);
+  if (kAdd) t = _mm_add_epi16(t, _mm_and_si128(_mm_srli_epi16(_mm_sub_epi16(x, t), 1), d.add));
+  return _mm_add_epi16(_mm_srl_epi16(t, d.shift), _mm_and_si128(x, d.identity));
+}
+
+// The layout in lanes: for the full range x div 0 comes out as 0, and the
+// value is its own remainder.
+struct VectorLayout {
+  Lanes byRange, byWidth;
+  __m128i r;
+};
+
+VectorLayout VectorLayoutOf(const Layout& l) {
+  Divisor none{Divisor::Kind::Zero, 0, 0};
+  return VectorLayout{LanesOf(l.reduced == 0 ? none : l.byRange), LanesOf(l.byWidth),
+                      _mm_set1_epi16(static_cast<short>(l.reduced))};
+}
+
+// The vector path a layout takes: of the full range, where the value is its
+// own remainder, or not; with a divisor that needs the added half or not.
+template <bool kFullRange, bool kAdd>
+struct Path {
+  static constexpr bool full = kFullRange, add = kAdd;
+};
+
+template <typename P>
+__m128i ClassesOf(__m128i s, const VectorLayout& v) {
+  if (P::full) return Divide<P::add>(s, v.byWidth);
+  __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide<P::add>(s, v.byRange), v.r));
+  return Divide<P::add>(rest, v.byWidth);
+}
+
+// Runs work on the path of the layout.
+template <typename Work>
+void OnPath(const Layout& l, Work work) {
+  bool add = l.byWidth.kind == Divisor::Kind::MulHighAdd ||
+             (l.reduced != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
+  if (l.reduced == 0) {
+    add ? work(Path<true, true>{}) : work(Path<true, false>{});
+  } else {
+    add ? work(Path<false, true>{}) : work(Path<false, false>{});
+  }
+}
+
+__m128i Load(const std::uint16_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+template <typename P>
+std::size_t FindOnPath(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+  const VectorLayout v = VectorLayoutOf(l);
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<P>(Load(s + k), v));
+  }
+  return k;
+}
+
+// A pair's classes a and b in lanes side by side become a * classes + b in
+// one multiply-add.
+template <typename P>
+void PairsOnPath(const Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair) {
+  const VectorLayout v = VectorLayoutOf(l);
+  const auto classes = static_cast<short>(l.classes);
+  const __m128i weights = _mm_set_epi16(1, classes, 1, classes, 1, classes, 1, classes);
+  for (std::size_t k = 0; k < n; k += 8) {
+    __m128i both = _mm_madd_epi16(ClassesOf<P>(Load(s + k), v), weights);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + k / 2), both);
+  }
+}
+
+}  // namespace
+
+std::size_t FindClasses(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+  std::size_t k = 0;
+  OnPath(l, [&](auto path) { k = FindOnPath<decltype(path)>(l, s, c, n); });
+  return k;
+}
+
+void PairsOf(const Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair) {
+  assert(n % 8 == 0 && "whole vectors");
+  OnPath(l, [&](auto path) { PairsOnPath<decltype(path)>(l, s, n, pair); });
+}
+
+}  // namespace Sse2

@@ -1,0 +1,24 @@
+// The check's SSE2 kernels, which find the classes of eight values at once
+// by the layout's exact divisors. The build compiles them where it targets
+// SSE2 (Vector::kSse2); the check calls them where the seam says so and
+// the layout's divisors allow, and finds the classes of the values after
+// the last whole vector one at a time itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "check/Classes.h"
+
+namespace Sse2 {
+
+// The classes of the values in whole vectors of eight, at most n, into c;
+// returns how many.
+std::size_t FindClasses(const Classes::Layout& l, const std::uint16_t* s, std::uint16_t* c,
+                        std::size_t n);
+
+// For n values (a multiple of 8), the index a * classes + b of the classes
+// a and b of each pair of values that follow each other, n / 2 into pair.
+void PairsOf(const Classes::Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair);
+
+}  // namespace Sse2
