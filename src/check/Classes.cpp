@@ -10,6 +10,8 @@
 namespace Classes {
 namespace {
 
+using Division::Divisor;
+
 // Values drawn at a time, on the stack of each thread.
 constexpr std::size_t kBlock = 4096;
 // Up to this many classes, probes are counted in pairs: one increment for
@@ -21,42 +23,12 @@ constexpr std::size_t kTallies = 4;
 static_assert(kMaxPaired * kMaxPaired <= 0x7FFF, "a pair's index fits a signed 16-bit lane");
 static_assert(kBlock % (2 * kTallies) == 0, "a block's pairs fill the tallies evenly");
 
-std::uint32_t MulHigh(std::uint32_t x, const Divisor& d) {
-  std::uint32_t t = (x * d.m) >> 16;
-  return (d.kind == Divisor::Kind::MulHighAdd ? t + ((x - t) >> 1) : t) >> d.shift;
-}
-
-// A product that floors like x div d at every multiple of d, and just below
-// it, floors like it everywhere, as both are monotonic.
-bool FloorsLike(std::uint32_t d, const Divisor& q) {
-  for (std::uint32_t x = d; x < 65536; x += d) {
-    if (MulHigh(x, q) != x / d || MulHigh(x - 1, q) != (x - 1) / d) return false;
-  }
-  return MulHigh(65535, q) == 65535 / d;
-}
-
-Divisor Exact(std::uint32_t d) {
-  if (d == 1) return Divisor{Divisor::Kind::Identity, 0, 0};
-  if (d >= 65536) return Divisor{Divisor::Kind::Zero, 0, 0};  // m = 0
-  for (int shift = 0; shift < 16; ++shift) {
-    std::uint64_t m = ((std::uint64_t{1} << (16 + shift)) + d - 1) / d;
-    if (m > 65535) break;
-    Divisor q{Divisor::Kind::MulHigh, static_cast<std::uint16_t>(m), shift};
-    if (FloorsLike(d, q)) return q;
-  }
-  // Otherwise the multiplier of 2^(16 + bits) / d, rounded up, less its
-  // 17th bit, which the added half of x - t stands for.
-  int bits = 0;
-  while ((std::uint32_t{1} << bits) < d) ++bits;
-  std::uint64_t m = (std::uint64_t{65536} * ((std::uint64_t{1} << bits) - d)) / d + 1;
-  Divisor q{Divisor::Kind::MulHighAdd, static_cast<std::uint16_t>(m), bits - 1};
-  return m <= 65535 && FloorsLike(d, q) ? q : Divisor{Divisor::Kind::None, 0, 0};
-}
-
 std::uint32_t Scalar(const Layout& l, std::uint16_t s) {
   if (l.reduced != 0) return l.classOf[s];
   return static_cast<std::uint32_t>((s * l.reciprocal) >> 32);
 }
+
+Sse2::Classing ClassingOf(const Layout& l) { return {l.reduced, l.byRange, l.byWidth}; }
 
 // Whether the layout's divisors let the vector path find the classes.
 bool Vectorised(const Layout& l) {
@@ -81,7 +53,7 @@ void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
     const std::uint16_t* x = block.data();
     std::size_t len = block.size();
     std::size_t whole = len & ~std::size_t{7};
-    Sse2::PairsOf(l, x, whole, pair);
+    Sse2::PairsOf(ClassingOf(l), n, x, whole, pair);
     for (std::size_t k = 0; k < whole / 2; k += kTallies) {
       for (std::size_t t = 0; t < kTallies; ++t) ++sub[t][pair[k + t]];
     }
@@ -144,8 +116,8 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
   LayWidths(l);
   l.reduced = static_cast<std::uint16_t>(range % 65536);
   l.reciprocal = (std::uint64_t{1} << 32) / l.width + 1;
-  l.byRange = l.reduced == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Exact(l.reduced);
-  l.byWidth = Exact(l.width);
+  l.byRange = l.reduced == 0 ? Divisor{Divisor::Kind::None, 0, 0} : Division::Exact(l.reduced);
+  l.byWidth = Division::Exact(l.width);
   if (l.reduced != 0) {
     l.classOf = Exit::NewArray<std::uint16_t>(65536, "the class table");
     for (std::uint32_t s = 0; s < 65536; ++s) {
@@ -168,7 +140,7 @@ void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t
   std::size_t k = 0;
   if constexpr (Vector::kSse2) {
     if (Vector::InUse() != Vector::Width::Scalar && Vectorised(l)) {
-      k = Sse2::FindClasses(l, s, c, n);
+      k = Sse2::FindClasses(ClassingOf(l), s, c, n);
       Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, k);
     }
   }

@@ -9,21 +9,13 @@
 #include <span>
 #include <string_view>
 
+#include "check/Division.h"
 #include "generators/LaggedFibonacci.h"
 
 namespace Classes {
 
 // Validation admits up to 509 classes in use (range 509 into 255 classes).
 constexpr std::uint32_t kMaxClasses = 509;
-
-// x div d for every 16-bit x, as x itself, as 0, or from the high half t of
-// a 16-bit product x * m: t >> shift, or where m would need 17 bits,
-// (t + (x - t) / 2) >> shift. None: no such product is exact.
-struct Divisor {
-  enum class Kind : std::uint8_t { None, Identity, Zero, MulHigh, MulHighAdd } kind;
-  std::uint16_t m;
-  int shift;
-};
 
 // The classes of one check, read from any thread. Every class but the
 // last has the width range div requested, the last what remains of the
@@ -38,7 +30,7 @@ struct Layout {
   // The finding of a value's class.
   std::uint16_t reduced;     // the range as the generator's values are reduced: 0 for 65536
   std::uint64_t reciprocal;  // x div width as (x * reciprocal) >> 32, full range
-  Divisor byRange, byWidth;
+  Division::Divisor byRange, byWidth;
   bool paired;                               // the classes are counted in pairs
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };

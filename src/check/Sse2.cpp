@@ -7,8 +7,7 @@
 namespace Sse2 {
 namespace {
 
-using Classes::Divisor;
-using Classes::Layout;
+using Division::Divisor;
 
 // x div d for eight values, from the high half of the product, plus x
 // itself where d is 1 (the product is then 0).
@@ -38,10 +37,10 @@ struct VectorLayout {
   __m128i r;
 };
 
-VectorLayout VectorLayoutOf(const Layout& l) {
+VectorLayout VectorLayoutOf(const Classing& by) {
   Divisor none{Divisor::Kind::Zero, 0, 0};
-  return VectorLayout{LanesOf(l.reduced == 0 ? none : l.byRange), LanesOf(l.byWidth),
-                      _mm_set1_epi16(static_cast<short>(l.reduced))};
+  return VectorLayout{LanesOf(by.range == 0 ? none : by.byRange), LanesOf(by.byWidth),
+                      _mm_set1_epi16(static_cast<short>(by.range))};
 }
 
 // The vector path a layout takes: of the full range, where the value is its
@@ -60,10 +59,10 @@ __m128i ClassesOf(__m128i s, const VectorLayout& v) {
 
 // Runs work on the path of the layout.
 template <typename Work>
-void OnPath(const Layout& l, Work work) {
-  bool add = l.byWidth.kind == Divisor::Kind::MulHighAdd ||
-             (l.reduced != 0 && l.byRange.kind == Divisor::Kind::MulHighAdd);
-  if (l.reduced == 0) {
+void OnPath(const Classing& by, Work work) {
+  bool add = by.byWidth.kind == Divisor::Kind::MulHighAdd ||
+             (by.range != 0 && by.byRange.kind == Divisor::Kind::MulHighAdd);
+  if (by.range == 0) {
     add ? work(Path<true, true>{}) : work(Path<true, false>{});
   } else {
     add ? work(Path<false, true>{}) : work(Path<false, false>{});
@@ -75,8 +74,9 @@ __m128i Load(const std::uint16_t* at) {
 }
 
 template <typename P>
-std::size_t FindOnPath(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
-  const VectorLayout v = VectorLayoutOf(l);
+std::size_t FindOnPath(const Classing& by, const std::uint16_t* s, std::uint16_t* c,
+                       std::size_t n) {
+  const VectorLayout v = VectorLayoutOf(by);
   std::size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(c + k), ClassesOf<P>(Load(s + k), v));
@@ -87,10 +87,11 @@ std::size_t FindOnPath(const Layout& l, const std::uint16_t* s, std::uint16_t* c
 // A pair's classes a and b in lanes side by side become a * classes + b in
 // one multiply-add.
 template <typename P>
-void PairsOnPath(const Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair) {
-  const VectorLayout v = VectorLayoutOf(l);
-  const auto classes = static_cast<short>(l.classes);
-  const __m128i weights = _mm_set_epi16(1, classes, 1, classes, 1, classes, 1, classes);
+void PairsOnPath(const Classing& by, std::uint32_t classes, const std::uint16_t* s, std::size_t n,
+                 std::uint32_t* pair) {
+  const VectorLayout v = VectorLayoutOf(by);
+  const auto a = static_cast<short>(classes);
+  const __m128i weights = _mm_set_epi16(1, a, 1, a, 1, a, 1, a);
   for (std::size_t k = 0; k < n; k += 8) {
     __m128i both = _mm_madd_epi16(ClassesOf<P>(Load(s + k), v), weights);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pair + k / 2), both);
@@ -99,15 +100,18 @@ void PairsOnPath(const Layout& l, const std::uint16_t* s, std::size_t n, std::ui
 
 }  // namespace
 
-std::size_t FindClasses(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {
+std::size_t FindClasses(const Classing& by, const std::uint16_t* s, std::uint16_t* c,
+                        std::size_t n) {
   std::size_t k = 0;
-  OnPath(l, [&](auto path) { k = FindOnPath<decltype(path)>(l, s, c, n); });
+  OnPath(by, [&](auto path) { k = FindOnPath<decltype(path)>(by, s, c, n); });
   return k;
 }
 
-void PairsOf(const Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair) {
+void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, std::size_t n,
+             std::uint32_t* pair) {
   assert(n % 8 == 0 && "whole vectors");
-  OnPath(l, [&](auto path) { PairsOnPath<decltype(path)>(l, s, n, pair); });
+  assert(classes * classes <= 0x7FFF && "a pair's index fits a signed 16-bit lane");
+  OnPath(by, [&](auto path) { PairsOnPath<decltype(path)>(by, classes, s, n, pair); });
 }
 
 }  // namespace Sse2

@@ -8,17 +8,25 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "check/Classes.h"
+#include "check/Division.h"
 
 namespace Sse2 {
 
+// What a value's class takes: (s mod range) div width, or s div width for
+// the full range, where range is 0, by the exact divisors of both.
+struct Classing {
+  std::uint16_t range;
+  Division::Divisor byRange, byWidth;
+};
+
 // The classes of the values in whole vectors of eight, at most n, into c;
 // returns how many.
-std::size_t FindClasses(const Classes::Layout& l, const std::uint16_t* s, std::uint16_t* c,
+std::size_t FindClasses(const Classing& by, const std::uint16_t* s, std::uint16_t* c,
                         std::size_t n);
 
 // For n values (a multiple of 8), the index a * classes + b of the classes
 // a and b of each pair of values that follow each other, n / 2 into pair.
-void PairsOf(const Classes::Layout& l, const std::uint16_t* s, std::size_t n, std::uint32_t* pair);
+void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, std::size_t n,
+             std::uint32_t* pair);
 
 }  // namespace Sse2
