@@ -124,7 +124,10 @@ bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[
 constexpr std::pair<std::string_view, Mode> kModes[] = {
     {"check", Mode::Check}, {"emit", Mode::Emit}, {"verify", Mode::Verify}, {"input", Mode::Input}};
 constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
-    {"text", ResultFormat::Text}, {"csv", ResultFormat::Csv}, {"json", ResultFormat::Json}};
+    {"text", ResultFormat::Text},
+    {"csv", ResultFormat::Csv},
+    {"json", ResultFormat::Json},
+    {"svg", ResultFormat::Svg}};
 
 // The long options that take a value; false for any other option.
 bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
@@ -154,7 +157,7 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
   } else if (IsLong(args, "format")) {
     args.Next();
     if (!Named(args.word(), kResultFormats, o.format)) outcome = Outcome::InvalidValue;
-    // The last --format holds, so the one that names csv or json last is
+    // The last --format holds, so the last one that names another than text is
     // the one refused with --emit.
     if (o.format != ResultFormat::Text) u.format = option;
   } else if (IsLong(args, "log")) {

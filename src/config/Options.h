@@ -20,7 +20,7 @@ enum class Mode : std::uint8_t {
 };
 
 // How the run's results reach standard output.
-enum class ResultFormat : std::uint8_t { Text, Csv, Json };
+enum class ResultFormat : std::uint8_t { Text, Csv, Json, Svg };
 
 struct Options {
   bool debug = false;               // -d

@@ -12,7 +12,9 @@
 #include "logging/LogFile.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
+#include "report/Picture.h"
 #include "text/Line.h"
+#include "text/Utf8.h"
 
 namespace Report {
 namespace {
@@ -27,26 +29,6 @@ std::string Exact(double x) {
 }
 std::string Whole(std::uint64_t x) { return std::string(Line<32>().Number(x).View()); }
 
-// The length of the UTF-8 sequence that starts s, or 0 where none does:
-// a byte that cannot lead, a missing or wrong continuation, an overlong
-// form, a surrogate or a code point above U+10FFFF.
-std::size_t Utf8Length(std::string_view s) {
-  auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned c = byte(0);
-  std::size_t n = c < 0x80                ? 1
-                  : c >= 0xC2 && c < 0xE0 ? 2
-                  : c >= 0xE0 && c < 0xF0 ? 3
-                  : c >= 0xF0 && c < 0xF5 ? 4
-                                          : 0;
-  if (n == 0 || s.size() < n) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  }
-  if (n == 3 && ((c == 0xE0 && byte(1) < 0xA0) || (c == 0xED && byte(1) >= 0xA0))) return 0;
-  if (n == 4 && ((c == 0xF0 && byte(1) < 0x90) || (c == 0xF4 && byte(1) >= 0x90))) return 0;
-  return n;
-}
-
 // A string in JSON: quotes, backslashes and control characters escaped,
 // and each byte that is no part of valid UTF-8 (a file name's bytes in
 // another encoding) replaced by U+FFFD, so that the document is always
@@ -55,7 +37,7 @@ std::string Json(std::string_view s) {
   std::string out = "\"";
   while (!s.empty()) {
     char c = s[0];
-    std::size_t n = Utf8Length(s);
+    std::size_t n = Utf8::SequenceLength(s);
     if (n == 0) {
       out += "\\ufffd";
       n = 1;
@@ -150,7 +132,7 @@ void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes)
 
 void JsonTable(const Options& o, const SelfTests& s, const Table& t) {
   bool counted = o.mode == Mode::Check || o.probesGiven;
-  OpenDocument(o, s, Whole(counted ? o.probes : t.inputWords));
+  OpenDocument(o, s, Whole(counted ? o.probes : t.probes));
   Put("  \"classes\": [\r\n");
   for (std::size_t i = 0; i < t.rows.size(); ++i) {
     const Row& r = t.rows[i];
@@ -173,8 +155,7 @@ void JsonTable(const Options& o, const SelfTests& s, const Table& t) {
     }
   }
   if (o.mode == Mode::Input) {
-    end += ",\r\n  \"input\": {\"file\": " + Json(o.file) + ", \"words\": " + Whole(t.inputWords) +
-           "}";
+    end += ",\r\n  \"input\": {\"file\": " + Json(o.file) + ", \"words\": " + Whole(t.probes) + "}";
   }
   Put(end + "\r\n}\r\n");
 }
@@ -199,7 +180,7 @@ void CsvTable(const Options& o, const Table& t) {
   }
   if (o.mode == Mode::Input) {
     header += ",file,words";
-    tail.append(",").append(Csv(o.file)).append(",").append(Whole(t.inputWords));
+    tail.append(",").append(Csv(o.file)).append(",").append(Whole(t.probes));
   }
   Put(header + "\r\n");
   for (std::size_t i = 0; i < t.rows.size(); ++i) {
@@ -319,12 +300,18 @@ void WriteTable(const Options& o, const SelfTests& s, const Table& t) {
       return CsvTable(o, t);
     case ResultFormat::Json:
       return JsonTable(o, s, t);
+    case ResultFormat::Svg:
+      return Picture::WriteTable(o, t, FirstDraw(o, s), VerdictLine(t.verdict).View());
   }
 }
 
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v) {
   if (o.format == ResultFormat::Text) {
     Print(VerificationLine(o, v).View());
+    return;
+  }
+  if (o.format == ResultFormat::Svg) {
+    Picture::WriteVerification(o, v.equal, VerificationLine(o, v).View());
     return;
   }
   std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.differs).View());

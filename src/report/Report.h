@@ -8,43 +8,13 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 #include "config/Options.h"
+#include "report/Results.h"
 #include "streams/RawWords.h"
 #include "text/Line.h"
 
 namespace Report {
-
-struct SelfTests {
-  std::uint32_t exceptionTest;  // FFFFFFFF + 2 in tick arithmetic: 1
-  std::uint32_t draws;          // compared, all equal
-};
-
-// One class of the table.
-struct Row {
-  std::uint32_t count, width;
-  double expected, error;
-};
-
-// The chi-square verdict of a table that had probes.
-struct Verdict {
-  double statistic;
-  std::uint32_t degrees;
-  double p;
-  double log10P;     // also where p is too small for a double
-  bool approximate;  // a class expects fewer than 5 probes
-  // The range, where it does not divide 65536: the verdict then expects
-  // uniform 16-bit words reduced by it, not the table's expected counts.
-  std::uint32_t reducedBy;
-};
-
-struct Table {
-  std::span<const Row> rows;
-  bool verdictAsked;               // -s
-  std::optional<Verdict> verdict;  // none without probes
-  std::uint64_t inputWords;        // with --input
-};
 
 // The configuration display: the identification, then the options in
 // effect, a name in 3 columns and its value, one log line each of the

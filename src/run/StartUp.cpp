@@ -58,7 +58,7 @@ void PrintLongHelp() {
       "                     (default: seed 12345, the check after the self-test)",
       "      --skip N       pass over N draws first, 0 to 2^64 - 1 (0)",
       "      --words F      words as u16le (default), u16be or text",
-      "      --format F     results as text (default), csv or json",
+      "      --format F     results as text (default), csv, json or svg",
       "      --log DIR      keep the log files in DIR (the current directory)",
       "  -h, -?         the short help",
       "      --help     this help",

@@ -9,7 +9,7 @@ namespace StartUp {
 
 // Reads the command line once, before the log is opened. With --emit,
 // standard output carries the words alone from here on, and with --format
-// csv or json the results alone, so that no text of a failing start
+// csv, json or svg the results alone, so that no text of a failing start
 // reaches a program that reads them. What the command line was read as
 // is returned for the steps below to act on; the directory the log is to
 // be kept in is among it.

@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--input", "x", "--seed", "1"}, Outcome::NotWithMode, "--seed"},
         LineCase{{"--skip", "1", "--input", "x"}, Outcome::NotWithMode, "--skip"},
         LineCase{{"--emit", "--format", "json"}, Outcome::NotWithMode, "--format"},
+        LineCase{{"--emit", "--format", "svg"}, Outcome::NotWithMode, "--format"},
         LineCase{{"--emit", "--format", "json", "--format", "text", "-n", "1"}, Outcome::Ok, ""},
         LineCase{
             {"--format", "text", "--emit", "--format", "csv"}, Outcome::NotWithMode, "--format"},

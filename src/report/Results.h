@@ -1,0 +1,41 @@
+// What a run hands the report to write: the self-tests' results and a
+// check's table with its verdict.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace Report {
+
+struct SelfTests {
+  std::uint32_t exceptionTest;  // FFFFFFFF + 2 in tick arithmetic: 1
+  std::uint32_t draws;          // compared, all equal
+};
+
+// One class of the table.
+struct Row {
+  std::uint32_t count, width;
+  double expected, error;
+};
+
+// The chi-square verdict of a table that had probes.
+struct Verdict {
+  double statistic;
+  std::uint32_t degrees;
+  double p;
+  double log10P;     // also where p is too small for a double
+  bool approximate;  // a class expects fewer than 5 probes
+  // The range, where it does not divide 65536: the verdict then expects
+  // uniform 16-bit words reduced by it, not the table's expected counts.
+  std::uint32_t reducedBy;
+};
+
+struct Table {
+  std::span<const Row> rows;
+  bool verdictAsked;               // -s
+  std::optional<Verdict> verdict;  // none without probes
+  std::uint64_t probes;            // counted: -n's, or the words of --input
+};
+
+}  // namespace Report
