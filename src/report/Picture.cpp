@@ -95,7 +95,7 @@ class Svg {
           "\" text-anchor=\"" + std::string(anchor) + "\" fill=\"" + std::string(fill) + "\"";
     if (bold) d_ += " font-weight=\"bold\"";
     if (turned) d_ += " transform=\"rotate(-90 " + Whole(x) + " " + Whole(y) + ")\"";
-    d_ += ">" + std::string(text) + "</text>\r\n";
+    d_.append(">").append(text).append("</text>\r\n");
   }
 
   void Write() {
