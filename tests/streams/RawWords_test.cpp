@@ -77,12 +77,11 @@ TEST(DrawOf, AddsInDecimalAcrossEveryCarry) {
   }
 }
 
-TEST_F(RawWordsTest, ACountOfWordsIsWrittenExactly) {
-  Child::Outcome r = Child::Run(
-      [] { RawWords::Emit(EmitOf(65537), LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed)); },
-      dir);
-  ASSERT_EQ(r.out.size(), 2u * 65537);
-  EXPECT_EQ(r.out.substr(0, 4), "\xeb\x21\x44\x7d");
+TEST(RawWordsEmit, ACountOfWordsIsWrittenExactly) {
+  Fake::Scope fake;
+  RawWords::Emit(EmitOf(65537), LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed));
+  ASSERT_EQ(Fake::Out().size(), 2u * 65537);
+  EXPECT_EQ(Fake::Out().substr(0, 4), "\xeb\x21\x44\x7d");
 }
 
 }  // namespace
