@@ -82,10 +82,34 @@ struct Unused {
   std::string generatorOnly;
   std::string words;
   std::string format;
+  std::string rule;
   void Note(std::string& first, std::string_view word) {
     if (first.empty()) first = word;
   }
 };
+
+// A rule is for --verify alone, which then draws nothing; only a rule reads
+// words of 32 or 64 bits, and no rule is wider than the words it reads.
+Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
+  const Options& o = p.options;
+  if (o.rule && o.mode != Mode::Verify) {
+    p.stopped = u.rule;
+    return Outcome::RuleWithoutVerify;
+  }
+  if (o.rule && !u.generatorOnly.empty()) {
+    p.stopped = u.generatorOnly;
+    return Outcome::NotWithRule;
+  }
+  if (!o.rule && !Words::IsText(o.words) && Words::BitsOf(o.words) > 16) {
+    p.stopped = Words::NameOf(o.words);
+    return Outcome::WordsNeedRule;
+  }
+  if (o.rule && o.rule->bits > Words::BitsOf(o.words)) {
+    p.stopped = Rules::NameOf(*o.rule).View();
+    return Outcome::RuleTooWide;
+  }
+  return Outcome::Ok;
+}
 
 // Options are refused where their mode has no use for them: -r, -c and -s
 // with --emit and --verify, -n with --verify, which compares every word,
@@ -106,7 +130,7 @@ Outcome Refused(const Unused& u, Parsed& p) {
     p.stopped = u.words;
     return Outcome::NeedsWords;
   }
-  return Outcome::Ok;
+  return RefusedForTheRule(u, p);
 }
 
 // A name from a short list, for --format.
@@ -160,6 +184,11 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
     // The last --format holds, so the last one that names another than text is
     // the one refused with --emit.
     if (o.format != ResultFormat::Text) u.format = option;
+  } else if (IsLong(args, "rule")) {
+    args.Next();
+    o.rule = Rules::Parse(args.word());
+    if (!o.rule) outcome = Outcome::InvalidRule;
+    u.Note(u.rule, option);
   } else if (IsLong(args, "log")) {
     o.logDirectory = args.NextWhole();
     if (o.logDirectory.empty()) {

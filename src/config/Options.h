@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/ArgScanner.h"
+#include "generators/Rule.h"
 #include "words/WordFormat.h"
 
 // What a run does after its self-tests.
@@ -38,6 +39,9 @@ struct Options {
   // after the self-test's draws.
   std::optional<std::uint16_t> seed;
   std::uint64_t skip = 0;  // --skip: draws passed over before the first one used
+  // --rule: --verify holds the words to the rule from their own start,
+  // in place of comparing them with the generator's draws.
+  std::optional<Rules::Rule> rule;
   bool skipGiven = false;
   WordFormat words = WordFormat::U16le;  // --words
   bool wordsGiven = false;
@@ -60,6 +64,11 @@ enum class Outcome : std::uint8_t {
   NeedsWords,            // --words without --emit, --verify or --input
   InvalidValue,          // --words or --format with a name it does not know
   MissingDirectoryName,  // --log with no name or an empty one
+  InvalidRule,           // --rule with no rule that it names
+  RuleWithoutVerify,     // --rule without --verify
+  NotWithRule,           // --seed or --skip, which a rule has no use for
+  WordsNeedRule,         // --words of 32 or 64 bits, which only a rule reads
+  RuleTooWide,           // a rule wider than the words of --words
 };
 
 struct Parsed {

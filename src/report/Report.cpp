@@ -9,6 +9,7 @@
 
 #include "config/Version.h"
 #include "generators/LaggedFibonacci.h"
+#include "generators/Rule.h"
 #include "logging/LogFile.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
@@ -119,7 +120,9 @@ void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes)
     d += ", \"range\": " + Whole(o.range) + ", \"classes\": " + Whole(o.classes);
     d += std::string(", \"verdictAsked\": ") + Boolean(o.chiSquare);
   }
-  if (o.mode != Mode::Input) {
+  if (o.rule) {
+    d += std::string(", \"rule\": \"") + std::string(Rules::NameOf(*o.rule).View()) + "\"";
+  } else if (o.mode != Mode::Input) {
     d += ", \"seed\": " + Whole(o.seed ? *o.seed : LaggedFibonacci::kRunSeed);
     d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o, s));
   }
@@ -244,6 +247,7 @@ void WriteDisplay(const Options& o) {
   if (o.seed) d.Plain("sed", *o.seed);
   if (o.skipGiven) d.Plain("skp", o.skip);
   if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
+  if (o.rule) d.Quoted("rul", Rules::NameOf(*o.rule).View());
   if (o.format != ResultFormat::Text) d.Quoted("fmt", NameOf(o.format));
   if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
 }
@@ -314,7 +318,9 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
     Picture::WriteVerification(o, v.equal, VerificationLine(o, v).View());
     return;
   }
-  std::string draw = v.equal ? "" : std::string(RawWords::DrawOf(o.skip, v.differs).View());
+  // A rule's words are no draws of the generator.
+  std::string draw =
+      v.equal || o.rule ? "" : std::string(RawWords::DrawOf(o.skip, v.differs).View());
   if (o.format == ResultFormat::Csv) {
     std::string row = std::string(v.equal ? "all equal" : "not equal") + "," + Whole(v.words) + ",";
     if (!v.equal) {
@@ -331,7 +337,7 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
   if (v.equal) {
     d += "null";
   } else {
-    d += "{\"word\": " + Whole(v.differs) + ", " + Counted("draw", draw) +
+    d += "{\"word\": " + Whole(v.differs) + (o.rule ? "" : ", " + Counted("draw", draw)) +
          ", \"expected\": " + Whole(v.expected) + ", \"read\": " + Whole(v.read) + "}";
   }
   Put(d + "}\r\n}\r\n");

@@ -52,12 +52,17 @@ void PrintLongHelp() {
       "Instead of the check, one of:",
       "      --emit         write the generator's words to standard output",
       "      --verify FILE  compare the words of FILE (- for standard input)",
+      "      --rule OP,S,R,BITS[,KIND]  with --verify: hold the words of FILE to",
+      "                     x[k] = x[k-S] OP x[k-R] mod 2^BITS from their own start,",
+      "                     OP add, sub, rsub (x[k-R] - x[k-S]) or xor, 1 <= S < R,",
+      "                     BITS 1 to 64, KIND exact (default), carry or loose",
       "      --input FILE   run the check over the words of FILE",
       "Where the sequence starts, and the formats:",
       "      --seed S       seed S's sequence from its first draw, 0 to 65535",
       "                     (default: seed 12345, the check after the self-test)",
       "      --skip N       pass over N draws first, 0 to 2^64 - 1 (0)",
-      "      --words F      words as u16le (default), u16be or text",
+      "      --words F      words as u16le (default), u16be or text, and for --rule",
+      "                     u32le, u32be, u64le or u64be",
       "      --format F     results as text (default), csv, json or svg",
       "      --log DIR      keep the log files in DIR (the current directory)",
       "  -h, -?         the short help",
@@ -116,6 +121,16 @@ bool AnswerGiven(const Parsed& parsed) {
       Error("Invalid value", parsed);
     case Outcome::MissingDirectoryName:
       Error("Missing directory name", parsed);
+    case Outcome::InvalidRule:
+      Error("Invalid rule, not OP,S,R,BITS[,KIND]", parsed);
+    case Outcome::RuleWithoutVerify:
+      Error("Invalid option without --verify", parsed);
+    case Outcome::NotWithRule:
+      Error("Invalid option with --rule", parsed);
+    case Outcome::WordsNeedRule:
+      Error("Invalid value without --rule", parsed);
+    case Outcome::RuleTooWide:
+      Error("Rule wider than the words of --words", parsed);
   }
   return false;
 }

@@ -276,7 +276,8 @@ std::uint8_t Run() {
       RawWords::Emit(options, StartOf(options, own));
       break;
     case Mode::Verify: {
-      RawWords::Verification v = RawWords::Verify(options, StartOf(options, own));
+      RawWords::Verification v = options.rule ? RawWords::VerifyRule(options)
+                                              : RawWords::Verify(options, StartOf(options, own));
       if (v.refusal.Size() > 0) Refuse(v.refusal.View());
       LogFile::Write(Module::TestBed, LogFile::Level::Message,
                      Report::VerificationLine(options, v).View());

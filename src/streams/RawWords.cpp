@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "generators/LaggedFibonacci.h"
+#include "generators/Rule.h"
 #include "logging/LogFile.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
@@ -58,7 +59,7 @@ std::size_t AsText(const std::uint64_t* lines, const std::uint16_t* words, std::
 std::uint64_t WordsIn(std::string_view written, std::size_t taken, std::size_t n,
                       WordFormat format) {
   if (taken == written.size()) return n;
-  if (!Words::IsText(format)) return taken / Words::kRawBytes;
+  if (!Words::IsText(format)) return taken / Words::BytesOf(format);
   return static_cast<std::uint64_t>(std::count(written.begin(), written.begin() + taken, '\n'));
 }
 
@@ -118,6 +119,7 @@ std::string_view EmitRefusal(const Options& o) {
 
 void Emit(const Options& o, LaggedFibonacci::State g) {
   assert(EmitRefusal(o).empty() && "a stream its output takes");
+  assert((Words::IsText(o.words) || Words::BitsOf(o.words) == 16) && "the generator's words");
   const bool endless = !o.probesGiven;
   const bool text = Words::IsText(o.words);
   const bool inPieces = text && Platform::KindOf(Platform::StdOut()) != Platform::StreamKind::Other;
@@ -141,7 +143,7 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
       bytes = {chars.get(), AsText(lines.get(), block.get(), n, chars.get())};
     } else {
       Words::InByteOrder(block.get(), n, o.words);
-      bytes = {reinterpret_cast<const char*>(block.get()), Words::kRawBytes * n};
+      bytes = {reinterpret_cast<const char*>(block.get()), sizeof block[0] * n};
     }
     std::size_t taken = 0;
     int error = inPieces ? WriteLines(bytes, taken) : Console::WriteData(bytes, taken);
@@ -184,6 +186,43 @@ Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
   Verification v{{}, true, input.Words(), 0, 0, 0};
   v.refusal.Add(input.Refusal());
   return v;
+}
+
+namespace {
+
+template <typename Word>
+Verification HeldToRule(const Rules::Rule& rule, WordInput& input) {
+  Rules::Check<Word> check(rule);
+  for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
+    std::optional<Rules::Break> off = check.Next(read);
+    if (!off) continue;
+    std::size_t at = static_cast<std::size_t>(off->at - (check.Words() - read.size()));
+    return {{}, false, input.Words(), off->at + 1, off->expected, read[at]};
+  }
+  // Words no more than the window's hold nothing to check.
+  if (input.Refusal().empty() && input.Words() <= rule.longLag) {
+    Line<512> line;
+    line.Add("verify: ").Add(input.Name()).Add(" holds ").Number(input.Words());
+    line.Add(input.Words() == 1 ? " word" : " words").Add(", and the rule ");
+    line.Add(Rules::NameOf(rule).View()).Add(" needs ").Number(rule.longLag + 1);
+    input.Refuse(line.View());
+  }
+  Verification v{{}, true, input.Words(), 0, 0, 0};
+  v.refusal.Add(input.Refusal());
+  return v;
+}
+
+}  // namespace
+
+// The words are read as the narrowest type that holds both the format's
+// words and the rule's: text as the rule's width.
+Verification VerifyRule(const Options& o) {
+  assert(o.rule && o.rule->bits <= Words::BitsOf(o.words) && "a rule the words can hold");
+  WordInput input("verify", o.file, o.words, Rules::MaskOf(*o.rule));
+  std::uint32_t bits = Words::IsText(o.words) ? o.rule->bits : Words::BitsOf(o.words);
+  if (bits <= 16) return HeldToRule<std::uint16_t>(*o.rule, input);
+  if (bits <= 32) return HeldToRule<std::uint32_t>(*o.rule, input);
+  return HeldToRule<std::uint64_t>(*o.rule, input);
 }
 
 }  // namespace RawWords

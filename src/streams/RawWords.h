@@ -33,7 +33,7 @@ struct Verification {
   bool equal;
   std::uint64_t words;    // the words read: all, or up to the block that differs
   std::uint64_t differs;  // the first word that differs, from 1; 0 where all are equal
-  std::uint16_t expected, read;
+  std::uint64_t expected, read;
 };
 
 // The draw of the whole sequence that word k of a verification after skip
@@ -43,5 +43,12 @@ Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
 // Compares the words of the options' file with those of g. An input that
 // holds no word is refused, as one that cannot be read whole is.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g);
+
+// Holds the words of the options' file to the options' rule from their own
+// start: the first R words are the window, and each later word is what
+// the rule gives, "expected", or the first that breaks it. An input that
+// holds no word to check (R words or fewer), or a word wider than the
+// rule, is refused, as one that cannot be read whole is.
+Verification VerifyRule(const Options& o);
 
 }  // namespace RawWords

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <limits>
 
 #include "process/Exit.h"
 #include "text/Line.h"
@@ -13,10 +14,11 @@ namespace {
 // enough that the words stay in the nearest caches until they are used
 // (with twice as many a verification takes three times as long).
 constexpr std::size_t kBuffer = 128 * 1024;
-// A read goes to the start of the buffer's words, or one byte on when a
-// byte of a word is kept from the read before, which then stands at their
+// A read goes to the start of the buffer's words, or as many bytes on as
+// are kept of a word from the read before, which then stand at their
 // start: the words are always aligned.
 constexpr std::size_t kLead = 16;
+constexpr std::size_t kWidest = 8;
 // Words of text lines given at a time.
 constexpr std::size_t kNumbers = 16 * 1024;
 
@@ -38,10 +40,13 @@ std::string Shown(const std::string& file) {
 
 }  // namespace
 
-WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format)
-    : mode_(mode), format_(format), name_(Shown(file)), owned_(file != "-") {
-  buffer_ = Exit::NewArray<std::uint16_t>((kLead + kBuffer + 2) / 2, "the input buffer");
-  if (Words::IsText(format)) numbers_ = Exit::NewArray<std::uint16_t>(kNumbers, "the input buffer");
+WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
+                     std::uint64_t largest)
+    : mode_(mode), format_(format), largest_(largest), name_(Shown(file)), owned_(file != "-") {
+  buffer_ = Exit::NewArray<std::byte>(kLead + kBuffer + kWidest, "the input buffer");
+  if (Words::IsText(format)) {
+    numbers_ = Exit::NewArray<std::byte>(kNumbers * kWidest, "the input buffer");
+  }
   file_ = Platform::StdIn();
   if (owned_) {
     if (int error = Platform::FileOpenRead(file, file_)) {
@@ -74,8 +79,8 @@ void WordInput::Failed(int error, std::string_view operation) {
 
 bool WordInput::ReadMore() {
   std::size_t kept = end_ - at_;
-  assert(kept < 2);
-  if (kept == 1) Bytes()[kLead] = Bytes()[at_];
+  assert(kept < kWidest);
+  std::memmove(Bytes() + kLead, Bytes() + at_, kept);
   at_ = kLead;
   end_ = kLead + kept;
   std::size_t got = 0;
@@ -96,12 +101,15 @@ void WordInput::CheckWhole() {
 }
 
 bool WordInput::Ready() {
-  while (end_ - at_ < 2) {
+  const std::size_t width = Words::BytesOf(format_);
+  while (end_ - at_ < width) {
     if (ReadMore()) continue;
     if (Refused()) return false;
     if (end_ > at_) {
       Line<512> line;
-      line.Add(mode_).Add(": ").Add(name_).Add(" ends in half a word, after ").Number(read_);
+      line.Add(mode_).Add(": ").Add(name_);
+      line.Add(width == 2 ? " ends in half a word, after " : " ends in part of a word, after ");
+      line.Number(read_);
       Refuse(line.Add(" bytes").View());
       return false;
     }
@@ -111,17 +119,37 @@ bool WordInput::Ready() {
   return true;
 }
 
-std::span<const std::uint16_t> WordInput::Next(std::size_t max) {
+template <typename Word>
+std::span<const Word> WordInput::NextOf(std::size_t max) {
   if (Refused()) return {};
-  if (Words::IsText(format_)) return NextOfText(max);
+  if (Words::IsText(format_)) return NextOfText<Word>(max);
+  assert(Words::BytesOf(format_) == sizeof(Word) && "words of the format's width");
   if (max == 0 || !Ready()) return {};
-  assert(at_ % 2 == 0);
-  std::size_t n = std::min(max, (end_ - at_) / 2);
-  std::uint16_t* words = buffer_.get() + at_ / 2;
+  assert(at_ % sizeof(Word) == 0);
+  std::size_t n = std::min(max, (end_ - at_) / sizeof(Word));
+  Word* words = reinterpret_cast<Word*>(Bytes() + at_);
   Words::InByteOrder(words, n, format_);
-  at_ += 2 * n;
-  bytes_ += 2 * n;
+  if (!Admitted(words, n, bytes_ / sizeof(Word))) return {};
+  at_ += sizeof(Word) * n;
+  bytes_ += sizeof(Word) * n;
   return {words, n};
+}
+
+// The words are looked at only where some could be above the largest;
+// the first that is is refused with its number, counted from 1.
+template <typename Word>
+bool WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
+  if (largest_ >= std::numeric_limits<Word>::max()) return true;
+  Word above = 0;
+  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] > largest_);
+  if (above == 0) return true;
+  std::size_t k = 0;
+  while (words[k] <= largest_) ++k;
+  Line<512> line;
+  line.Add(mode_).Add(": ").Add(name_).Add(" word ").Number(first + k + 1).Add(": ");
+  line.Number(words[k]).Add(" is not a number from 0 to ").Number(largest_);
+  Refuse(line.View());
+  return false;
 }
 
 // Anything but a number refuses the input with the line's number and what it
@@ -144,7 +172,12 @@ void WordInput::Malformed(std::string_view held, std::size_t length, bool ended)
   if (length > shown || !ended) line.Add("...");
   line.Add('\'');
   bool zero = whole && Words::HasLeadingZero(held);
-  Refuse(line.Add(zero ? " has a leading zero" : " is not a number from 0 to 65535").View());
+  if (zero) {
+    line.Add(" has a leading zero");
+  } else {
+    line.Add(" is not a number from 0 to ").Number(largest_);
+  }
+  Refuse(line.View());
 }
 
 // A line that has run past the longest number without its end.
@@ -165,30 +198,36 @@ void WordInput::Carry(const char* s, std::size_t length) {
   lineLength_ += length;
 }
 
-// The line kept, when it is whole.
-bool WordInput::EndCarried(std::size_t& n) {
-  std::optional<std::uint16_t> word = Words::WordOfLine(Carried());
+std::optional<std::uint64_t> WordInput::EndCarried() {
+  std::optional<std::uint64_t> word = Words::NumberOfLine(Carried(), largest_);
   if (!word) {
     Malformed(Carried(), lineLength_, true);
-    return false;
+    return std::nullopt;
   }
-  numbers_[n] = *word;
-  ++n;
   ++words_;
   lineLength_ = 0;
-  return true;
+  return word;
 }
 
 // Lines are taken where they lie in the buffer; only a line that a read
 // cuts in two is put together in the line kept. Every line is a word, so
 // the words so far number the lines.
-std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
+template <typename Word>
+std::span<const Word> WordInput::NextOfText(std::size_t max) {
+  assert(largest_ <= std::numeric_limits<Word>::max() && "words wide enough for the largest");
   max = std::min(max, kNumbers);
-  std::uint16_t* words = numbers_.get();
+  Word* words = reinterpret_cast<Word*>(numbers_.get());
   std::size_t n = 0;
+  // The line carried, now whole, as the next word; false where it is
+  // refused.
+  auto endCarried = [&] {
+    std::optional<std::uint64_t> word = EndCarried();
+    if (word) words[n++] = static_cast<Word>(*word);
+    return word.has_value();
+  };
   while (n < max) {
     if (at_ == end_ && !ReadMore()) {
-      if (Refused() || (lineLength_ > 0 && !EndCarried(n))) return {};
+      if (Refused() || (lineLength_ > 0 && !endCarried())) return {};
       CheckWhole();
       if (Refused()) return {};
       break;
@@ -201,7 +240,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
       Carry(from, length);
       at_ += length + (lf != nullptr);
       if (lf != nullptr) {
-        if (!EndCarried(n)) return {};
+        if (!endCarried()) return {};
       } else if (lineLength_ > Words::kLongestLine) {
         Malformed(Carried(), lineLength_, false);
         return {};
@@ -227,13 +266,13 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
         break;
       }
       std::size_t length = static_cast<std::size_t>(lf - at);
-      std::optional<std::uint16_t> word = Words::WordOfLine({at, length});
+      std::optional<std::uint64_t> word = Words::NumberOfLine({at, length}, largest_);
       if (!word) {
         words_ += taken;
         Malformed({at, length}, length, true);
         return {};
       }
-      words[n + taken] = *word;
+      words[n + taken] = static_cast<Word>(*word);
       ++taken;
       at = lf + 1;
     }
@@ -243,3 +282,7 @@ std::span<const std::uint16_t> WordInput::NextOfText(std::size_t max) {
   }
   return {words, n};
 }
+
+template std::span<const std::uint16_t> WordInput::NextOf(std::size_t);
+template std::span<const std::uint32_t> WordInput::NextOf(std::size_t);
+template std::span<const std::uint64_t> WordInput::NextOf(std::size_t);

@@ -1,11 +1,13 @@
-// A file of words read from its start to its end: unsigned 16-bit values,
-// two bytes each in either byte order, or unsigned decimal numbers one a
-// line, from a file named on the command line or from standard input
-// ("-"). What cannot be read ends the run with a line that says why: a file
-// that cannot be opened or read, an end in half a word, a line that is no
-// number from 0 to 65535, a file that shrank while it was read.
+// A file of words read from its start to its end: unsigned values of 16,
+// 32 or 64 bits in either byte order, or unsigned decimal numbers one a
+// line, each at most the largest the reader admits, from a file named on
+// the command line or from standard input ("-"). What cannot be read is
+// refused with a line that says why: a file that cannot be opened or read,
+// an end in part of a word, a word above the largest or a line that is no
+// number up to it, a file that shrank while it was read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,30 +24,34 @@
 class WordInput : public Classes::WordSource {
  public:
   // The mode leads every line of a refusal ("verify", "input").
-  WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le);
+  WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le,
+            std::uint64_t largest = 65535);
   ~WordInput();
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
 
   // The next words, at most max, valid until the next call; none at the end
   // of the input, which has then ended in whole words unless it is refused.
-  std::span<const std::uint16_t> Next(std::size_t max) override;
+  // Words of 16 bits here, and of the format's width (any for text) below.
+  std::span<const std::uint16_t> Next(std::size_t max) override {
+    return NextOf<std::uint16_t>(max);
+  }
+  template <typename Word>
+  std::span<const Word> NextOf(std::size_t max);
 
-  // Why the input cannot be read whole, as the line that tells it: a file
-  // that cannot be opened or read, an end in half a word, a line that is
-  // no number from 0 to 65535, a file that shrank while it was read. Empty
+  // Why the input cannot be read whole, as the line that tells it. Empty
   // while none; once refused, the input gives no more words.
   std::string_view Refusal() const { return refusal_.View(); }
 
   // The words read so far.
   std::uint64_t Words() const {
-    return Words::IsText(format_) ? words_ : bytes_ / Words::kRawBytes;
+    return Words::IsText(format_) ? words_ : bytes_ / Words::BytesOf(format_);
   }
   // The whole words that a regular file's length held when it was opened;
   // nothing is known of a pipe's.
   std::optional<std::uint64_t> LengthInWords() const {
     if (!regular_ || Words::IsText(format_)) return std::nullopt;
-    return size_ / Words::kRawBytes;
+    return size_ / Words::BytesOf(format_);
   }
   // The file's name as the lines name it: "standard input" for "-", and
   // a name too long for a line shortened in its middle.
@@ -56,7 +62,7 @@ class WordInput : public Classes::WordSource {
 
  private:
   bool Refused() const { return refusal_.Size() > 0; }
-  // Reads more bytes after the one kept of a word, if any; false at the end
+  // Reads more bytes after those kept of a word, if any; false at the end
   // and where the read fails.
   bool ReadMore();
   // Whether a whole word is there; false at an end in whole words.
@@ -64,20 +70,26 @@ class WordInput : public Classes::WordSource {
   // At the end: a regular file must have given all its length.
   void CheckWhole();
   // The words of the text lines that follow, at most max.
-  std::span<const std::uint16_t> NextOfText(std::size_t max);
+  template <typename Word>
+  std::span<const Word> NextOfText(std::size_t max);
+  // Refuses the first of the n words from the input's word first on that
+  // is above the largest, if any.
+  template <typename Word>
+  bool Admitted(const Word* words, std::size_t n, std::uint64_t first);
   void Malformed(std::string_view held, std::size_t length, bool ended);
   void TooLong(const char* s, std::size_t available);
   void Carry(const char* s, std::size_t length);
   // The characters kept of the line carried, at most sizeof line_.
   std::string_view Carried() const;
-  // False where the line is refused.
-  bool EndCarried(std::size_t& n);
+  // The number of the line carried, now whole; none where it is refused.
+  std::optional<std::uint64_t> EndCarried();
   void Failed(int error, std::string_view operation);
   char* Bytes() const { return reinterpret_cast<char*>(buffer_.get()); }
 
   Line<512> refusal_;
   std::string_view mode_;
   WordFormat format_;
+  std::uint64_t largest_;
   std::string name_;
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here
@@ -85,11 +97,11 @@ class WordInput : public Classes::WordSource {
   std::uint64_t size_ = 0;   // a regular file's bytes from where reading began
   std::uint64_t bytes_ = 0;  // taken out as words
   std::uint64_t read_ = 0;   // read from the file
-  std::unique_ptr<std::uint16_t[]> buffer_;
+  std::unique_ptr<std::byte[]> buffer_;
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
   // Text: the words of the lines, the line that a read cut (the first of
   // its characters, how many there were) and the words given so far.
-  std::unique_ptr<std::uint16_t[]> numbers_;
+  std::unique_ptr<std::byte[]> numbers_;
   char line_[24];
   std::size_t lineLength_ = 0;
   std::uint64_t words_ = 0;

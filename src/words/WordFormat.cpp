@@ -1,14 +1,15 @@
 #include "words/WordFormat.h"
 
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 namespace Words {
 namespace {
 
 constexpr std::pair<std::string_view, WordFormat> kNames[] = {
-    {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"text", WordFormat::Text}};
+    {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"u32le", WordFormat::U32le},
+    {"u32be", WordFormat::U32be}, {"u64le", WordFormat::U64le}, {"u64be", WordFormat::U64be},
+    {"text", WordFormat::Text}};
 
 // A line without the CR of a CR LF.
 std::string_view WithoutCr(std::string_view line) {
@@ -39,14 +40,6 @@ std::optional<WordFormat> Named(std::string_view name) {
     if (known == name) return format;
   }
   return std::nullopt;
-}
-
-void InByteOrder(std::uint16_t* words, std::size_t n, WordFormat f) {
-  bool big = f == WordFormat::U16be;
-  if (big == (std::endian::native == std::endian::big)) return;
-  for (std::size_t k = 0; k < n; ++k) {
-    words[k] = static_cast<std::uint16_t>(words[k] >> 8 | words[k] << 8);
-  }
 }
 
 bool HasLeadingZero(std::string_view line) {

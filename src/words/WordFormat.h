@@ -1,50 +1,82 @@
 // The formats of the words that --emit writes and --verify and --input
-// read: unsigned 16-bit values, two bytes each in either byte order, or one
-// unsigned decimal number a line. A format's name, its bytes and its text
-// syntax are all here, for the writer and the reader alike.
+// read: unsigned values of 16, 32 or 64 bits, two, four or eight bytes each
+// in either byte order, or one unsigned decimal number a line. A format's
+// name, its bytes and its text syntax are all here, for the writer and the
+// reader alike.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-enum class WordFormat : std::uint8_t { U16le, U16be, Text };
+enum class WordFormat : std::uint8_t { U16le, U16be, U32le, U32be, U64le, U64be, Text };
 
 namespace Words {
 
-// The name that --words takes ("u16le", "u16be", "text"), and the format
-// of a name.
+// The name that --words takes ("u16le", "u16be", "u32le", "u32be", "u64le",
+// "u64be", "text"), and the format of a name.
 std::string_view NameOf(WordFormat f);
 std::optional<WordFormat> Named(std::string_view name);
 
-// The bytes of a word in a raw format; text has lines of their own length.
-constexpr std::size_t kRawBytes = 2;
 constexpr bool IsText(WordFormat f) { return f == WordFormat::Text; }
+// The bits a word of the format holds: text holds 64.
+constexpr std::uint32_t BitsOf(WordFormat f) {
+  switch (f) {
+    case WordFormat::U16le:
+    case WordFormat::U16be:
+      return 16;
+    case WordFormat::U32le:
+    case WordFormat::U32be:
+      return 32;
+    default:
+      return 64;
+  }
+}
+// The bytes of a word in a raw format; text has lines of their own length.
+constexpr std::size_t BytesOf(WordFormat f) { return BitsOf(f) / 8; }
+constexpr bool IsBigEndian(WordFormat f) {
+  return f == WordFormat::U16be || f == WordFormat::U32be || f == WordFormat::U64be;
+}
 
 // Turns words between the machine's byte order and the raw format's, both
-// ways: nothing to do where they are the same.
-void InByteOrder(std::uint16_t* words, std::size_t n, WordFormat f);
+// ways: nothing to do where they are the same. The words are of the
+// format's width.
+template <typename Word>
+void InByteOrder(Word* words, std::size_t n, WordFormat f) {
+  static_assert(sizeof(Word) == 2 || sizeof(Word) == 4 || sizeof(Word) == 8);
+  if (IsBigEndian(f) == (std::endian::native == std::endian::big)) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    if constexpr (sizeof(Word) == 2) {
+      words[k] = static_cast<Word>(words[k] >> 8 | words[k] << 8);
+    } else if constexpr (sizeof(Word) == 4) {
+      words[k] = __builtin_bswap32(words[k]);
+    } else {
+      words[k] = __builtin_bswap64(words[k]);
+    }
+  }
+}
 
-// Text: a line is a number up to 65535 as it is written, one to five
-// digits with no leading zero, and a line end, LF or CR LF; the last line
-// may lack its line end. The longest line before its LF is "65535" and CR.
-constexpr std::size_t kLongestLine = 6;
+// Text: a line is a number as it is written, one to twenty digits with no
+// leading zero, and a line end, LF or CR LF; the last line may lack its
+// line end. The longest line before its LF is "18446744073709551615" and
+// CR.
+constexpr std::size_t kLongestLine = 21;
 
-// The word a line holds (its characters before the LF), or none; inline,
-// in one pass, as it runs once a line.
-inline std::optional<std::uint16_t> WordOfLine(std::string_view line) {
+// The number a line holds (its characters before the LF) where it is at
+// most the largest, or none; inline, in one pass, as it runs once a line.
+inline std::optional<std::uint64_t> NumberOfLine(std::string_view line, std::uint64_t largest) {
   std::size_t n = line.size();
   if (n > 0 && n <= kLongestLine && line[n - 1] == '\r') --n;
-  if (n == 0 || n > 5 || (n > 1 && line[0] == '0')) return std::nullopt;
-  std::uint32_t value = 0;
+  if (n == 0 || n > 20 || (n > 1 && line[0] == '0')) return std::nullopt;
+  std::uint64_t value = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    std::uint32_t digit = static_cast<std::uint32_t>(line[k] - '0');
-    if (digit > 9) return std::nullopt;
+    std::uint64_t digit = static_cast<std::uint64_t>(line[k] - '0');
+    if (digit > 9 || value > (largest - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
-  if (value > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
+  return value;
 }
 // Whether a line that holds no word is a number with a leading zero: digits
 // alone, more than one, the first a zero.

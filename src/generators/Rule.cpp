@@ -1,0 +1,224 @@
+#include "generators/Rule.h"
+
+#include <algorithm>
+#include <cassert>
+#include <charconv>
+#include <utility>
+
+namespace Rules {
+namespace {
+
+constexpr std::pair<std::string_view, Op> kOps[] = {
+    {"add", Op::Add}, {"sub", Op::Sub}, {"rsub", Op::Rsub}, {"xor", Op::Xor}};
+constexpr std::pair<std::string_view, Kind> kKinds[] = {
+    {"exact", Kind::Exact}, {"carry", Kind::Carry}, {"loose", Kind::Loose}};
+
+template <typename T, std::size_t N>
+std::optional<T> Named(std::string_view word, const std::pair<std::string_view, T> (&names)[N]) {
+  for (const auto& [name, value] : names) {
+    if (name == word) return value;
+  }
+  return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
+  for (const auto& [name, value] : names) {
+    if (value == x) return name;
+  }
+  return {};
+}
+
+// A number of digits alone, at most the largest.
+std::optional<std::uint32_t> NumberOf(std::string_view s, std::uint32_t largest) {
+  std::uint32_t x = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (s.empty() || s[0] == '+' || error != std::errc() || end != s.data() + s.size() ||
+      x > largest) {
+    return std::nullopt;
+  }
+  return x;
+}
+
+// The text's fields between commas; none where there are more than max.
+std::vector<std::string_view> Fields(std::string_view text, std::size_t max) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    std::size_t comma = text.find(',');
+    fields.push_back(text.substr(0, comma));
+    if (fields.size() > max) return {};
+    if (comma == std::string_view::npos) return fields;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// The rule's value from a = x[k-S] and b = x[k-R], less the carry or
+// borrow c, and the carry or borrow it passes on; the words lie within the
+// mask.
+struct Step {
+  std::uint64_t value;
+  unsigned carry;
+};
+
+Step Stepped(Op op, std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask) {
+  if (op == Op::Xor) return {a ^ b, 0};
+  if (op == Op::Rsub) std::swap(a, b);
+  if (op == Op::Add) {
+    std::uint64_t sum = a + b;
+    std::uint64_t all = sum + c;
+    if (mask != ~std::uint64_t{0}) return {all & mask, static_cast<unsigned>(all > mask)};
+    return {all, static_cast<unsigned>(sum < a || all < sum)};
+  }
+  // a - b - c goes below 0 exactly where b + c exceeds a.
+  bool below = a < b || a - b < c;
+  return {(a - b - c) & mask, static_cast<unsigned>(below)};
+}
+
+// The rule's value where word x ends an exact run, or the offset by which
+// x stands from it in the carry's direction: 0 or 1 where the rule holds
+// loosely or with that carry.
+std::uint64_t Offset(Op op, std::uint64_t x, std::uint64_t value, std::uint64_t mask) {
+  return (op == Op::Add ? x - value : value - x) & mask;
+}
+
+// The first word from k on that the operation breaks exactly, or to; the
+// words are held a block at a time, the differences gathered without a
+// branch so that the compiler can take the block in vectors, and the
+// block that holds a break searched word by word.
+template <Op op, typename Word>
+Word Value(Word a, Word b, Word mask) {
+  switch (op) {
+    case Op::Add:
+      return static_cast<Word>(static_cast<Word>(a + b) & mask);
+    case Op::Sub:
+      return static_cast<Word>(static_cast<Word>(a - b) & mask);
+    case Op::Rsub:
+      return static_cast<Word>(static_cast<Word>(b - a) & mask);
+    case Op::Xor:
+      return static_cast<Word>(a ^ b);
+  }
+  return 0;
+}
+
+// How far word x stands from the rule's value v: exactly (0), or loosely,
+// where 0 and 1 hold; any other bit set breaks the rule.
+template <Op op, bool kLoose, typename Word>
+Word Off(Word x, Word v, Word mask) {
+  if (!kLoose) return static_cast<Word>(x ^ v);
+  Word d = op == Op::Add ? static_cast<Word>(x - v) : static_cast<Word>(v - x);
+  return static_cast<Word>(d & mask & ~Word{1});
+}
+
+constexpr std::size_t kRun = 256;
+
+template <Op op, bool kLoose, typename Word>
+std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
+                     Word mask) {
+  for (; k + kRun <= to; k += kRun) {
+    Word off = 0;
+    for (std::size_t i = k; i < k + kRun; ++i) {
+      off |= Off<op, kLoose>(w[i], Value<op>(w[i - s], w[i - r], mask), mask);
+    }
+    if (off != 0) break;
+  }
+  for (; k < to; ++k) {
+    if (Off<op, kLoose>(w[k], Value<op>(w[k - s], w[k - r], mask), mask) != 0) return k;
+  }
+  return to;
+}
+
+template <bool kLoose, typename Word>
+std::size_t FirstOffOf(Op op, const Word* w, std::size_t k, std::size_t to, std::size_t s,
+                       std::size_t r, Word mask) {
+  switch (op) {
+    case Op::Add:
+      return FirstOff<Op::Add, kLoose>(w, k, to, s, r, mask);
+    case Op::Sub:
+      return FirstOff<Op::Sub, kLoose>(w, k, to, s, r, mask);
+    case Op::Rsub:
+      return FirstOff<Op::Rsub, kLoose>(w, k, to, s, r, mask);
+    case Op::Xor:
+      return FirstOff<Op::Xor, kLoose>(w, k, to, s, r, mask);
+  }
+  return to;
+}
+
+}  // namespace
+
+std::optional<Rule> Parse(std::string_view text) {
+  std::vector<std::string_view> f = Fields(text, 5);
+  if (f.size() < 4) return std::nullopt;
+  std::optional<Op> op = Named(f[0], kOps);
+  std::optional<std::uint32_t> s = NumberOf(f[1], kLongestLag);
+  std::optional<std::uint32_t> r = NumberOf(f[2], kLongestLag);
+  std::optional<std::uint32_t> bits = NumberOf(f[3], 64);
+  std::optional<Kind> kind = f.size() == 5 ? Named(f[4], kKinds) : Kind::Exact;
+  if (!op || !s || !r || !bits || !kind) return std::nullopt;
+  if (*s == 0 || *s >= *r || *bits == 0) return std::nullopt;
+  if (*op == Op::Xor && *kind != Kind::Exact) return std::nullopt;  // xor carries nothing
+  return Rule{*op, *s, *r, *bits, *kind};
+}
+
+Line<48> NameOf(const Rule& r) {
+  Line<48> line;
+  line.Add(NameIn(r.op, kOps)).Add(',').Number(r.shortLag).Add(',').Number(r.longLag);
+  line.Add(',').Number(r.bits);
+  if (r.kind != Kind::Exact) line.Add(',').Add(NameIn(r.kind, kKinds));
+  return line;
+}
+
+template <typename Word>
+Check<Word>::Check(const Rule& r) : rule_(r) {
+  assert(r.bits <= 8 * sizeof(Word) && "words wide enough for the rule");
+  words_.reserve(r.longLag);
+}
+
+template <typename Word>
+std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
+  const std::size_t r = rule_.longLag;
+  const std::size_t before = words_.size();
+  const std::uint64_t first = seen_ - before;  // the number of words_[0]
+  words_.insert(words_.end(), words.begin(), words.end());
+  seen_ += words.size();
+  std::optional<Break> broken = Checked(std::max(before, r), words_.size());
+  if (broken) broken->at += first;
+  if (words_.size() > r)
+    words_.erase(words_.begin(), words_.end() - static_cast<std::ptrdiff_t>(r));
+  return broken;
+}
+
+// Indexes from and to are of words_, every one at least R.
+template <typename Word>
+std::optional<Break> Check<Word>::Checked(std::size_t from, std::size_t to) {
+  const Word* w = words_.data();
+  const std::size_t s = rule_.shortLag, r = rule_.longLag;
+  const std::uint64_t mask = MaskOf(rule_);
+  auto value = [&](std::size_t k, unsigned c) {
+    return Stepped(rule_.op, w[k - s], w[k - r], c, mask);
+  };
+  if (rule_.kind != Kind::Carry) {
+    const bool loose = rule_.kind == Kind::Loose;
+    std::size_t k = loose ? FirstOffOf<true>(rule_.op, w, from, to, s, r, static_cast<Word>(mask))
+                          : FirstOffOf<false>(rule_.op, w, from, to, s, r, static_cast<Word>(mask));
+    if (k == to) return std::nullopt;
+    return Break{k, value(k, 0).value};
+  }
+  for (std::size_t k = from; k < to; ++k) {
+    // The first word after the window tells the carry that enters it.
+    if (!carry_) {
+      std::uint64_t d = Offset(rule_.op, w[k], value(k, 0).value, mask);
+      if (d > 1) return Break{k, value(k, 0).value};
+      carry_ = static_cast<unsigned>(d);
+    }
+    Step step = value(k, *carry_);
+    if (step.value != w[k]) return Break{k, step.value};
+    carry_ = step.carry;
+  }
+  return std::nullopt;
+}
+
+template class Check<std::uint16_t>;
+template class Check<std::uint32_t>;
+template class Check<std::uint64_t>;
+
+}  // namespace Rules

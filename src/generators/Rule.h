@@ -1,0 +1,95 @@
+// The rules of the lagged-Fibonacci family: each word follows from the
+// words S and R before it (lags S < R), modulo 2^bits for a width of 1 to
+// 64 bits, by one of four operations,
+//
+//   add   x[k] = x[k-S] + x[k-R]      sub   x[k] = x[k-S] - x[k-R]
+//   rsub  x[k] = x[k-R] - x[k-S]      xor   x[k] = x[k-S] xor x[k-R]
+//
+// exactly; with the carry of the addition, or the borrow of the
+// subtraction, of the step before entering the next (the C++ library's
+// subtract_with_carry_engine: x[k] = x[k-S] - x[k-R] - c); or loosely, each
+// word the rule's value or one off in the carry's direction (one more for
+// add, one less for sub and rsub), as generators that drop low bits or
+// hide their carry give. The generator under test is add,24,55,16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "text/Line.h"
+
+namespace Rules {
+
+enum class Op : std::uint8_t { Add, Sub, Rsub, Xor };
+enum class Kind : std::uint8_t { Exact, Carry, Loose };
+
+struct Rule {
+  Op op;
+  std::uint32_t shortLag, longLag;  // S < R
+  std::uint32_t bits;               // 1 to 64
+  Kind kind;
+  friend bool operator==(const Rule&, const Rule&) = default;
+};
+
+// The longest lag a rule may have: the words a check keeps.
+constexpr std::uint32_t kLongestLag = 65535;
+
+// The rule that "OP,S,R,BITS[,KIND]" names, as --rule takes it: OP add,
+// sub, rsub or xor; 1 <= S < R <= kLongestLag; BITS 1 to 64; KIND exact
+// (the default), carry or loose, neither of these for xor.
+std::optional<Rule> Parse(std::string_view text);
+// The rule in that form, its kind left out where it is exact.
+Line<48> NameOf(const Rule& r);
+
+// The largest word of the rule's width.
+constexpr std::uint64_t MaskOf(const Rule& r) {
+  return r.bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.bits) - 1;
+}
+
+// Where words break the rule: the word, counted from 0 among all the
+// words checked, and what the rule gives there (for a loose rule, its
+// value before the one off).
+struct Break {
+  std::uint64_t at;
+  std::uint64_t expected;
+};
+
+// Words held to a rule from their start on: the first R words are the
+// window the rule starts from, and every later word must follow from it,
+// the carry of a carrying rule tracked from the first word after the
+// window, which tells which carry enters it. Words come in blocks of any
+// size; the type of a word is the narrowest of 16, 32 or 64 bits that
+// holds the rule's width, and no word may be wider than the rule.
+template <typename Word>
+class Check {
+ public:
+  explicit Check(const Rule& r);
+
+  // The first of the words that breaks the rule, if any; the words that
+  // follow the next ones are held to it from where these leave off.
+  std::optional<Break> Next(std::span<const Word> words);
+
+  // The words seen so far.
+  std::uint64_t Words() const { return seen_; }
+
+ private:
+  std::optional<Break> Checked(std::size_t from, std::size_t to);
+
+  Rule rule_;
+  // The last R words before the block, then the block's words.
+  std::vector<Word> words_;
+  std::uint64_t seen_ = 0;
+  // The carry into the next word, once the first word after the window
+  // has told it.
+  std::optional<unsigned> carry_;
+};
+
+extern template class Check<std::uint16_t>;
+extern template class Check<std::uint32_t>;
+extern template class Check<std::uint64_t>;
+
+}  // namespace Rules
