@@ -128,7 +128,28 @@ INSTANTIATE_TEST_SUITE_P(
               "Error: Invalid option without --emit, --verify or --input: '--words'"),
         Fails({"--emit", "--words", "u32"}, "Error: Invalid value: 'u32'"),
         Fails({"--log"}, "Error: Missing directory name: '--log'"),
-        Fails({"--seed", "65536"}, "Error: Invalid number: '65536'")));
+        Fails({"--seed", "65536"}, "Error: Invalid number: '65536'"),
+        // A rule: malformed, where no verification is, with the generator's
+        // options, or wider than its words; and the words only a rule reads.
+        Fails({"--verify", "x", "--rule", "add,3"},
+              "Error: Invalid rule, not OP,S,R,BITS[,KIND]: 'add,3'"),
+        Fails({"--verify", "x", "--rule", "xor,1,2,8,carry"},
+              "Error: Invalid rule, not OP,S,R,BITS[,KIND]: 'xor,1,2,8,carry'"),
+        Fails({"--verify", "x", "--rule", "add,55,24,16"},
+              "Error: Invalid rule, not OP,S,R,BITS[,KIND]: 'add,55,24,16'"),
+        Fails({"--verify", "x", "--rule"}, "Error: Invalid rule, not OP,S,R,BITS[,KIND]"),
+        Fails({"--rule", "add,24,55,16"}, "Error: Invalid option without --verify: '--rule'"),
+        Fails({"--input", "x", "--rule", "add,24,55,16"},
+              "Error: Invalid option without --verify: '--rule'"),
+        Fails({"--verify", "x", "--rule", "add,24,55,16", "--skip", "5"},
+              "Error: Invalid option with --rule: '--skip'"),
+        Fails({"--verify", "x", "--words", "u64le"},
+              "Error: Invalid value without --rule: 'u64le'"),
+        Fails({"--emit", "--words", "u32be"}, "Error: Invalid value without --rule: 'u32be'"),
+        Fails({"--verify", "x", "--rule", "add,3,31,31,loose"},
+              "Error: Rule wider than the words of --words: 'add,3,31,31,loose'"),
+        Fails({"--verify", "x", "--words", "u32le", "--rule", "add,273,607,64"},
+              "Error: Rule wider than the words of --words: 'add,273,607,64'")));
 
 // An empty word reaches the program as an argument where the system hands
 // over the words; where the program splits one command line, a word of no

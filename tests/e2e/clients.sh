@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The rule check against streams that programs nobody here wrote give at
+# test time: the C library's random() and the C++ library's ranlux24_base
+# and ranlux48_base (the clients program beside this script), dieharder's
+# own generators (its -o output), and dicer's own stream from a place the
+# verifier is not told. Each is held to its rule, found from its words and
+# written from the equations of the family, and each is caught, with
+# status 1, at one planted word.
+#
+# Usage: clients.sh DICER CLIENTS
+set -euo pipefail
+source "$(dirname "$0")/../support/checks.sh"
+dicer=$1 clients=$2
+need dieharder dieharder
+cd "$scratch"
+
+# verify NAME FILE WORDS RULE: equal, then caught at word 2001 with the
+# planted word read there.
+verify() {
+  local name=$1 file=$2 words=$3 rule=$4 out status
+  out=$("$dicer" --verify "$file" --words "$words" --rule "$rule" 2> /dev/null) ||
+    fail "$name: $rule: status $? ($(tail -1 <<< "$out"))"
+  [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: all equal, "* ]] ||
+    fail "$name: $rule: $(tail -1 <<< "$out")"
+  local planted
+  planted=$(python3 - "$file" "$words" <<'PY'
+import sys
+name, words = sys.argv[1], sys.argv[2]
+data = bytearray(open(name, "rb").read())
+if words == "text":
+    lines = data.decode().split("\n")
+    lines[2000] = str(int(lines[2000]) ^ 4)
+    data, value = "\n".join(lines).encode(), lines[2000]
+else:
+    width = int(words[1:3]) // 8
+    order = "big" if words.endswith("be") else "little"
+    at = 2000 * width
+    value = int.from_bytes(data[at:at + width], order) ^ 4
+    data[at:at + width] = value.to_bytes(width, order)
+open(name + ".planted", "wb").write(data)
+print(value)
+PY
+)
+  status=0
+  out=$("$dicer" --verify "$file.planted" --words "$words" --rule "$rule" 2> /dev/null) || status=$?
+  [ "$status" = 1 ] || fail "$name: $rule: a planted word gives status $status"
+  [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: not equal, 2001: expected "*", read $planted" ]] ||
+    fail "$name: $rule: the planted word is not named: $(tail -1 <<< "$out")"
+  echo "$name: $rule holds, and the planted word 2001 is caught"
+}
+
+"$clients" random 1 100000 text > random.txt
+verify "random()" random.txt text add,3,31,31,loose
+"$clients" random 7 100000 u32le > random.bin
+verify "random()" random.bin u32le add,3,31,31,loose
+"$clients" ranlux24 5 100000 u32be > ranlux24.bin
+verify "ranlux24_base" ranlux24.bin u32be sub,10,24,24,carry
+"$clients" ranlux48 5 100000 u64le > ranlux48.bin
+verify "ranlux48_base" ranlux48.bin u64le sub,5,12,48,carry
+"$clients" ranlux48 9 5000 text > ranlux48.txt
+verify "ranlux48_base" ranlux48.txt text sub,5,12,48,carry
+
+# dieharder's numbers, one a line after its header, as text.
+for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \
+  "39 random-glibc2 add,3,31,31,loose"; do
+  read -r number name rule <<< "$client"
+  timeout 60 dieharder -g "$number" -S 1 -o -f "$name.out" -t 20000 > /dev/null 2>&1 ||
+    fail "dieharder -g $number: status $?"
+  sed -n 's/^ *\([0-9][0-9]*\)$/\1/p' "$name.out" > "$name.txt"
+  [ "$(wc -l < "$name.txt")" = 20000 ] || fail "dieharder -g $number wrote $(wc -l < "$name.txt") numbers"
+  verify "dieharder's $name" "$name.txt" text "$rule"
+done
+
+# dicer's own, from a seed and a skip that the verifier is not told.
+"$dicer" --emit --seed 4711 --skip 123456789012 -n 100000 > own.bin 2> /dev/null
+verify "dicer" own.bin u16le add,24,55,16
+"$dicer" --emit --skip 99 --words text -n 10000 > own.txt 2> /dev/null
+verify "dicer" own.txt text add,24,55,16
+echo "every client's stream holds to its rule"
