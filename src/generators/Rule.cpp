@@ -60,18 +60,65 @@ struct Step {
   unsigned carry;
 };
 
-Step Stepped(Op op, std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask) {
+template <Op op>
+Step SteppedBy(std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask) {
   if (op == Op::Xor) return {a ^ b, 0};
   if (op == Op::Rsub) std::swap(a, b);
   if (op == Op::Add) {
     std::uint64_t sum = a + b;
     std::uint64_t all = sum + c;
     if (mask != ~std::uint64_t{0}) return {all & mask, static_cast<unsigned>(all > mask)};
-    return {all, static_cast<unsigned>(sum < a || all < sum)};
+    return {all, static_cast<unsigned>(sum < a) | static_cast<unsigned>(all < sum)};
   }
-  // a - b - c goes below 0 exactly where b + c exceeds a.
-  bool below = a < b || a - b < c;
-  return {(a - b - c) & mask, static_cast<unsigned>(below)};
+  // a - b - c goes below 0 exactly where b + c exceeds a; the carries of
+  // random words are random, so they are found without a branch.
+  unsigned below = static_cast<unsigned>(a < b) | static_cast<unsigned>(a - b < c);
+  return {(a - b - c) & mask, below};
+}
+
+Step Stepped(Op op, std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask) {
+  switch (op) {
+    case Op::Add:
+      return SteppedBy<Op::Add>(a, b, c, mask);
+    case Op::Sub:
+      return SteppedBy<Op::Sub>(a, b, c, mask);
+    case Op::Rsub:
+      return SteppedBy<Op::Rsub>(a, b, c, mask);
+    case Op::Xor:
+      break;
+  }
+  return SteppedBy<Op::Xor>(a, b, c, mask);
+}
+
+// The words from k on held to a carrying rule, the carry into word k
+// given: the first that breaks it, or to; the carry then enters word to.
+// The carry runs from word to word, so the words are taken one at a time.
+template <Op op, typename Word>
+std::size_t Carried(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
+                    std::uint64_t mask, unsigned& carry) {
+  for (; k < to; ++k) {
+    Step step = SteppedBy<op>(w[k - s], w[k - r], carry, mask);
+    if (step.value != w[k]) return k;
+    carry = step.carry;
+  }
+  return to;
+}
+
+template <typename Word>
+std::size_t CarriedBy(Op op, const Word* w, std::size_t k, std::size_t to, std::size_t s,
+                      std::size_t r, std::uint64_t mask, unsigned& carry) {
+  switch (op) {
+    case Op::Add:
+      return Carried<Op::Add>(w, k, to, s, r, mask, carry);
+    case Op::Sub:
+      return Carried<Op::Sub>(w, k, to, s, r, mask, carry);
+    case Op::Rsub:
+      return Carried<Op::Rsub>(w, k, to, s, r, mask, carry);
+    case Op::Xor:
+      break;
+  }
+  assert(false && "xor carries nothing");
+  return to;
 }
 
 // The rule's value where word x ends an exact run, or the offset by which
@@ -109,7 +156,7 @@ Word Off(Word x, Word v, Word mask) {
   return static_cast<Word>(d & mask & ~Word{1});
 }
 
-constexpr std::size_t kRun = 256;
+constexpr std::size_t kRun = 1024;
 
 template <Op op, bool kLoose, typename Word>
 std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
@@ -170,27 +217,37 @@ Line<48> NameOf(const Rule& r) {
 template <typename Word>
 Check<Word>::Check(const Rule& r) : rule_(r) {
   assert(r.bits <= 8 * sizeof(Word) && "words wide enough for the rule");
-  words_.reserve(r.longLag);
+  window_.reserve(r.longLag);
+  seam_.reserve(2 * std::size_t{r.longLag});
 }
 
 template <typename Word>
 std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
-  const std::size_t r = rule_.longLag;
-  const std::size_t before = words_.size();
-  const std::uint64_t first = seen_ - before;  // the number of words_[0]
-  words_.insert(words_.end(), words.begin(), words.end());
-  seen_ += words.size();
-  std::optional<Break> broken = Checked(std::max(before, r), words_.size());
-  if (broken) broken->at += first;
-  if (words_.size() > r)
-    words_.erase(words_.begin(), words_.end() - static_cast<std::ptrdiff_t>(r));
-  return broken;
+  const std::size_t r = rule_.longLag, n = words.size();
+  const std::size_t head = std::min(n, r);
+  const std::uint64_t first = seen_ - window_.size();  // the number of seam_[0]
+  seen_ += n;
+  seam_.assign(window_.begin(), window_.end());
+  seam_.insert(seam_.end(), words.begin(), words.begin() + static_cast<std::ptrdiff_t>(head));
+  std::uint64_t expected = 0;
+  std::optional<std::size_t> at =
+      Checked(seam_.data(), std::max(window_.size(), r), seam_.size(), expected);
+  if (at) return Break{first + *at, expected};
+  at = Checked(words.data(), r, std::max(n, r), expected);
+  if (at) return Break{seen_ - n + *at, expected};
+  if (n >= r) {
+    window_.assign(words.end() - static_cast<std::ptrdiff_t>(r), words.end());
+  } else {
+    std::size_t keep = std::min(seam_.size(), r);
+    window_.assign(seam_.end() - static_cast<std::ptrdiff_t>(keep), seam_.end());
+  }
+  return std::nullopt;
 }
 
-// Indexes from and to are of words_, every one at least R.
 template <typename Word>
-std::optional<Break> Check<Word>::Checked(std::size_t from, std::size_t to) {
-  const Word* w = words_.data();
+std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
+                                                std::uint64_t& expected) {
+  if (from >= to) return std::nullopt;
   const std::size_t s = rule_.shortLag, r = rule_.longLag;
   const std::uint64_t mask = MaskOf(rule_);
   auto value = [&](std::size_t k, unsigned c) {
@@ -201,20 +258,24 @@ std::optional<Break> Check<Word>::Checked(std::size_t from, std::size_t to) {
     std::size_t k = loose ? FirstOffOf<true>(rule_.op, w, from, to, s, r, static_cast<Word>(mask))
                           : FirstOffOf<false>(rule_.op, w, from, to, s, r, static_cast<Word>(mask));
     if (k == to) return std::nullopt;
-    return Break{k, value(k, 0).value};
+    expected = value(k, 0).value;
+    return k;
   }
-  for (std::size_t k = from; k < to; ++k) {
-    // The first word after the window tells the carry that enters it.
-    if (!carry_) {
-      std::uint64_t d = Offset(rule_.op, w[k], value(k, 0).value, mask);
-      if (d > 1) return Break{k, value(k, 0).value};
-      carry_ = static_cast<unsigned>(d);
+  // The first word after the window tells the carry that enters it.
+  if (!carry_) {
+    std::uint64_t d = Offset(rule_.op, w[from], value(from, 0).value, mask);
+    if (d > 1) {
+      expected = value(from, 0).value;
+      return from;
     }
-    Step step = value(k, *carry_);
-    if (step.value != w[k]) return Break{k, step.value};
-    carry_ = step.carry;
+    carry_ = static_cast<unsigned>(d);
   }
-  return std::nullopt;
+  unsigned carry = *carry_;
+  std::size_t k = CarriedBy(rule_.op, w, from, to, s, r, mask, carry);
+  carry_ = carry;
+  if (k == to) return std::nullopt;
+  expected = value(k, carry).value;
+  return k;
 }
 
 template class Check<std::uint16_t>;

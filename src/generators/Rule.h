@@ -77,11 +77,16 @@ class Check {
   std::uint64_t Words() const { return seen_; }
 
  private:
-  std::optional<Break> Checked(std::size_t from, std::size_t to);
+  // The first of words w[from] to w[to - 1] that breaks the rule, from w
+  // on, every one of them at least R words into w.
+  std::optional<std::size_t> Checked(const Word* w, std::size_t from, std::size_t to,
+                                     std::uint64_t& expected);
 
   Rule rule_;
-  // The last R words before the block, then the block's words.
-  std::vector<Word> words_;
+  // The last R words before the block (fewer at the start), and the seam:
+  // they and the block's first R words, which reach back into them; the
+  // block's later words are checked where they lie.
+  std::vector<Word> window_, seam_;
   std::uint64_t seen_ = 0;
   // The carry into the next word, once the first word after the window
   // has told it.

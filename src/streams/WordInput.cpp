@@ -43,6 +43,7 @@ std::string Shown(const std::string& file) {
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
                      std::uint64_t largest)
     : mode_(mode), format_(format), largest_(largest), name_(Shown(file)), owned_(file != "-") {
+  assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
   buffer_ = Exit::NewArray<std::byte>(kLead + kBuffer + kWidest, "the input buffer");
   if (Words::IsText(format)) {
     numbers_ = Exit::NewArray<std::byte>(kNumbers * kWidest, "the input buffer");
@@ -140,8 +141,10 @@ std::span<const Word> WordInput::NextOf(std::size_t max) {
 template <typename Word>
 bool WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
   if (largest_ >= std::numeric_limits<Word>::max()) return true;
+  // The largest is all ones: a word above it has a bit set beyond them.
+  const auto beyond = static_cast<Word>(~largest_);
   Word above = 0;
-  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] > largest_);
+  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
   if (above == 0) return true;
   std::size_t k = 0;
   while (words[k] <= largest_) ++k;

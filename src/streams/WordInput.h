@@ -23,7 +23,8 @@
 
 class WordInput : public Classes::WordSource {
  public:
-  // The mode leads every line of a refusal ("verify", "input").
+  // The mode leads every line of a refusal ("verify", "input"); the largest
+  // word is that of a width, 2^bits - 1.
   WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le,
             std::uint64_t largest = 65535);
   ~WordInput();
