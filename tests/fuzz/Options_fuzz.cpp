@@ -56,10 +56,48 @@ long long Number(const std::string& word) {
   return Number(word, 0xFFFFFFFFull, v) ? static_cast<long long>(v) : -1;
 }
 
+// A rule's number: digits alone, at most 65535 (or most).
+bool RuleNumber(const std::string& s, unsigned most, unsigned& v) {
+  if (s.empty() || s.size() > 10) return false;
+  unsigned long long x = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    x = x * 10 + static_cast<unsigned>(c - '0');
+  }
+  v = static_cast<unsigned>(x);
+  return x <= most;
+}
+
+// A rule read plainly: OP,S,R,BITS[,KIND], 0 < S < R, 0 < BITS, no carry
+// for xor; its width, or 0 where it is none.
+unsigned RuleWidth(const std::string& text) {
+  std::vector<std::string> f{""};
+  for (char c : text) {
+    if (c == ',') {
+      f.emplace_back();
+    } else {
+      f.back() += c;
+    }
+  }
+  if (f.size() != 4 && f.size() != 5) return 0;
+  bool op = f[0] == "add" || f[0] == "sub" || f[0] == "rsub" || f[0] == "xor";
+  std::string kind = f.size() == 5 ? f[4] : "exact";
+  bool kindKnown = kind == "exact" || kind == "carry" || kind == "loose";
+  unsigned s = 0, r = 0, bits = 0;
+  if (!op || !kindKnown || !RuleNumber(f[1], 65535, s) || !RuleNumber(f[2], 65535, r) ||
+      !RuleNumber(f[3], 64, bits)) {
+    return 0;
+  }
+  if (s == 0 || s >= r || bits == 0 || (f[0] == "xor" && kind != "exact")) return 0;
+  return bits;
+}
+
 // The outcome and record that the words call for, read plainly.
 Outcome Expected(const std::vector<std::string>& words, Options& d) {
   char checkOnly = 0;
   bool generatorOnly = false, wordsGiven = false, formatGiven = false;
+  unsigned ruleWidth = 0, wordsWidth = 16;  // text holds 64 bits
+  bool wideWords = false;                   // raw words of 32 or 64 bits
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (!IsOption(w)) return Outcome::UnexpectedArgument;
@@ -90,11 +128,20 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
     } else if (w == "--words" || w == "--format") {
       std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
       if (v.size() > ArgScanner::kLongest) return Outcome::InvalidValue;
-      bool known = w == "--words" ? v == "u16le" || v == "u16be" || v == "text"
-                                  : v == "text" || v == "csv" || v == "json";
+      bool known = w == "--words" ? v == "u16le" || v == "u16be" || v == "u32le" || v == "u32be" ||
+                                        v == "u64le" || v == "u64be" || v == "text"
+                                  : v == "text" || v == "csv" || v == "json" || v == "svg";
       if (!known) return Outcome::InvalidValue;
       wordsGiven = wordsGiven || w == "--words";
+      if (w == "--words") {
+        wordsWidth = v == "text" ? 64 : static_cast<unsigned>(std::stoi(v.substr(1, 2)));
+        wideWords = v != "text" && wordsWidth > 16;
+      }
       if (w == "--format") formatGiven = v != "text";  // the last one holds
+    } else if (w == "--rule") {
+      std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
+      ruleWidth = v.size() > ArgScanner::kLongest ? 0 : RuleWidth(v);
+      if (ruleWidth == 0) return Outcome::InvalidRule;
     } else if (w == "--log") {
       if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingDirectoryName;
       d.logDirectory = words[++i];
@@ -115,6 +162,10 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
   if (d.mode == Mode::Input && generatorOnly) return Outcome::NotWithMode;
   if (d.mode == Mode::Emit && formatGiven) return Outcome::NotWithMode;
   if (d.mode == Mode::Check && wordsGiven) return Outcome::NeedsWords;
+  if (ruleWidth != 0 && d.mode != Mode::Verify) return Outcome::RuleWithoutVerify;
+  if (ruleWidth != 0 && generatorOnly) return Outcome::NotWithRule;
+  if (ruleWidth == 0 && wideWords) return Outcome::WordsNeedRule;
+  if (ruleWidth > wordsWidth) return Outcome::RuleTooWide;
   return Outcome::Ok;
 }
 
