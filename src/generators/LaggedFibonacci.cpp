@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "generators/Avx2.h"
 #include "generators/Jump.h"
 #include "generators/Sse2.h"
 #include "vector/Vector.h"
@@ -129,51 +128,10 @@ bool Matches(State& s, const std::uint16_t* words, std::size_t n) {
   return !differs && compare.apart == 0;
 }
 
-namespace {
-
-// The words from k to n that follow the rule within the words, 32 at a
-// time on the vector path in use, up to the 32 that hold the first that
-// breaks it, if any.
-std::size_t FollowingWithin(const std::uint16_t* words, std::size_t k, std::size_t n) {
-  if constexpr (Vector::kAvx2) {
-    if (Vector::InUse() == Vector::Width::Avx2) return Avx2::Following(words, k, n);
-  }
-  if constexpr (Vector::kSse2) {
-    if (Vector::InUse() == Vector::Width::Sse2) return Sse2::Following(words, k, n);
-  }
-  return k;
-}
-
-}  // namespace
-
-RuleCheck::RuleCheck(const State& s) { ToWindow(s, window_); }
-
-std::optional<RuleCheck::Break> RuleCheck::Check(std::span<const std::uint16_t> words) {
-  const std::size_t n = words.size();
-  // The word d before word k, from the window before the words.
-  auto before = [&](std::size_t k, std::size_t d) {
-    return k >= d ? words[k - d] : window_[kLength + k - d];
-  };
-  std::size_t k = 0;
-  for (std::size_t head = std::min<std::size_t>(n, kLength); k < head; ++k) {
-    auto rule = static_cast<std::uint16_t>(before(k, kShortLag) + before(k, kLength));
-    if (words[k] != rule) return Break{k, rule};
-  }
-  const std::size_t head = k;
-  k = FollowingWithin(words.data(), k, n);
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - head);
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, n - k + head);
-  for (; k < n; ++k) {
-    auto rule = static_cast<std::uint16_t>(words[k - kShortLag] + words[k - kLength]);
-    if (words[k] != rule) return Break{k, rule};
-  }
-  if (n >= kLength) {
-    std::memcpy(window_, words.data() + n - kLength, sizeof window_);
-  } else {
-    std::memmove(window_, window_ + n, (kLength - n) * sizeof window_[0]);
-    std::memcpy(window_ + kLength - n, words.data(), n * sizeof window_[0]);
-  }
-  return std::nullopt;
+std::array<std::uint16_t, Jump::kLength> WindowOf(const State& s) {
+  std::array<std::uint16_t, Jump::kLength> w;
+  ToWindow(s, w.data());
+  return w;
 }
 
 void Skip(State& s, std::uint64_t k) {

@@ -4,12 +4,12 @@
 // ahead and compared.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
 
 #include "generators/Jump.h"
+#include "generators/Rule.h"
 
 namespace LaggedFibonacci {
 
@@ -40,26 +40,15 @@ void DrawsScalar(State& s, std::uint16_t* out, std::size_t n);
 // s as it is k draws later.
 void Skip(State& s, std::uint64_t k);
 
-// Words held to the generator's rule alone, from the last 55 values of a
-// state on: a word is the sum of the words 24 and 55 before it. Where the
-// words so far are the state's next draws, the next word is its next draw
-// exactly when it follows the rule, so the first word that breaks the rule
-// is the first that differs from the draws, and the rule gives the draw
-// there; a stream of draws is checked without being made again.
-class RuleCheck {
- public:
-  explicit RuleCheck(const State& s);
+// The generator's rule, x(n) = x(n-24) + x(n-55) modulo 2^16, which words
+// that are its draws follow: where the words so far are a state's next
+// draws, the next word is its next draw exactly when it follows the rule
+// from the state's window on, so a stream of draws is checked without
+// being made again.
+constexpr Rules::Rule kRule{Rules::Op::Add, Jump::kShortLag, Jump::kLength, 16, Rules::Kind::Exact};
 
-  struct Break {
-    std::size_t at;          // of the words checked
-    std::uint16_t expected;  // what the rule gives there
-  };
-  // The first of the words that breaks the rule, if any; the words that
-  // follow the next ones are held to it from where these leave off.
-  std::optional<Break> Check(std::span<const std::uint16_t> words);
-
- private:
-  std::uint16_t window_[Jump::kLength];  // the latest 55 words, the oldest first
-};
+// The state's last 55 values, the oldest first: the window its next draws
+// follow the rule from.
+std::array<std::uint16_t, Jump::kLength> WindowOf(const State& s);
 
 }  // namespace LaggedFibonacci

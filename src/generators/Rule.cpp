@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <charconv>
+#include <type_traits>
 #include <utility>
+
+#include "generators/Avx2.h"
+#include "generators/Jump.h"
+#include "generators/Sse2.h"
+#include "vector/Vector.h"
 
 namespace Rules {
 namespace {
@@ -174,9 +180,34 @@ std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s
   return to;
 }
 
+// The generator's own rule, in 16-bit words, has kernels of its own on
+// the vector paths, which take it 32 words at a time; the values each
+// path handled are counted, so that a test can hold the kernels to it.
+bool IsOwn(Op op, std::size_t s, std::size_t r, std::uint64_t mask) {
+  return op == Op::Add && s == Jump::kShortLag && r == Jump::kLength && mask == 0xFFFF;
+}
+
+std::size_t OwnFollowing(const std::uint16_t* w, std::size_t k, std::size_t to) {
+  std::size_t from = k;
+  if constexpr (Vector::kAvx2) {
+    if (Vector::InUse() == Vector::Width::Avx2) k = Avx2::Following(w, k, to);
+  }
+  if constexpr (Vector::kSse2) {
+    if (Vector::InUse() == Vector::Width::Sse2) k = Sse2::Following(w, k, to);
+  }
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
+  std::size_t end =
+      FirstOff<Op::Add, false>(w, k, to, Jump::kShortLag, Jump::kLength, std::uint16_t{0xFFFF});
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, end - k);
+  return end;
+}
+
 template <bool kLoose, typename Word>
 std::size_t FirstOffOf(Op op, const Word* w, std::size_t k, std::size_t to, std::size_t s,
                        std::size_t r, Word mask) {
+  if constexpr (std::is_same_v<Word, std::uint16_t> && !kLoose) {
+    if (IsOwn(op, s, r, mask)) return OwnFollowing(w, k, to);
+  }
   switch (op) {
     case Op::Add:
       return FirstOff<Op::Add, kLoose>(w, k, to, s, r, mask);
@@ -222,6 +253,13 @@ Check<Word>::Check(const Rule& r) : rule_(r) {
 }
 
 template <typename Word>
+Check<Word>::Check(const Rule& r, std::span<const Word> window) : Check(r) {
+  assert(window.size() == r.longLag && "a window of R words");
+  window_.assign(window.begin(), window.end());
+  seen_ = given_ = r.longLag;
+}
+
+template <typename Word>
 std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
   const std::size_t r = rule_.longLag, n = words.size();
   const std::size_t head = std::min(n, r);
@@ -232,9 +270,9 @@ std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
   std::uint64_t expected = 0;
   std::optional<std::size_t> at =
       Checked(seam_.data(), std::max(window_.size(), r), seam_.size(), expected);
-  if (at) return Break{first + *at, expected};
+  if (at) return Break{first + *at - given_, expected};
   at = Checked(words.data(), r, std::max(n, r), expected);
-  if (at) return Break{seen_ - n + *at, expected};
+  if (at) return Break{seen_ - n + *at - given_, expected};
   if (n >= r) {
     window_.assign(words.end() - static_cast<std::ptrdiff_t>(r), words.end());
   } else {

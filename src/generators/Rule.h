@@ -59,7 +59,8 @@ struct Break {
 };
 
 // Words held to a rule from their start on: the first R words are the
-// window the rule starts from, and every later word must follow from it,
+// window the rule starts from (or a window given), and every later word
+// must follow from it,
 // the carry of a carrying rule tracked from the first word after the
 // window, which tells which carry enters it. Words come in blocks of any
 // size; the type of a word is the narrowest of 16, 32 or 64 bits that
@@ -68,13 +69,16 @@ template <typename Word>
 class Check {
  public:
   explicit Check(const Rule& r);
+  // From a window of R words that come before the words checked: the
+  // words' first is then held to the rule at once, and counted as the 0th.
+  Check(const Rule& r, std::span<const Word> window);
 
   // The first of the words that breaks the rule, if any; the words that
   // follow the next ones are held to it from where these leave off.
   std::optional<Break> Next(std::span<const Word> words);
 
-  // The words seen so far.
-  std::uint64_t Words() const { return seen_; }
+  // The words seen so far, the window given left out.
+  std::uint64_t Words() const { return seen_ - given_; }
 
  private:
   // The first of words w[from] to w[to - 1] that breaks the rule, from w
@@ -87,7 +91,8 @@ class Check {
   // they and the block's first R words, which reach back into them; the
   // block's later words are checked where they lie.
   std::vector<Word> window_, seam_;
-  std::uint64_t seen_ = 0;
+  std::uint64_t seen_ = 0;  // with the window given
+  std::uint64_t given_ = 0;
   // The carry into the next word, once the first word after the window
   // has told it.
   std::optional<unsigned> carry_;

@@ -171,12 +171,13 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
 // finds the first that differs from g's draws without making them.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
   WordInput input("verify", o.file, o.words);
-  LaggedFibonacci::RuleCheck rule(g);
+  const std::array<std::uint16_t, Jump::kLength> window = LaggedFibonacci::WindowOf(g);
+  Rules::Check<std::uint16_t> rule(LaggedFibonacci::kRule, window);
   for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
-    std::optional<LaggedFibonacci::RuleCheck::Break> off = rule.Check(read);
+    std::optional<Rules::Break> off = rule.Next(read);
     if (!off) continue;
-    std::uint64_t word = input.Words() - read.size() + off->at + 1;
-    return {{}, false, input.Words(), word, off->expected, read[off->at]};
+    std::size_t at = static_cast<std::size_t>(off->at - (rule.Words() - read.size()));
+    return {{}, false, input.Words(), off->at + 1, off->expected, read[at]};
   }
   // No word is no agreement: a producer that failed at its start would pass.
   if (input.Refusal().empty() && input.Words() == 0) {

@@ -135,8 +135,8 @@ TEST(LaggedFibonacciRule, EveryLaneAndByteOfABlockIsChecked) {
         for (std::uint16_t mask : {0x0001, 0x0100, 0x8000}) {
           std::vector<std::uint16_t> words(draws.begin(), draws.begin() + n);
           words[k] ^= mask;
-          LF::RuleCheck rule(start);
-          std::optional<LF::RuleCheck::Break> off = rule.Check(words);
+          Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(start));
+          std::optional<Rules::Break> off = rule.Next(words);
           ASSERT_TRUE(off.has_value()) << n << " " << k << " " << mask;
           EXPECT_EQ(off->at, k) << n << " " << mask;
           EXPECT_EQ(off->expected, draws[k]);
@@ -160,8 +160,8 @@ TEST(LaggedFibonacciPaths, EachTakesThePathInUse) {
     auto compared =
         Widths::Handled(Vector::Kernel::Generator, [&] { LF::Matches(h, x.data(), kN); });
     EXPECT_GE(compared[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
-    LF::RuleCheck rule(LF::Seeded(LF::kRunSeed));
-    auto checked = Widths::Handled(Vector::Kernel::RuleCheck, [&] { rule.Check(x); });
+    Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(LF::Seeded(LF::kRunSeed)));
+    auto checked = Widths::Handled(Vector::Kernel::RuleCheck, [&] { rule.Next(x); });
     EXPECT_GE(checked[Widths::Fastest(Vector::Width::Avx2)], kN - 55 - 31);
   });
 }
@@ -176,21 +176,20 @@ TEST(LaggedFibonacciRule, TheFirstWordThatIsNoDrawBreaksTheRule) {
         for (std::size_t k : {0, 23, 24, 54, 55, 56, 100, 2999}) {
           std::vector<std::uint16_t> words = draws;
           words[k] ^= 0x8001;
-          LF::RuleCheck rule(start);
-          std::optional<LF::RuleCheck::Break> off;
-          std::size_t from = 0;
-          for (; from < words.size() && !off; from += block) {
+          Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(start));
+          std::optional<Rules::Break> off;
+          for (std::size_t from = 0; from < words.size() && !off; from += block) {
             std::size_t n = std::min(block, words.size() - from);
-            off = rule.Check(std::span<const std::uint16_t>(words.data() + from, n));
+            off = rule.Next(std::span<const std::uint16_t>(words.data() + from, n));
           }
           ASSERT_TRUE(off.has_value()) << block << " " << k;
-          EXPECT_EQ(from - block + off->at, k) << block;
+          EXPECT_EQ(off->at, k) << block;
           EXPECT_EQ(off->expected, draws[k]) << block << " " << k;
         }
-        LF::RuleCheck rule(start);
+        Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(start));
         for (std::size_t from = 0; from < draws.size(); from += block) {
           std::size_t n = std::min(block, draws.size() - from);
-          ASSERT_FALSE(rule.Check(std::span<const std::uint16_t>(draws.data() + from, n)))
+          ASSERT_FALSE(rule.Next(std::span<const std::uint16_t>(draws.data() + from, n)))
               << block << " " << from;
         }
       }
