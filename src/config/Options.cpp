@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "text/Names.h"
+
 namespace {
 
 // An optional '+', then one or more decimal digits, at most most (4294967295
@@ -133,18 +135,6 @@ Outcome Refused(const Unused& u, Parsed& p) {
   return RefusedForTheRule(u, p);
 }
 
-// A name from a short list, for --format.
-template <typename T, std::size_t N>
-bool Named(std::string_view word, const std::pair<std::string_view, T> (&names)[N], T& x) {
-  for (const auto& [name, value] : names) {
-    if (word == name) {
-      x = value;
-      return true;
-    }
-  }
-  return false;
-}
-
 constexpr std::pair<std::string_view, Mode> kModes[] = {
     {"check", Mode::Check}, {"emit", Mode::Emit}, {"verify", Mode::Verify}, {"input", Mode::Input}};
 constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
@@ -180,7 +170,11 @@ bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
     }
   } else if (IsLong(args, "format")) {
     args.Next();
-    if (!Named(args.word(), kResultFormats, o.format)) outcome = Outcome::InvalidValue;
+    if (std::optional<ResultFormat> f = Names::ValueOf(args.word(), kResultFormats)) {
+      o.format = *f;
+    } else {
+      outcome = Outcome::InvalidValue;
+    }
     // The last --format holds, so the last one that names another than text is
     // the one refused with --emit.
     if (o.format != ResultFormat::Text) u.format = option;
@@ -233,19 +227,10 @@ Outcome Read(ArgScanner& args, Parsed& p) {
   return Refused(unused, p);
 }
 
-// The name of a value in a short list.
-template <typename T, std::size_t N>
-std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
-  for (const auto& [name, value] : names) {
-    if (value == x) return name;
-  }
-  return {};
-}
-
 }  // namespace
 
-std::string_view NameOf(Mode m) { return NameIn(m, kModes); }
-std::string_view NameOf(ResultFormat f) { return NameIn(f, kResultFormats); }
+std::string_view NameOf(Mode m) { return Names::NameOf(m, kModes); }
+std::string_view NameOf(ResultFormat f) { return Names::NameOf(f, kResultFormats); }
 
 Parsed Parse(ArgScanner& args) {
   Parsed p{Outcome::Ok, Options{}, {}};

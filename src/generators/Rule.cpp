@@ -9,6 +9,7 @@
 #include "generators/Avx2.h"
 #include "generators/Jump.h"
 #include "generators/Sse2.h"
+#include "text/Names.h"
 #include "vector/Vector.h"
 
 namespace Rules {
@@ -18,22 +19,6 @@ constexpr std::pair<std::string_view, Op> kOps[] = {
     {"add", Op::Add}, {"sub", Op::Sub}, {"rsub", Op::Rsub}, {"xor", Op::Xor}};
 constexpr std::pair<std::string_view, Kind> kKinds[] = {
     {"exact", Kind::Exact}, {"carry", Kind::Carry}, {"loose", Kind::Loose}};
-
-template <typename T, std::size_t N>
-std::optional<T> Named(std::string_view word, const std::pair<std::string_view, T> (&names)[N]) {
-  for (const auto& [name, value] : names) {
-    if (name == word) return value;
-  }
-  return std::nullopt;
-}
-
-template <typename T, std::size_t N>
-std::string_view NameIn(T x, const std::pair<std::string_view, T> (&names)[N]) {
-  for (const auto& [name, value] : names) {
-    if (value == x) return name;
-  }
-  return {};
-}
 
 // A number of digits alone, at most the largest.
 std::optional<std::uint32_t> NumberOf(std::string_view s, std::uint32_t largest) {
@@ -226,11 +211,11 @@ std::size_t FirstOffOf(Op op, const Word* w, std::size_t k, std::size_t to, std:
 std::optional<Rule> Parse(std::string_view text) {
   std::vector<std::string_view> f = Fields(text, 5);
   if (f.size() < 4) return std::nullopt;
-  std::optional<Op> op = Named(f[0], kOps);
+  std::optional<Op> op = Names::ValueOf(f[0], kOps);
   std::optional<std::uint32_t> s = NumberOf(f[1], kLongestLag);
   std::optional<std::uint32_t> r = NumberOf(f[2], kLongestLag);
   std::optional<std::uint32_t> bits = NumberOf(f[3], 64);
-  std::optional<Kind> kind = f.size() == 5 ? Named(f[4], kKinds) : Kind::Exact;
+  std::optional<Kind> kind = f.size() == 5 ? Names::ValueOf(f[4], kKinds) : Kind::Exact;
   if (!op || !s || !r || !bits || !kind) return std::nullopt;
   if (*s == 0 || *s >= *r || *bits == 0) return std::nullopt;
   if (*op == Op::Xor && *kind != Kind::Exact) return std::nullopt;  // xor carries nothing
@@ -239,9 +224,9 @@ std::optional<Rule> Parse(std::string_view text) {
 
 Line<48> NameOf(const Rule& r) {
   Line<48> line;
-  line.Add(NameIn(r.op, kOps)).Add(',').Number(r.shortLag).Add(',').Number(r.longLag);
+  line.Add(Names::NameOf(r.op, kOps)).Add(',').Number(r.shortLag).Add(',').Number(r.longLag);
   line.Add(',').Number(r.bits);
-  if (r.kind != Kind::Exact) line.Add(',').Add(NameIn(r.kind, kKinds));
+  if (r.kind != Kind::Exact) line.Add(',').Add(Names::NameOf(r.kind, kKinds));
   return line;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/Names.h"
+
 namespace Words {
 namespace {
 
@@ -28,19 +30,9 @@ std::uint64_t PairOf(unsigned v) {
 
 }  // namespace
 
-std::string_view NameOf(WordFormat f) {
-  for (const auto& [name, format] : kNames) {
-    if (format == f) return name;
-  }
-  return {};
-}
+std::string_view NameOf(WordFormat f) { return Names::NameOf(f, kNames); }
 
-std::optional<WordFormat> Named(std::string_view name) {
-  for (const auto& [known, format] : kNames) {
-    if (known == name) return format;
-  }
-  return std::nullopt;
-}
+std::optional<WordFormat> Named(std::string_view name) { return Names::ValueOf(name, kNames); }
 
 bool HasLeadingZero(std::string_view line) {
   line = WithoutCr(line);
