@@ -42,7 +42,12 @@ std::string Shown(const std::string& file) {
 
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
                      std::uint64_t largest)
-    : mode_(mode), format_(format), largest_(largest), name_(Shown(file)), owned_(file != "-") {
+    : mode_(mode),
+      format_(format),
+      largest_(largest),
+      longestLine_(Words::LongestLineOf(largest)),
+      name_(Shown(file)),
+      owned_(file != "-") {
   assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
   buffer_ = Exit::NewArray<std::byte>(kLead + kBuffer + kWidest, "the input buffer");
   if (Words::IsText(format)) {
@@ -244,7 +249,7 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
       at_ += length + (lf != nullptr);
       if (lf != nullptr) {
         if (!endCarried()) return {};
-      } else if (lineLength_ > Words::kLongestLine) {
+      } else if (lineLength_ > longestLine_) {
         Malformed(Carried(), lineLength_, false);
         return {};
       }
@@ -257,9 +262,9 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
     while (n + taken < max) {
       std::size_t left = static_cast<std::size_t>(end - at);
       const char* lf =
-          static_cast<const char*>(std::memchr(at, '\n', std::min(left, Words::kLongestLine + 1)));
+          static_cast<const char*>(std::memchr(at, '\n', std::min(left, longestLine_ + 1)));
       if (lf == nullptr) {
-        if (left > Words::kLongestLine) {
+        if (left > longestLine_) {
           words_ += taken;
           TooLong(at, left);
           return {};
@@ -269,7 +274,9 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
         break;
       }
       std::size_t length = static_cast<std::size_t>(lf - at);
-      std::optional<std::uint64_t> word = Words::NumberOfLine({at, length}, largest_);
+      std::optional<std::uint64_t> word =
+          Words::NumberOfLine<Words::DigitsOf(std::numeric_limits<Word>::max())>({at, length},
+                                                                                 largest_);
       if (!word) {
         words_ += taken;
         Malformed({at, length}, length, true);

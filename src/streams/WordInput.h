@@ -91,6 +91,7 @@ class WordInput : public Classes::WordSource {
   std::string_view mode_;
   WordFormat format_;
   std::uint64_t largest_;
+  std::size_t longestLine_;  // of a number up to the largest, a line end left out
   std::string name_;
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here

@@ -63,19 +63,40 @@ void InByteOrder(Word* words, std::size_t n, WordFormat f) {
 // line end. The longest line before its LF is "18446744073709551615" and
 // CR.
 constexpr std::size_t kLongestLine = 21;
+// The digits of the largest number, and the longest line of a number up to
+// it: its digits and CR.
+constexpr std::size_t DigitsOf(std::uint64_t largest) {
+  std::size_t digits = 1;
+  for (; largest >= 10; largest /= 10) ++digits;
+  return digits;
+}
+constexpr std::size_t LongestLineOf(std::uint64_t largest) { return DigitsOf(largest) + 1; }
 
 // The number a line holds (its characters before the LF) where it is at
 // most the largest, or none; inline, in one pass, as it runs once a line.
-inline std::optional<std::uint64_t> NumberOfLine(std::string_view line, std::uint64_t largest) {
+// A reader of numbers of at most kDigits digits (5 for 16-bit words) says
+// so, and its loop is that short.
+template <std::size_t kDigits = 20>
+std::optional<std::uint64_t> NumberOfLine(std::string_view line, std::uint64_t largest) {
+  static_assert(kDigits >= 1 && kDigits <= 20);
   std::size_t n = line.size();
-  if (n > 0 && n <= kLongestLine && line[n - 1] == '\r') --n;
-  if (n == 0 || n > 20 || (n > 1 && line[0] == '0')) return std::nullopt;
+  if (n > 0 && n <= kDigits + 1 && line[n - 1] == '\r') --n;
+  if (n == 0 || n > kDigits || (n > 1 && line[0] == '0')) return std::nullopt;
+  // Nineteen digits cannot pass 2^64 - 1; the twentieth can, and is
+  // looked at apart.
   std::uint64_t value = 0;
-  for (std::size_t k = 0; k < n; ++k) {
+  const std::size_t safe = kDigits < 20 || n < 20 ? n : 19;
+  for (std::size_t k = 0; k < safe; ++k) {
     std::uint64_t digit = static_cast<std::uint64_t>(line[k] - '0');
-    if (digit > 9 || value > (largest - digit) / 10) return std::nullopt;
+    if (digit > 9) return std::nullopt;
     value = value * 10 + digit;
   }
+  if (kDigits == 20 && n == 20) {
+    std::uint64_t digit = static_cast<std::uint64_t>(line[19] - '0');
+    if (digit > 9 || value > (~std::uint64_t{0} - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (value > largest) return std::nullopt;
   return value;
 }
 // Whether a line that holds no word is a number with a leading zero: digits

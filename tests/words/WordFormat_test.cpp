@@ -87,6 +87,10 @@ TEST(WordFormat, ALineIsANumberAsWrittenOrNoWord) {
         LineCase{"2147483647", 2147483647u, false, 2147483647u},
         LineCase{"2147483648", std::nullopt, false, 2147483647u}}) {
     EXPECT_EQ(Words::NumberOfLine(c.line, c.largest), c.word) << "'" << c.line << "'";
+    // The reader of 16-bit words, whose loop takes five digits at most.
+    if (c.largest == 65535) {
+      EXPECT_EQ(Words::NumberOfLine<5>(c.line, c.largest), c.word) << "'" << c.line << "'";
+    }
     EXPECT_EQ(Words::HasLeadingZero(c.line), c.leadingZero) << "'" << c.line << "'";
   }
 }
