@@ -54,6 +54,7 @@ Mode ModeOf(const ArgScanner& args) {
   if (IsLong(args, "emit")) return Mode::Emit;
   if (IsLong(args, "verify")) return Mode::Verify;
   if (IsLong(args, "input")) return Mode::Input;
+  if (IsLong(args, "identify")) return Mode::Identify;
   return Mode::Check;
 }
 
@@ -102,7 +103,8 @@ Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
     p.stopped = u.generatorOnly;
     return Outcome::NotWithRule;
   }
-  if (!o.rule && !Words::IsText(o.words) && Words::BitsOf(o.words) > 16) {
+  if (!o.rule && o.mode != Mode::Identify && !Words::IsText(o.words) &&
+      Words::BitsOf(o.words) > 16) {
     p.stopped = Words::NameOf(o.words);
     return Outcome::WordsNeedRule;
   }
@@ -114,16 +116,19 @@ Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
 }
 
 // Options are refused where their mode has no use for them: -r, -c and -s
-// with --emit and --verify, -n with --verify, which compares every word,
-// --seed and --skip with --input, --format with --emit; and --words
+// with --emit, --verify and --identify, -n with --verify, which compares
+// every word, --seed and --skip with --input and --identify, --format with
+// --emit, and svg with --identify, which draws no table; and --words
 // without a mode that writes or reads words.
 Outcome Refused(const Unused& u, Parsed& p) {
   const Options& o = p.options;
   std::string_view unused;
-  if (o.mode == Mode::Emit || o.mode == Mode::Verify) unused = u.checkOnly;
+  const bool identify = o.mode == Mode::Identify;
+  if (o.mode == Mode::Emit || o.mode == Mode::Verify || identify) unused = u.checkOnly;
   if (unused.empty() && o.mode == Mode::Verify && o.probesGiven) unused = "n";
-  if (unused.empty() && o.mode == Mode::Input) unused = u.generatorOnly;
+  if (unused.empty() && (o.mode == Mode::Input || identify)) unused = u.generatorOnly;
   if (unused.empty() && o.mode == Mode::Emit && o.format != ResultFormat::Text) unused = u.format;
+  if (unused.empty() && identify && o.format == ResultFormat::Svg) unused = u.format;
   if (!unused.empty()) {
     p.stopped = unused;
     return Outcome::NotWithMode;
@@ -135,8 +140,11 @@ Outcome Refused(const Unused& u, Parsed& p) {
   return RefusedForTheRule(u, p);
 }
 
-constexpr std::pair<std::string_view, Mode> kModes[] = {
-    {"check", Mode::Check}, {"emit", Mode::Emit}, {"verify", Mode::Verify}, {"input", Mode::Input}};
+constexpr std::pair<std::string_view, Mode> kModes[] = {{"check", Mode::Check},
+                                                        {"emit", Mode::Emit},
+                                                        {"verify", Mode::Verify},
+                                                        {"input", Mode::Input},
+                                                        {"identify", Mode::Identify}};
 constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
     {"text", ResultFormat::Text},
     {"csv", ResultFormat::Csv},

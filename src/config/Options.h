@@ -14,10 +14,11 @@
 
 // What a run does after its self-tests.
 enum class Mode : std::uint8_t {
-  Check,   // the check of the generator's draws
-  Emit,    // --emit: the generator's words to standard output
-  Verify,  // --verify FILE: a file's words compared with the generator's
-  Input,   // --input FILE: the check of a file's words
+  Check,     // the check of the generator's draws
+  Emit,      // --emit: the generator's words to standard output
+  Verify,    // --verify FILE: a file's words compared with the generator's
+  Input,     // --input FILE: the check of a file's words
+  Identify,  // --identify FILE: the rule and the linear bits of a file's words
 };
 
 // How the run's results reach standard output.
@@ -67,7 +68,7 @@ enum class Outcome : std::uint8_t {
   InvalidRule,           // --rule with no rule that it names
   RuleWithoutVerify,     // --rule without --verify
   NotWithRule,           // --seed or --skip, which a rule has no use for
-  WordsNeedRule,         // --words of 32 or 64 bits, which only a rule reads
+  WordsNeedRule,         // --words of 32 or 64 bits, which only a rule or --identify reads
   RuleTooWide,           // a rule wider than the words of --words
 };
 

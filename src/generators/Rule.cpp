@@ -301,6 +301,14 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
   return k;
 }
 
+template <typename Word>
+std::uint64_t Check<Word>::Predicted() const {
+  assert(window_.size() == rule_.longLag && "a whole window");
+  const std::size_t r = rule_.longLag, s = rule_.shortLag;
+  unsigned carry = rule_.kind == Kind::Carry ? carry_.value_or(0) : 0;
+  return Stepped(rule_.op, window_[r - s], window_[0], carry, MaskOf(rule_)).value;
+}
+
 template class Check<std::uint16_t>;
 template class Check<std::uint32_t>;
 template class Check<std::uint64_t>;

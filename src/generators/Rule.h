@@ -79,6 +79,9 @@ class Check {
 
   // The words seen so far, the window given left out.
   std::uint64_t Words() const { return seen_ - given_; }
+  // The word the rule gives after those seen (for a loose rule, its value
+  // before the one off), once R words have been seen.
+  std::uint64_t Predicted() const;
 
  private:
   // The first of words w[from] to w[to - 1] that breaks the rule, from w

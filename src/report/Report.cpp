@@ -10,6 +10,7 @@
 #include "config/Version.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Rule.h"
+#include "identify/Identify.h"
 #include "logging/LogFile.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
@@ -122,7 +123,7 @@ void OpenDocument(const Options& o, const SelfTests& s, std::string_view probes)
   }
   if (o.rule) {
     d += std::string(", \"rule\": \"") + std::string(Rules::NameOf(*o.rule).View()) + "\"";
-  } else if (o.mode != Mode::Input) {
+  } else if (o.mode != Mode::Input && o.mode != Mode::Identify) {
     d += ", \"seed\": " + Whole(o.seed ? *o.seed : LaggedFibonacci::kRunSeed);
     d += ", " + Counted("skip", Whole(o.skip)) + ", " + Counted("firstDraw", FirstDraw(o, s));
   }
@@ -244,6 +245,7 @@ void WriteDisplay(const Options& o) {
   if (o.mode == Mode::Emit) d.Plain("emt", 1);
   if (o.mode == Mode::Verify) d.Quoted("vfy", o.file);
   if (o.mode == Mode::Input) d.Quoted("inp", o.file);
+  if (o.mode == Mode::Identify) d.Quoted("idf", o.file);
   if (o.seed) d.Plain("sed", *o.seed);
   if (o.skipGiven) d.Plain("skp", o.skip);
   if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
@@ -307,6 +309,146 @@ void WriteTable(const Options& o, const SelfTests& s, const Table& t) {
     case ResultFormat::Svg:
       return Picture::WriteTable(o, t, FirstDraw(o, s), VerdictLine(t.verdict).View());
   }
+}
+
+namespace {
+
+// A polynomial's terms, 1 + x^p + ..., where they are few enough to read.
+constexpr std::size_t kTermsShown = 16;
+
+std::string Polynomial(const Linear::Recurrence& r) {
+  if (r.taps.empty() && r.order > 0) return "";
+  if (r.taps.size() > kTermsShown) return "";
+  std::string p = "1";
+  for (std::uint32_t t : r.taps) p += " + x^" + Whole(t);
+  return p;
+}
+
+std::string Log10Text(double x) { return std::string(Line<32>().Fixed(x, 1).View()); }
+
+std::string RuleText(const Identify::Identification& id) {
+  const RuleSearch::Found& f = *id.rule;
+  std::string t = "rule: " + std::string(Rules::NameOf(f.rule).View());
+  std::uint64_t held = id.words - f.from;
+  if (f.from == f.rule.longLag) {
+    t += ", held by every word after its window of " + Whole(f.rule.longLag);
+  } else {
+    t += ", held from word " + Whole(f.from + 1) + " on";
+  }
+  t += " (" + Whole(held) + " words";
+  if (f.rule.kind != Rules::Kind::Exact) t += ", " + Whole(f.exactly) + " of them exactly";
+  t += "); the next word is " + Whole(f.next);
+  if (f.rule.kind == Rules::Kind::Loose) {
+    t += f.rule.op == Rules::Op::Add ? " or one more" : " or one less";
+  }
+  return t;
+}
+
+// Bits first to last, of one order and polynomial.
+std::string BitsText(const Identify::Identification& id, const Identify::Bit& first,
+                     const Identify::Bit& last) {
+  std::string t = "linear: bit";
+  if (first.bit == last.bit) {
+    t += " " + Whole(first.bit) + " has";
+  } else {
+    t += "s " + Whole(first.bit) + " to " + Whole(last.bit) + " have";
+  }
+  t += " order " + Whole(first.recurrence.order) + " in " + Whole(id.linearBits) +
+       " bits (random bits: about " + Whole(id.linearBits / 2) + "; so low by chance once in 10^" +
+       Log10Text(-first.log10Chance) + ")";
+  std::string p = Polynomial(first.recurrence);
+  if (!p.empty()) t += ": " + p;
+  return t;
+}
+
+bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
+  return a.linear == b.linear && a.recurrence.order == b.recurrence.order &&
+         a.recurrence.taps == b.recurrence.taps;
+}
+
+// The text: what was read, the rule or what was tried, the linear bits
+// (neighbours alike on one line) and the count of the rest, and nothing
+// found where there is neither.
+std::vector<std::string> IdentificationLines(const Options& o, const Identify::Identification& id) {
+  std::vector<std::string> lines;
+  lines.push_back("identify: " + Whole(id.words) + " words of " + Whole(id.bits) + " bits from " +
+                  (o.file == "-" ? std::string("standard input") : o.file));
+  if (id.rule) {
+    lines.push_back(RuleText(id));
+  } else {
+    lines.push_back("rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
+                    Whole(id.bits) + ", with lags up to " + Whole(id.longestTried));
+  }
+  std::uint32_t linear = 0;
+  for (std::size_t k = 0; k < id.view.size(); ++k) {
+    if (!id.view[k].linear) continue;
+    std::size_t last = k;
+    while (last + 1 < id.view.size() && Alike(id.view[last + 1], id.view[k])) ++last;
+    lines.push_back(BitsText(id, id.view[k], id.view[last]));
+    linear += static_cast<std::uint32_t>(last - k + 1);
+    k = last;
+  }
+  if (linear > 0 && linear < id.bits) {
+    lines.push_back("linear: the other " + Whole(id.bits - linear) + " bits have orders of about " +
+                    Whole(id.linearBits / 2) + ", as random bits have");
+  }
+  if (!id.rule && linear == 0) {
+    lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
+                    " words (the linear view: the first " + Whole(id.linearBits) +
+                    " bits of each)");
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
+  return IdentificationLines(o, id);
+}
+
+void WriteIdentification(const Options& o, const SelfTests& s, const Identify::Identification& id) {
+  if (o.format == ResultFormat::Text) {
+    for (const std::string& line : IdentificationLines(o, id)) Print(line);
+    return;
+  }
+  if (o.format == ResultFormat::Csv) {
+    std::string rule = ",,,";
+    if (id.rule) {
+      const RuleSearch::Found& f = *id.rule;
+      rule = std::string(Rules::NameOf(f.rule).View()) + "," + Whole(f.from + 1) + "," +
+             Whole(f.exactly) + "," + Whole(f.next);
+    }
+    std::string d = "bit,order,linear,log10_chance,polynomial,rule,from,exactly,next,words\r\n";
+    for (const Identify::Bit& b : id.view) {
+      d += Whole(b.bit) + "," + Whole(b.recurrence.order) + "," + Boolean(b.linear) + "," +
+           Exact(b.log10Chance) + "," + Csv(Polynomial(b.recurrence)) + "," + rule + "," +
+           Whole(id.words) + "\r\n";
+    }
+    Put(d);
+    return;
+  }
+  OpenDocument(o, s, Whole(id.words));
+  std::string d = "  \"identify\": {\"words\": " + Whole(id.words) +
+                  ", \"bits\": " + Whole(id.bits) +
+                  ", \"longestLagTried\": " + Whole(id.longestTried) + ", \"rule\": ";
+  if (id.rule) {
+    const RuleSearch::Found& f = *id.rule;
+    d += "{\"rule\": \"" + std::string(Rules::NameOf(f.rule).View()) +
+         "\", \"from\": " + Whole(f.from + 1) + ", \"exactly\": " + Whole(f.exactly) + ", " +
+         Counted("next", Whole(f.next)) + "}";
+  } else {
+    d += "null";
+  }
+  d += ", \"linearBits\": " + Whole(id.linearBits) + ", \"view\": [\r\n";
+  for (std::size_t k = 0; k < id.view.size(); ++k) {
+    const Identify::Bit& b = id.view[k];
+    std::string p = Polynomial(b.recurrence);
+    d += "    {\"bit\": " + Whole(b.bit) + ", \"order\": " + Whole(b.recurrence.order) +
+         ", \"linear\": " + Boolean(b.linear) + ", \"log10Chance\": " + Exact(b.log10Chance) +
+         ", \"polynomial\": " + (p.empty() ? "null" : Json(p)) +
+         (k + 1 < id.view.size() ? "},\r\n" : "}\r\n");
+  }
+  Put(d + "  ]}\r\n}\r\n");
 }
 
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v) {

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "config/Options.h"
+#include "identify/Identify.h"
 #include "report/Results.h"
 #include "streams/RawWords.h"
 #include "text/Line.h"
@@ -33,6 +36,11 @@ Line<160> VerdictLine(const std::optional<Verdict>& v);
 Line<512> VerificationLine(const Options& o, const RawWords::Verification& v);
 
 void WriteTable(const Options& o, const SelfTests& s, const Table& t);
+
+// An identification's lines as the text and the log give them, and the
+// identification in the format --format asks for.
+std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id);
+void WriteIdentification(const Options& o, const SelfTests& s, const Identify::Identification& id);
 void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v);
 
 }  // namespace Report

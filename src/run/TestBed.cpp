@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "check/ChiSquare.h"
+#include "identify/Identify.h"
 #include "logging/LogFile.h"
 #include "process/Clock.h"
 #include "process/ConsoleEvents.h"
@@ -190,6 +193,50 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   return static_cast<std::uint32_t>(input.Words());
 }
 
+// The words of a file for the identification, each in 64 bits: at most -n
+// of them (a million by default), at least the fewest it decides from.
+template <typename Word>
+void ReadAll(WordInput& input, std::uint64_t most, std::vector<std::uint64_t>& words) {
+  for (std::span<const Word> read;
+       words.size() < most && !(read = input.NextOf<Word>(static_cast<std::size_t>(
+                                    std::min<std::uint64_t>(65536, most - words.size()))))
+                                   .empty();) {
+    words.insert(words.end(), read.begin(), read.end());
+  }
+}
+
+std::vector<std::uint64_t> WordsToIdentify(const Options& o) {
+  const std::uint32_t bits = Words::BitsOf(o.words);
+  const std::uint64_t largest = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  WordInput input("identify", o.file, o.words, largest);
+  const std::uint64_t most = o.probesGiven ? o.probes : Identify::kDefaultWords;
+  std::vector<std::uint64_t> words;
+  if (bits == 16) {
+    ReadAll<std::uint16_t>(input, most, words);
+  } else if (bits == 32) {
+    ReadAll<std::uint32_t>(input, most, words);
+  } else {
+    ReadAll<std::uint64_t>(input, most, words);
+  }
+  if (!input.Refusal().empty()) Refuse(input.Refusal());
+  if (words.size() < Identify::kFewestWords) {
+    Line<512> line;
+    line.Add("identify: ").Add(input.Name()).Add(" holds ").Number(words.size());
+    line.Add(words.size() == 1 ? " word" : " words").Add("; at least ");
+    Refuse(line.Number(Identify::kFewestWords).Add(" are needed to decide").View());
+  }
+  return words;
+}
+
+// The identification, its lines also into the log.
+void IdentifyWords(const Options& o, const Report::SelfTests& tests) {
+  Identify::Identification id = Identify::Of(WordsToIdentify(o));
+  for (const std::string& line : Report::IdentificationText(o, id)) {
+    LogFile::Write(Module::TestBed, LogFile::Level::Message, line);
+  }
+  Report::WriteIdentification(o, tests, id);
+}
+
 Report::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
   double z = Expected(t, i, probes);
   // With no probes every class expects 0 and holds 0: no error.
@@ -270,6 +317,9 @@ std::uint8_t Run() {
     }
     case Mode::Input:
       Check(options, g.tested, tests);
+      break;
+    case Mode::Identify:
+      IdentifyWords(options, tests);
       break;
     case Mode::Emit:
       if (std::string_view why = RawWords::EmitRefusal(options); !why.empty()) Refuse(why);

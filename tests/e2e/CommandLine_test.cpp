@@ -54,8 +54,9 @@ TEST(LongHelp, NamesEveryOptionOnAScreen) {
   EXPECT_LE(lines, 40u);
   for (const char* option :
        {"  -n N ", "  -r N ", "  -c N ", "  -s ", "  -v ", "  -d ", "  --emit ", "  --verify FILE ",
-        "  --input FILE ", "  --seed S ", "  --skip N ", "  --words F ", "  --format F ",
-        "  --log DIR ", "  -h, -? ", "  --help ", "  --version "}) {
+        "  --input FILE ", "  --identify FILE ", "  --rule OP,S,R,BITS[,KIND] ", "  --seed S ",
+        "  --skip N ", "  --words F ", "  --format F ", "  --log DIR ", "  -h, -? ", "  --help ",
+        "  --version "}) {
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   }
 }

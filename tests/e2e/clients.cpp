@@ -1,9 +1,11 @@
-// Streams of generators that nobody here wrote, for the rule check's
-// test: the C library's random() and the C++ library's ranlux24_base and
-// ranlux48_base, each seeded as the command line says and written as text
-// lines or as raw little- or big-endian words.
+// Streams of generators that nobody here wrote, for the tests of the rule
+// check and the identification: the C library's random() and the C++
+// library's ranlux24_base, ranlux48_base, mt19937 and mt19937_64, each
+// seeded as the command line says and written as text lines or as raw
+// little- or big-endian words.
 //
-// Usage: clients random|ranlux24|ranlux48 SEED COUNT text|u32le|u32be|u64le
+// Usage: clients random|ranlux24|ranlux48|mt19937|mt19937_64 SEED COUNT
+//        text|u32le|u32be|u64le|u64be
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,8 @@ int main(int argc, char** argv) {
   long count = std::strtol(argv[3], nullptr, 10);
   std::ranlux24_base ranlux24(seed);
   std::ranlux48_base ranlux48(seed);
+  std::mt19937 mt(seed);
+  std::mt19937_64 mt64(seed);
   srandom(seed);
   for (long k = 0; k < count; ++k) {
     if (client == "random") {
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
       Put(ranlux24(), format);
     } else if (client == "ranlux48") {
       Put(ranlux48(), format);
+    } else if (client == "mt19937") {
+      Put(mt(), format);
+    } else if (client == "mt19937_64") {
+      Put(mt64(), format);
     } else {
       return 2;
     }

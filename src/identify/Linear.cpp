@@ -1,0 +1,82 @@
+#include "identify/Linear.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+
+namespace Linear {
+// The sequence is kept reversed, so that the bits s[k], s[k-1], ... that a
+// step multiplies with the polynomial's coefficients 1, 2, ... lie in
+// order; c and b are the polynomials, coefficient i in bit i.
+Recurrence Shortest(const Bits& bits, std::size_t n) {
+  // Two words of room past the last, which the windows of the last steps
+  // reach into (they hold 0).
+  Bits reversed((n + 63) / 64 + 2, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    if ((bits[k / 64] >> (k % 64)) & 1) {
+      std::size_t j = n - 1 - k;
+      reversed[j / 64] |= std::uint64_t{1} << (j % 64);
+    }
+  }
+  Bits c((n + 63) / 64 + 2, 0), b(c.size(), 0), t;
+  c[0] = b[0] = 1;
+  std::size_t order = 0, m = 1, bOrder = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    // The discrepancy: the sum of c[i] s[k - i] for i from 0 to the order,
+    // s[k - i] at reversed position n - 1 - k + i.
+    std::uint64_t sum = 0;
+    const std::size_t words = order / 64 + 1;
+    const std::size_t at = n - 1 - k, q = at / 64, bit = at % 64;
+    const std::uint64_t* window = reversed.data() + q;
+    // A word's bits from bit on, and the next word's below it (none at 0).
+    for (std::size_t w = 0; w < words; ++w) {
+      sum ^= c[w] & (window[w] >> bit | (window[w + 1] << 1) << (63 - bit));
+    }
+    // Coefficients past the order are 0 in c, so the last word needs no mask.
+    if ((std::popcount(sum) & 1) == 0) {
+      ++m;
+      continue;
+    }
+    const bool longer = 2 * order <= k;
+    if (longer) t = c;
+    // c += x^m b, over the words that b's degree reaches.
+    const std::size_t shift = m / 64, r = m % 64;
+    const std::size_t reach = std::min(c.size(), (m + bOrder) / 64 + 2);
+    c[shift] ^= b[0] << r;
+    for (std::size_t w = shift + 1; w < reach; ++w) {
+      c[w] ^= b[w - shift] << r | (b[w - shift - 1] >> 1) >> (63 - r);
+    }
+    if (longer) {
+      bOrder = order;
+      order = k + 1 - order;
+      b.swap(t);
+      m = 1;
+    } else {
+      ++m;
+    }
+  }
+  Recurrence result{order, {}};
+  if (order <= kTapsKept) {
+    for (std::uint32_t i = 1; i <= order; ++i) {
+      if ((c[i / 64] >> (i % 64)) & 1) result.taps.push_back(i);
+    }
+  }
+  return result;
+}
+
+Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t n) {
+  assert(n <= words.size() && b < 64);
+  Bits bits((n + 63) / 64, 0);
+  for (std::size_t k = 0; k < n; ++k) bits[k / 64] |= ((words[k] >> b) & 1) << (k % 64);
+  return bits;
+}
+
+double Log10ChanceOfOrder(std::uint64_t order, std::size_t n) {
+  double half = static_cast<double>(n) / 2;
+  double below = half - static_cast<double>(order);
+  if (below <= 0) return 0;
+  return -2 * below * std::log10(2.0);
+}
+
+}  // namespace Linear

@@ -1,0 +1,103 @@
+#include "identify/RuleSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+
+namespace RuleSearch {
+namespace {
+
+using Rules::Kind;
+using Rules::Op;
+
+// Words looked at from the end before a candidate is held to the rest.
+constexpr std::size_t kProbe = 16;
+
+// How far word x stands from the operation's value at k: 0 where it is the
+// value, 1 where it is one off in the carry's direction.
+std::uint64_t OffAt(Op op, const std::vector<std::uint64_t>& x, std::size_t k, std::size_t s,
+                    std::size_t r, std::uint64_t mask) {
+  std::uint64_t a = x[k - s], b = x[k - r];
+  switch (op) {
+    case Op::Add:
+      return (x[k] - a - b) & mask;
+    case Op::Sub:
+      return (a - b - x[k]) & mask;
+    case Op::Rsub:
+      return (b - a - x[k]) & mask;
+    case Op::Xor:
+      break;
+  }
+  return (a ^ b) == x[k] ? 0 : 2;
+}
+
+// Whether the words from k on, to the end, hold to the rule: held to it
+// from its window at k.
+bool HoldsFrom(const std::vector<std::uint64_t>& x, const Rules::Rule& rule, std::size_t k) {
+  Rules::Check<std::uint64_t> check(rule, std::span(x.data() + k - rule.longLag, rule.longLag));
+  return !check.Next(std::span(x.data() + k, x.size() - k));
+}
+
+// The candidate of these lags as the words' end shows it: none, exact, or
+// one off at most (loose or carrying), and the first word from which it
+// holds so to the end.
+std::optional<Found> Candidate(Op op, std::size_t s, std::size_t r,
+                               const std::vector<std::uint64_t>& x, std::uint32_t bits) {
+  const std::size_t n = x.size();
+  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  std::uint64_t most = 0;
+  for (std::size_t k = n - 1; k + kProbe >= n; --k) {
+    most = std::max(most, OffAt(op, x, k, s, r, mask));
+    if (most > 1) return std::nullopt;
+  }
+  // Back from the end while the words hold, exactly or one off.
+  std::size_t from = n - kProbe;
+  std::uint64_t exactly = 0;
+  for (std::size_t k = n - 1; k >= from; --k) exactly += OffAt(op, x, k, s, r, mask) == 0;
+  while (from > r) {
+    std::uint64_t off = OffAt(op, x, from - 1, s, r, mask);
+    if (off > most) break;
+    exactly += off == 0;
+    --from;
+  }
+  const std::uint64_t held = n - from;
+  const std::uint64_t evidence = held * (most == 0 ? bits : bits - 1);
+  if (held < kFewestHeld || evidence < kEvidence) return std::nullopt;
+  Rules::Rule rule{op, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(r), bits,
+                   most == 0 ? Kind::Exact : Kind::Carry};
+  if (rule.kind == Kind::Carry && !HoldsFrom(x, rule, from)) rule.kind = Kind::Loose;
+  Rules::Check<std::uint64_t> check(rule, std::span(x.data() + from - r, r));
+  check.Next(std::span(x.data() + from, n - from));
+  return Found{rule, from, exactly, check.Predicted()};
+}
+
+}  // namespace
+
+std::uint32_t WidthOf(const std::vector<std::uint64_t>& words) {
+  std::uint64_t all = 0;
+  for (std::uint64_t w : words) all |= w;
+  return std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::bit_width(all)));
+}
+
+std::uint32_t LongestTried(std::size_t n, std::uint32_t bits, std::uint32_t longest) {
+  std::uint64_t fewest = std::max<std::uint64_t>(kFewestHeld, (kEvidence + bits - 1) / bits);
+  fewest = std::max<std::uint64_t>(fewest, kProbe);
+  if (n <= fewest + 1) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(longest, n - fewest));
+}
+
+std::optional<Found> Search(const std::vector<std::uint64_t>& words, std::uint32_t bits,
+                            std::uint32_t longest) {
+  const std::uint32_t most = LongestTried(words.size(), bits, longest);
+  for (std::size_t r = 2; r <= most; ++r) {
+    for (std::size_t s = 1; s < r; ++s) {
+      for (Op op : {Op::Add, Op::Sub, Op::Rsub, Op::Xor}) {
+        if (bits == 1 && op != Op::Xor) continue;  // one bit: all four are xor
+        if (std::optional<Found> f = Candidate(op, s, r, words, bits)) return f;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace RuleSearch

@@ -1,0 +1,42 @@
+// The search for the rule a stream follows: every operation of the family,
+// every pair of lags up to a bound, exactly, with a carry or loosely, in
+// the width of the largest word. A wrong candidate fails within a word or
+// two, so the search is cheap; it stops at the first rule that holds, the
+// longer lag ascending, then the shorter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "generators/Rule.h"
+
+namespace RuleSearch {
+
+// The longest lag tried: that of the longest rule in common use (a
+// generalised feedback register of lags 418 and 1279).
+constexpr std::uint32_t kLongestLag = 1279;
+// The fewest words a rule must give, beyond its window, to be found: a
+// wrong rule holds for a word by chance once in 2^bits at most (twice for
+// a loose one), so a rule is also held to at least kEvidence bits of it.
+constexpr std::uint64_t kFewestHeld = 64;
+constexpr std::uint64_t kEvidence = 128;
+
+struct Found {
+  Rules::Rule rule;
+  std::uint64_t from;     // the first word the rule gives, counted from 0; all later follow
+  std::uint64_t exactly;  // of the words from there, those that are its value exactly
+  std::uint64_t next;     // the word it gives after the last (loose: before the one off)
+};
+
+// The words' width, from the largest: 1 to 64 bits.
+std::uint32_t WidthOf(const std::vector<std::uint64_t>& words);
+
+// The first rule of lags up to longest that the words follow, to their end.
+std::optional<Found> Search(const std::vector<std::uint64_t>& words, std::uint32_t bits,
+                            std::uint32_t longest = kLongestLag);
+
+// The longest lag a search of n words in the width can try.
+std::uint32_t LongestTried(std::size_t n, std::uint32_t bits, std::uint32_t longest = kLongestLag);
+
+}  // namespace RuleSearch

@@ -1,0 +1,82 @@
+#include "identify/Linear.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+// The algorithm one bit at a time, as the books give it, for the packed
+// one to agree with.
+std::uint64_t PlainOrder(const std::vector<int>& s) {
+  std::vector<int> c(s.size() + 1, 0), b(s.size() + 1, 0);
+  c[0] = b[0] = 1;
+  std::size_t l = 0, m = 1;
+  for (std::size_t n = 0; n < s.size(); ++n) {
+    int d = s[n];
+    for (std::size_t i = 1; i <= l; ++i) d ^= c[i] & s[n - i];
+    if (d == 0) {
+      ++m;
+      continue;
+    }
+    std::vector<int> t = c;
+    for (std::size_t i = 0; i + m < c.size(); ++i) c[i + m] ^= b[i];
+    if (2 * l <= n) {
+      l = n + 1 - l;
+      b = t;
+      m = 1;
+    } else {
+      ++m;
+    }
+  }
+  return l;
+}
+
+Linear::Bits Packed(const std::vector<int>& s) {
+  Linear::Bits bits((s.size() + 63) / 64, 0);
+  for (std::size_t k = 0; k < s.size(); ++k) bits[k / 64] |= std::uint64_t(s[k]) << (k % 64);
+  return bits;
+}
+
+TEST(LinearTest, AgreesWithThePlainAlgorithmAtEveryLengthAroundAWord) {
+  std::mt19937 random(7);
+  for (std::size_t n : {1, 2, 63, 64, 65, 127, 128, 129, 200, 1000}) {
+    for (int round = 0; round < 5; ++round) {
+      std::vector<int> s(n);
+      for (int& bit : s) bit = static_cast<int>(random() & 1);
+      EXPECT_EQ(Linear::Shortest(Packed(s), n).order, PlainOrder(s)) << n;
+    }
+  }
+}
+
+// A register of known taps gives its order and its polynomial; the
+// all-zero sequence has order 0, and zeros ended by a one order n.
+TEST(LinearTest, ARegisterGivesItsOrderAndTaps) {
+  std::vector<int> s(2000);
+  std::mt19937 random(3);
+  for (std::size_t k = 0; k < 55; ++k) s[k] = static_cast<int>(random() & 1);
+  for (std::size_t k = 55; k < s.size(); ++k) s[k] = s[k - 24] ^ s[k - 55];
+  Linear::Recurrence r = Linear::Shortest(Packed(s), s.size());
+  EXPECT_EQ(r.order, 55u);
+  EXPECT_EQ(r.taps, (std::vector<std::uint32_t>{24, 55}));
+  std::vector<int> zeros(300, 0);
+  EXPECT_EQ(Linear::Shortest(Packed(zeros), 300).order, 0u);
+  zeros.back() = 1;
+  EXPECT_EQ(Linear::Shortest(Packed(zeros), 300).order, 300u);
+}
+
+TEST(LinearTest, RandomBitsHaveAnOrderOfAboutHalf) {
+  std::mt19937_64 random(11);
+  Linear::Bits bits(40000 / 64 + 1);
+  for (std::uint64_t& w : bits) w = random();
+  std::uint64_t order = Linear::Shortest(bits, 40000).order;
+  EXPECT_GE(order, 19990u);
+  EXPECT_LE(order, 20010u);
+  EXPECT_EQ(Linear::Log10ChanceOfOrder(20000, 40000), 0);
+  EXPECT_NEAR(Linear::Log10ChanceOfOrder(19990, 40000), -20 * std::log10(2.0), 1e-12);
+}
+
+}  // namespace
