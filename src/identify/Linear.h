@@ -24,7 +24,7 @@ struct Recurrence {
   std::vector<std::uint32_t> taps;
 };
 
-constexpr std::uint64_t kTapsKept = 4096;
+constexpr std::uint64_t kTapsKept = 65536;
 
 // The shortest recurrence of the first n bits.
 Recurrence Shortest(const Bits& bits, std::size_t n);

@@ -150,7 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fails({"--verify", "x", "--rule", "add,3,31,31,loose"},
               "Error: Rule wider than the words of --words: 'add,3,31,31,loose'"),
         Fails({"--verify", "x", "--words", "u32le", "--rule", "add,273,607,64"},
-              "Error: Rule wider than the words of --words: 'add,273,607,64'")));
+              "Error: Rule wider than the words of --words: 'add,273,607,64'"),
+        // The identification reads words alone, of any width.
+        Fails({"--identify", "x", "-r", "5"}, "Error: Invalid option with --identify: 'r'"),
+        Fails({"--identify", "x", "--skip", "5"},
+              "Error: Invalid option with --identify: '--skip'"),
+        Fails({"--identify", "x", "--format", "svg"},
+              "Error: Invalid option with --identify: '--format'"),
+        Fails({"--identify", "x", "--rule", "add,24,55,16"},
+              "Error: Invalid option without --verify: '--rule'"),
+        Fails({"--identify"}, "Error: Missing file name: '--identify'"),
+        Fails({"--identify", "x", "--input", "y"}, "Error: Conflicting option: '--input'")));
 
 // An empty word reaches the program as an argument where the system hands
 // over the words; where the program splits one command line, a word of no

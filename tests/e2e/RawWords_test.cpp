@@ -463,6 +463,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "verify: in.bin ends in part of a word, after 10 bytes\r\n",
                  255},
+        // An identification's input that cannot be read, or too short.
+        BadInput{{"--identify", "none.bin"},
+                 "",
+                 "",
+                 "identify: cannot open none.bin: " + kMissing + "\r\n",
+                 255},
+        BadInput{{"--identify", "in.bin", "--words", "u64le"},
+                 std::string(8 * 999, '\x07'),
+                 "",
+                 "identify: in.bin holds 999 words; at least 1000 are needed to decide\r\n",
+                 255},
         // No probe asked for is a table of none, not an empty input.
         BadInput{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
                  "",

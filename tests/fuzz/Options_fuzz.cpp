@@ -56,16 +56,17 @@ long long Number(const std::string& word) {
   return Number(word, 0xFFFFFFFFull, v) ? static_cast<long long>(v) : -1;
 }
 
-// A rule's number: digits alone, at most 65535 (or most).
+// A rule's number: digits alone, leading zeros and all, at most most.
 bool RuleNumber(const std::string& s, unsigned most, unsigned& v) {
-  if (s.empty() || s.size() > 10) return false;
+  if (s.empty()) return false;
   unsigned long long x = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
     x = x * 10 + static_cast<unsigned>(c - '0');
+    if (x > most) return false;
   }
   v = static_cast<unsigned>(x);
-  return x <= most;
+  return true;
 }
 
 // A rule read plainly: OP,S,R,BITS[,KIND], 0 < S < R, 0 < BITS, no carry
@@ -95,7 +96,7 @@ unsigned RuleWidth(const std::string& text) {
 // The outcome and record that the words call for, read plainly.
 Outcome Expected(const std::vector<std::string>& words, Options& d) {
   char checkOnly = 0;
-  bool generatorOnly = false, wordsGiven = false, formatGiven = false;
+  bool generatorOnly = false, wordsGiven = false, formatGiven = false, svg = false;
   unsigned ruleWidth = 0, wordsWidth = 16;  // text holds 64 bits
   bool wideWords = false;                   // raw words of 32 or 64 bits
   for (std::size_t i = 1; i < words.size(); ++i) {
@@ -137,7 +138,10 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
         wordsWidth = v == "text" ? 64 : static_cast<unsigned>(std::stoi(v.substr(1, 2)));
         wideWords = v != "text" && wordsWidth > 16;
       }
-      if (w == "--format") formatGiven = v != "text";  // the last one holds
+      if (w == "--format") {
+        formatGiven = v != "text";  // the last one holds
+        svg = v == "svg";
+      }
     } else if (w == "--rule") {
       std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
       ruleWidth = v.size() > ArgScanner::kLongest ? 0 : RuleWidth(v);
@@ -145,9 +149,12 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
     } else if (w == "--log") {
       if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingDirectoryName;
       d.logDirectory = words[++i];
-    } else if (w == "--emit" || w == "--verify" || w == "--input") {
+    } else if (w == "--emit" || w == "--verify" || w == "--input" || w == "--identify") {
       if (d.mode != Mode::Check) return Outcome::ConflictingOption;
-      d.mode = w == "--emit" ? Mode::Emit : w == "--verify" ? Mode::Verify : Mode::Input;
+      d.mode = w == "--emit"     ? Mode::Emit
+               : w == "--verify" ? Mode::Verify
+               : w == "--input"  ? Mode::Input
+                                 : Mode::Identify;
       if (d.mode == Mode::Emit) continue;
       if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingFileName;
       d.file = words[++i];
@@ -155,16 +162,18 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
       return Outcome::InvalidOption;
     }
   }
-  bool noCheck = d.mode == Mode::Emit || d.mode == Mode::Verify;
+  const bool identify = d.mode == Mode::Identify;
+  bool noCheck = d.mode == Mode::Emit || d.mode == Mode::Verify || identify;
   if (noCheck && (checkOnly != 0 || (d.mode == Mode::Verify && d.probesGiven))) {
     return Outcome::NotWithMode;
   }
-  if (d.mode == Mode::Input && generatorOnly) return Outcome::NotWithMode;
+  if ((d.mode == Mode::Input || identify) && generatorOnly) return Outcome::NotWithMode;
   if (d.mode == Mode::Emit && formatGiven) return Outcome::NotWithMode;
+  if (identify && svg) return Outcome::NotWithMode;
   if (d.mode == Mode::Check && wordsGiven) return Outcome::NeedsWords;
   if (ruleWidth != 0 && d.mode != Mode::Verify) return Outcome::RuleWithoutVerify;
   if (ruleWidth != 0 && generatorOnly) return Outcome::NotWithRule;
-  if (ruleWidth == 0 && wideWords) return Outcome::WordsNeedRule;
+  if (ruleWidth == 0 && wideWords && !identify) return Outcome::WordsNeedRule;
   if (ruleWidth > wordsWidth) return Outcome::RuleTooWide;
   return Outcome::Ok;
 }

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The identification against streams that programs nobody here wrote give
+# at test time, each named exactly: the rule of the family it follows, from
+# the equations of the family, or the order of its linear bits (the
+# Mersenne twister's 19937, the four taps of gfsr4); dicer's own from an
+# untold place with its next word; and as controls /dev/urandom and
+# dieharder's AES_OFB, of which nothing is found, also in 100 fresh runs.
+#
+# Usage: identify.sh DICER CLIENTS
+set -euo pipefail
+source "$(dirname "$0")/../support/checks.sh"
+dicer=$1 clients=$2
+need dieharder dieharder
+cd "$scratch"
+
+# expect NAME FILE WORDS PATTERN...: each pattern (an extended regular
+# expression) matches a line of the identification's text.
+expect() {
+  local name=$1 file=$2 words=$3 out
+  shift 3
+  out=$("$dicer" --identify "$file" --words "$words" 2> /dev/null | tr -d '\r') ||
+    fail "$name: status $?"
+  for pattern in "$@"; do
+    grep -qE -- "$pattern" <<< "$out" || fail "$name: no line matches '$pattern' in:
+$out"
+  done
+  echo "$name: $(sed -n 4p <<< "$out" | cut -c1-70)"
+}
+
+"$dicer" --emit --seed 321 --skip 98765432 -n 100001 > own.all 2> /dev/null
+head -c 200000 own.all > own.bin
+next=$(tail -c 2 own.all | od -An -tu2 | tr -d ' ')
+expect "dicer" own.bin u16le \
+  "^rule: add,24,55,16, held by every word after its window of 55 \(99945 words\); the next word is $next$" \
+  "^linear: bit 0 has order 55 in 40000 bits .*: 1 \+ x\^24 \+ x\^55$" \
+  "^linear: bit 1 has order 1595 in 40000 bits"
+
+"$clients" random 5 100000 u32le > random.bin
+expect "random()" random.bin u32le "^rule: add,3,31,31,loose, " "^linear: bit 0 has order 527 in "
+"$clients" ranlux24 5 100000 u32le > ranlux24.bin
+expect "ranlux24_base" ranlux24.bin u32le "^rule: sub,10,24,24,carry, "
+"$clients" ranlux48 5 100000 u64be > ranlux48.bin
+expect "ranlux48_base" ranlux48.bin u64be "^rule: sub,5,12,48,carry, "
+"$clients" mt19937 5 100000 u32le > mt.bin
+expect "mt19937" mt.bin u32le "^rule: none " "^linear: bits 0 to 31 have order 19937 in 40000 bits"
+"$clients" mt19937_64 5 100000 u64le > mt64.bin
+expect "mt19937_64" mt64.bin u64le "^linear: bits 0 to 63 have order 19937 in 40000 bits"
+
+# dieharder's numbers, one a line after its header, as text.
+dieharder_words() {
+  timeout 60 dieharder -g "$1" -S 1 -o -f "$2.out" -t 100000 > /dev/null 2>&1 ||
+    fail "dieharder -g $1: status $?"
+  sed -n 's/^ *\([0-9][0-9]*\)$/\1/p' "$2.out" > "$2.txt"
+}
+dieharder_words 7 knuthran
+expect "dieharder's knuthran" knuthran.txt text "^rule: rsub,37,100,30, "
+dieharder_words 16 r250
+expect "dieharder's r250" r250.txt text "^rule: xor,147,250,32, "
+dieharder_words 58 uni32
+expect "dieharder's uni32" uni32.txt text "^rule: sub,5,17,31,loose, "
+dieharder_words 39 random-glibc2
+expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,loose, "
+dieharder_words 6 gfsr4
+expect "dieharder's gfsr4" gfsr4.txt text \
+  "^linear: bits 0 to 31 have order 9689 in 40000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
+dieharder_words 13 mt19937
+expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
+
+# The controls: nothing found, and no false alarm in 100 fresh inputs.
+head -c 400000 /dev/urandom > urandom.bin
+expect "/dev/urandom" urandom.bin u32le "^identify: nothing found: no rule and no linear bit in 100000 words"
+dieharder_words 205 aes
+expect "dieharder's AES_OFB" aes.txt text "^identify: nothing found: "
+for run in $(seq 1 100); do
+  head -c 4000 /dev/urandom > fresh.bin
+  out=$("$dicer" --identify fresh.bin 2> /dev/null | tr -d '\r')
+  grep -q "^identify: nothing found: " <<< "$out" || fail "fresh /dev/urandom run $run: a false alarm:
+$out"
+done
+echo "/dev/urandom: nothing found in 100 fresh runs"
+
+# Too short to decide: the words needed are named.
+head -c 1998 /dev/urandom > short.bin
+status=0
+err=$("$dicer" --identify short.bin 2>&1 > /dev/null) || status=$?
+[ "$status" = 255 ] || fail "999 words: status $status"
+grep -qF "identify: short.bin holds 999 words; at least 1000 are needed to decide" <<< "$err" ||
+  fail "999 words: $err"
+echo "every client is named, and every control gives nothing"
