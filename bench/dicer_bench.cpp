@@ -5,10 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
+#include "identify/Identify.h"
 #include "run/TestBed.h"
 #include "vector/Vector.h"
 
@@ -109,6 +111,22 @@ void BM_LiteralCount(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LiteralCount)->Args({65536, 17})->Args({1000, 7});
+
+// The identification of a million words of 16, 32 or 64 bits that follow
+// no rule and have no linear bit (the worst case: the whole search, every
+// bit's view), one core: the aim is a second at most.
+void BM_Identify(benchmark::State& state) {
+  const auto bits = static_cast<std::uint32_t>(state.range(0));
+  std::mt19937_64 random(1);
+  std::vector<std::uint64_t> words(1000000);
+  for (std::uint64_t& w : words) w = bits == 64 ? random() : random() >> (64 - bits);
+  for (auto _ : state) {
+    Identify::Identification id = Identify::Of(words);
+    benchmark::DoNotOptimize(id.view);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(BM_Identify)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
