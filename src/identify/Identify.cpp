@@ -12,6 +12,7 @@ Identification Of(const std::vector<std::uint64_t>& words) {
   id.bits = RuleSearch::WidthOf(words);
   id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
   id.rule = RuleSearch::Search(words, id.bits);
+  if (!id.rule) id.modular = RuleSearch::SearchModulus(words);
   id.linearBits = std::min(words.size(), kLinearBits);
   for (std::uint32_t b = 0; b < id.bits; ++b) {
     Linear::Recurrence r = Linear::Shortest(Linear::BitOf(words, b, id.linearBits), id.linearBits);

@@ -37,6 +37,8 @@ struct Identification {
   std::uint32_t bits;          // of the largest word
   std::uint32_t longestTried;  // the longest lag the rule search tried
   std::optional<RuleSearch::Found> rule;
+  // Where no rule modulo 2^bits holds, one modulo another number.
+  std::optional<RuleSearch::Modular> modular;
   std::size_t linearBits;  // of each bit's sequence
   std::vector<Bit> view;   // each bit of the width, the lowest first
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <span>
 
 namespace RuleSearch {
@@ -71,7 +72,70 @@ std::optional<Found> Candidate(Op op, std::size_t s, std::size_t r,
   return Found{rule, from, exactly, check.Predicted()};
 }
 
+// How word k stands from the operation's value before the modulus: 0, or
+// the modulus once (added for a subtraction, taken away for an addition),
+// or anything else where the lags do not give it.
+std::int64_t Wrapped(Op op, const std::vector<std::uint64_t>& x, std::size_t k, std::size_t s,
+                     std::size_t r) {
+  auto a = static_cast<std::int64_t>(x[k - s]), b = static_cast<std::int64_t>(x[k - r]);
+  auto w = static_cast<std::int64_t>(x[k]);
+  switch (op) {
+    case Op::Add:
+      return a + b - w;
+    case Op::Sub:
+      return w - (a - b);
+    default:
+      return w - (b - a);
+  }
+}
+
+// The candidate of these lags with a modulus that the words' wraps tell:
+// each word is the value, or the value wrapped by one modulus.
+std::optional<Modular> ModularCandidate(Op op, std::size_t s, std::size_t r,
+                                        const std::vector<std::uint64_t>& x,
+                                        std::uint64_t largest) {
+  const std::size_t n = x.size();
+  std::int64_t modulus = 0;
+  std::size_t from = n;
+  for (; from > r; --from) {
+    std::int64_t d = Wrapped(op, x, from - 1, s, r);
+    if (d == 0) continue;
+    if (modulus == 0 && d > 0 && static_cast<std::uint64_t>(d) > largest) {
+      modulus = d;
+      continue;
+    }
+    if (d != modulus) break;
+  }
+  // The end alone decides a wrong candidate: most fail at the last word.
+  if (modulus == 0 || n - from < kFewestHeld) return std::nullopt;
+  auto m = static_cast<std::uint64_t>(modulus);
+  std::uint64_t a = x[n - s], b = x[n - r];
+  std::uint64_t next = op == Op::Add   ? (a + b) % m
+                       : op == Op::Sub ? (a + m - b) % m
+                                       : (b + m - a) % m;
+  return Modular{op, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(r), m, from, next};
+}
+
 }  // namespace
+
+std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
+                                     std::uint32_t longest) {
+  std::uint64_t largest = 0;
+  for (std::uint64_t w : words) largest = std::max(largest, w);
+  if (largest >= (std::uint64_t{1} << 62)) return std::nullopt;
+  const std::uint32_t most = LongestTried(words.size(), WidthOf(words), longest);
+  for (std::size_t r = 2; r <= most; ++r) {
+    for (std::size_t s = 1; s < r; ++s) {
+      for (Op op : {Op::Add, Op::Sub, Op::Rsub}) {
+        // The last word rules out nearly every candidate at once.
+        std::int64_t d = Wrapped(op, words, words.size() - 1, s, r);
+        if (d != 0 && (d < 0 || static_cast<std::uint64_t>(d) <= largest)) continue;
+        if (std::optional<Modular> m = ModularCandidate(op, s, r, words, largest)) return m;
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 std::uint32_t WidthOf(const std::vector<std::uint64_t>& words) {
   std::uint64_t all = 0;

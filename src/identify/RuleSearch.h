@@ -29,12 +29,28 @@ struct Found {
   std::uint64_t next;     // the word it gives after the last (loose: before the one off)
 };
 
+// A rule of two lags modulo a number that is no power of two (a decimal
+// modulus such as 10^9), which --rule does not take: x[k] = x[k-S] op
+// x[k-R] modulo m, op add, sub or rsub.
+struct Modular {
+  Rules::Op op;
+  std::uint32_t shortLag, longLag;
+  std::uint64_t modulus;
+  std::uint64_t from;  // the first word it gives, counted from 0
+  std::uint64_t next;
+};
+
 // The words' width, from the largest: 1 to 64 bits.
 std::uint32_t WidthOf(const std::vector<std::uint64_t>& words);
 
 // The first rule of lags up to longest that the words follow, to their end.
 std::optional<Found> Search(const std::vector<std::uint64_t>& words, std::uint32_t bits,
                             std::uint32_t longest = kLongestLag);
+
+// The first such rule of lags up to longest, of a modulus above the
+// largest word, where the words are below 2^62.
+std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
+                                     std::uint32_t longest = kLongestLag);
 
 // The longest lag a search of n words in the width can try.
 std::uint32_t LongestTried(std::size_t n, std::uint32_t bits, std::uint32_t longest = kLongestLag);

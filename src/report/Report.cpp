@@ -344,6 +344,23 @@ std::string RuleText(const Identify::Identification& id) {
   return t;
 }
 
+std::string ModularName(const RuleSearch::Modular& m) {
+  Rules::Rule named{m.op, m.shortLag, m.longLag, 1, Rules::Kind::Exact};
+  std::string n(Rules::NameOf(named).View());
+  return n.substr(0, n.rfind(',')) + " modulo " + Whole(m.modulus);
+}
+
+std::string ModularText(const Identify::Identification& id) {
+  const RuleSearch::Modular& m = *id.modular;
+  std::string t = "rule: " + ModularName(m) + ", which is no power of two (--rule takes none such)";
+  if (m.from == m.longLag) {
+    t += ", held by every word after its window of " + Whole(m.longLag);
+  } else {
+    t += ", held from word " + Whole(m.from + 1) + " on";
+  }
+  return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
+}
+
 // Bits first to last, of one order and polynomial.
 std::string BitsText(const Identify::Identification& id, const Identify::Bit& first,
                      const Identify::Bit& last) {
@@ -375,6 +392,8 @@ std::vector<std::string> IdentificationLines(const Options& o, const Identify::I
                   (o.file == "-" ? std::string("standard input") : o.file));
   if (id.rule) {
     lines.push_back(RuleText(id));
+  } else if (id.modular) {
+    lines.push_back(ModularText(id));
   } else {
     lines.push_back("rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
                     Whole(id.bits) + ", with lags up to " + Whole(id.longestTried));
@@ -392,7 +411,7 @@ std::vector<std::string> IdentificationLines(const Options& o, const Identify::I
     lines.push_back("linear: the other " + Whole(id.bits - linear) + " bits have orders of about " +
                     Whole(id.linearBits / 2) + ", as random bits have");
   }
-  if (!id.rule && linear == 0) {
+  if (!id.rule && !id.modular && linear == 0) {
     lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
                     " words (the linear view: the first " + Whole(id.linearBits) +
                     " bits of each)");
@@ -417,6 +436,10 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
       const RuleSearch::Found& f = *id.rule;
       rule = std::string(Rules::NameOf(f.rule).View()) + "," + Whole(f.from + 1) + "," +
              Whole(f.exactly) + "," + Whole(f.next);
+    } else if (id.modular) {
+      const RuleSearch::Modular& m = *id.modular;
+      rule = ModularName(m) + "," + Whole(m.from + 1) + "," + Whole(id.words - m.from) + "," +
+             Whole(m.next);
     }
     std::string d = "bit,order,linear,log10_chance,polynomial,rule,from,exactly,next,words\r\n";
     for (const Identify::Bit& b : id.view) {
@@ -436,6 +459,14 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
     d += "{\"rule\": \"" + std::string(Rules::NameOf(f.rule).View()) +
          "\", \"from\": " + Whole(f.from + 1) + ", \"exactly\": " + Whole(f.exactly) + ", " +
          Counted("next", Whole(f.next)) + "}";
+  } else {
+    d += "null";
+  }
+  d += ", \"modular\": ";
+  if (id.modular) {
+    const RuleSearch::Modular& m = *id.modular;
+    d += "{\"rule\": " + Json(ModularName(m)) + ", \"modulus\": " + Whole(m.modulus) +
+         ", \"from\": " + Whole(m.from + 1) + ", " + Counted("next", Whole(m.next)) + "}";
   } else {
     d += "null";
   }

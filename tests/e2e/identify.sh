@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The identification against streams that programs nobody here wrote give
 # at test time, each named exactly: the rule of the family it follows, from
-# the equations of the family, or the order of its linear bits (the
-# Mersenne twister's 19937, the four taps of gfsr4); dicer's own from an
+# the equations of the family (Knuth's subtractive ran3 modulo 10^9), or
+# the order of its linear bits (the Mersenne twister's 19937, the four taps
+# of gfsr4); dicer's own from an
 # untold place with its next word; and as controls /dev/urandom and
 # dieharder's AES_OFB, of which nothing is found, also in 100 fresh runs.
 #
@@ -63,6 +64,8 @@ expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,lo
 dieharder_words 6 gfsr4
 expect "dieharder's gfsr4" gfsr4.txt text \
   "^linear: bits 0 to 31 have order 9689 in 40000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
+dieharder_words 20 ran3
+expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55 modulo 1000000000, which is no power of two"
 dieharder_words 13 mt19937
 expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
 

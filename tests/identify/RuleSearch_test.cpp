@@ -63,6 +63,38 @@ TEST(RuleSearchTest, ARuleFromAWordOnAndNoneInRandomWords) {
   }
 }
 
+// A modulus that is no power of two is found from the words' wraps, and
+// random words below it follow no such rule.
+TEST(RuleSearchTest, FindsADecimalModulusFromTheWraps) {
+  const std::uint64_t m = 1000000000;
+  std::mt19937_64 random(9);
+  for (Op op : {Op::Add, Op::Sub, Op::Rsub}) {
+    std::vector<std::uint64_t> x(3001);
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      if (k < 55) {
+        x[k] = random() % m;
+        continue;
+      }
+      std::uint64_t a = x[k - 24], b = x[k - 55];
+      x[k] = op == Op::Add ? (a + b) % m : op == Op::Sub ? (a + m - b) % m : (b + m - a) % m;
+    }
+    const std::uint64_t next = x.back();
+    x.pop_back();
+    EXPECT_FALSE(RuleSearch::Search(x, RuleSearch::WidthOf(x)));
+    std::optional<RuleSearch::Modular> f = RuleSearch::SearchModulus(x);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->op, op);
+    EXPECT_EQ(f->shortLag, 24u);
+    EXPECT_EQ(f->longLag, 55u);
+    EXPECT_EQ(f->modulus, m);
+    EXPECT_EQ(f->from, 55u);
+    EXPECT_EQ(f->next, next);
+  }
+  std::vector<std::uint64_t> noise(3000);
+  for (std::uint64_t& w : noise) w = random() % m;
+  EXPECT_FALSE(RuleSearch::SearchModulus(noise));
+}
+
 TEST(RuleSearchTest, TheWidthIsTheLargestWords) {
   EXPECT_EQ(RuleSearch::WidthOf({0, 0}), 1u);
   EXPECT_EQ(RuleSearch::WidthOf({5, 0x7FFFFFFF}), 31u);
