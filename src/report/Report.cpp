@@ -383,10 +383,12 @@ bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
          a.recurrence.taps == b.recurrence.taps;
 }
 
+}  // namespace
+
 // The text: what was read, the rule or what was tried, the linear bits
 // (neighbours alike on one line) and the count of the rest, and nothing
 // found where there is neither.
-std::vector<std::string> IdentificationLines(const Options& o, const Identify::Identification& id) {
+std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
   std::vector<std::string> lines;
   lines.push_back("identify: " + Whole(id.words) + " words of " + Whole(id.bits) + " bits from " +
                   (o.file == "-" ? std::string("standard input") : o.file));
@@ -419,26 +421,20 @@ std::vector<std::string> IdentificationLines(const Options& o, const Identify::I
   return lines;
 }
 
-}  // namespace
-
-std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
-  return IdentificationLines(o, id);
-}
-
 void WriteIdentification(const Options& o, const SelfTests& s, const Identify::Identification& id) {
   if (o.format == ResultFormat::Text) {
-    for (const std::string& line : IdentificationLines(o, id)) Print(line);
+    for (const std::string& line : IdentificationText(o, id)) Print(line);
     return;
   }
   if (o.format == ResultFormat::Csv) {
     std::string rule = ",,,";
     if (id.rule) {
       const RuleSearch::Found& f = *id.rule;
-      rule = std::string(Rules::NameOf(f.rule).View()) + "," + Whole(f.from + 1) + "," +
-             Whole(f.exactly) + "," + Whole(f.next);
+      rule = Csv(Rules::NameOf(f.rule).View()) + "," + Whole(f.from + 1) + "," + Whole(f.exactly) +
+             "," + Whole(f.next);
     } else if (id.modular) {
       const RuleSearch::Modular& m = *id.modular;
-      rule = ModularName(m) + "," + Whole(m.from + 1) + "," + Whole(id.words - m.from) + "," +
+      rule = Csv(ModularName(m)) + "," + Whole(m.from + 1) + "," + Whole(id.words - m.from) + "," +
              Whole(m.next);
     }
     std::string d = "bit,order,linear,log10_chance,polynomial,rule,from,exactly,next,words\r\n";

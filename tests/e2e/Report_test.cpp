@@ -226,6 +226,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "v = d['verdict']\nprint(v['pValue'], v['pValueLog10'] < -1000)",
                  "0 True\n"}));
 
+// An identification as programs read it: the rule in the form --rule
+// takes, and each bit's order and polynomial, in JSON and in CSV.
+TEST_F(Results, OfAnIdentificationNameTheRuleAndEachBit) {
+  std::ofstream(Path("own.bin"), std::ios::binary)
+      << Child::Program({"--emit", "-n", "2000", "--skip", "7"}, dir).out;
+  std::string out = Python(R"py(
+import json, sys
+d = json.load(open(sys.argv[1]))["identify"]
+print(d["words"], d["bits"], d["rule"]["rule"], d["rule"]["from"], d["modular"])
+print(d["view"][0]["order"], d["view"][0]["linear"], d["view"][0]["polynomial"], len(d["view"]))
+)py",
+                           Saved({"--identify", "own.bin"}, "json"));
+  EXPECT_EQ(out, "2000 16 add,24,55,16 56 None\n55 True 1 + x^24 + x^55 16\n");
+  out = Python(R"py(
+import csv, sys
+rows = list(csv.DictReader(open(sys.argv[1], newline='')))
+print(len(rows), {r["rule"] for r in rows}, rows[0]["order"], rows[0]["linear"], rows[0]["polynomial"])
+)py",
+               Saved({"--identify", "own.bin"}, "csv"));
+  EXPECT_EQ(out, "16 {'add,24,55,16'} 55 true 1 + x^24 + x^55\n");
+}
+
 // The input's name and its words, also on every row of the CSV.
 TEST_F(Results, OfAnInputNameItsFileAndWords) {
   std::ofstream(Path("in, \"x\".bin"), std::ios::binary) << std::string("\1\0\2\0\3\0", 6);
