@@ -16,8 +16,11 @@ namespace {
 constexpr std::size_t kBuffer = 128 * 1024;
 // A read goes to the start of the buffer's words, or as many bytes on as
 // are kept of a word from the read before, which then stand at their
-// start: the words are always aligned.
-constexpr std::size_t kLead = 16;
+// start: the words are always aligned. The start is a page's, so that the
+// system copies whole pages where a read keeps nothing (the usual case: a
+// regular file's reads end on whole words); a read 32 bytes past a page
+// cost a sixth of the copy's time more.
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kWidest = 8;
 // Words of text lines given at a time.
 constexpr std::size_t kNumbers = 16 * 1024;
@@ -49,7 +52,8 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
       name_(Shown(file)),
       owned_(file != "-") {
   assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
-  buffer_ = Exit::NewArray<std::byte>(kLead + kBuffer + kWidest, "the input buffer");
+  buffer_ = Exit::NewArray<std::byte>(kPage + kBuffer + kWidest, "the input buffer");
+  lead_ = (kPage - reinterpret_cast<std::uintptr_t>(buffer_.get()) % kPage) % kPage;
   if (Words::IsText(format)) {
     numbers_ = Exit::NewArray<std::byte>(kNumbers * kWidest, "the input buffer");
   }
@@ -86,9 +90,9 @@ void WordInput::Failed(int error, std::string_view operation) {
 bool WordInput::ReadMore() {
   std::size_t kept = end_ - at_;
   assert(kept < kWidest);
-  std::memmove(Bytes() + kLead, Bytes() + at_, kept);
-  at_ = kLead;
-  end_ = kLead + kept;
+  std::memmove(Bytes() + lead_, Bytes() + at_, kept);
+  at_ = lead_;
+  end_ = lead_ + kept;
   std::size_t got = 0;
   if (int error = Platform::FileRead(file_, Bytes() + end_, kBuffer, got)) {
     Failed(error, "read");

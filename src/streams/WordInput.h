@@ -100,6 +100,7 @@ class WordInput : public Classes::WordSource {
   std::uint64_t bytes_ = 0;  // taken out as words
   std::uint64_t read_ = 0;   // read from the file
   std::unique_ptr<std::byte[]> buffer_;
+  std::size_t lead_ = 0;          // where the buffer's words start: on a page
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out
   // Text: the words of the lines, the line that a read cut (the first of
   // its characters, how many there were) and the words given so far.
