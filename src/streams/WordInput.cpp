@@ -11,9 +11,10 @@
 namespace {
 
 // Bytes read at a time: far more than one call's worth of work, and few
-// enough that the words stay in the nearest caches until they are used
-// (with twice as many a verification takes three times as long).
-constexpr std::size_t kBuffer = 128 * 1024;
+// enough that the words stay in the second-level cache until they are
+// used; into a buffer on a page, 256 KiB took 0.95 of 128 KiB's time in a
+// verification on one core.
+constexpr std::size_t kBuffer = 256 * 1024;
 // A read goes to the start of the buffer's words, or as many bytes on as
 // are kept of a word from the read before, which then stand at their
 // start: the words are always aligned. The start is a page's, so that the
