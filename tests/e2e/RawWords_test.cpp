@@ -381,16 +381,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
                  255},
-        // A long line that the first read of 128 KiB cuts and the next
+        // A long line that the first read of 256 KiB cuts and the next
         // ends: its start is shown, and nothing past what was kept of it.
         BadInput{{"--input", "in.bin", "--words", "text"},
                  [] {
                    std::string lines;
-                   for (int k = 0; k < 65535; ++k) lines += "1\n";
+                   for (int k = 0; k < 131071; ++k) lines += "1\n";
                    return lines + "0" + std::string(39, '1') + "\n";
                  }(),
                  "",
-                 "input: in.bin line 65536: '011111111111111111111111...' is not a number from 0 "
+                 "input: in.bin line 131072: '011111111111111111111111...' is not a number from 0 "
                  "to 65535\r\n",
                  255},
         // One word is a table.
