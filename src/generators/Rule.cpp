@@ -112,13 +112,6 @@ std::size_t CarriedBy(Op op, const Word* w, std::size_t k, std::size_t to, std::
   return to;
 }
 
-// The rule's value where word x ends an exact run, or the offset by which
-// x stands from it in the carry's direction: 0 or 1 where the rule holds
-// loosely or with that carry.
-std::uint64_t Offset(Op op, std::uint64_t x, std::uint64_t value, std::uint64_t mask) {
-  return (op == Op::Add ? x - value : value - x) & mask;
-}
-
 // The first word from k on that the operation breaks exactly, or to; the
 // words are held a block at a time, the differences gathered without a
 // branch so that the compiler can take the block in vectors, and the
@@ -222,6 +215,13 @@ std::optional<Rule> Parse(std::string_view text) {
   return Rule{*op, *s, *r, *bits, *kind};
 }
 
+std::uint64_t OffsetOf(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t x,
+                       std::uint64_t mask) {
+  std::uint64_t value = Stepped(op, a, b, 0, mask).value;
+  if (op == Op::Xor) return value == x ? 0 : 2;
+  return (op == Op::Add ? x - value : value - x) & mask;
+}
+
 Line<48> NameOf(const Rule& r) {
   Line<48> line;
   line.Add(Names::NameOf(r.op, kOps)).Add(',').Number(r.shortLag).Add(',').Number(r.longLag);
@@ -286,7 +286,7 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
   }
   // The first word after the window tells the carry that enters it.
   if (!carry_) {
-    std::uint64_t d = Offset(rule_.op, w[from], value(from, 0).value, mask);
+    std::uint64_t d = OffsetOf(rule_.op, w[from - s], w[from - r], w[from], mask);
     if (d > 1) {
       expected = value(from, 0).value;
       return from;

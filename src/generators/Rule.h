@@ -50,6 +50,13 @@ constexpr std::uint64_t MaskOf(const Rule& r) {
   return r.bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.bits) - 1;
 }
 
+// How far word x stands from the operation's value at a = x[k-S] and
+// b = x[k-R], in the carry's direction: 0 where it is the value, 1 where it
+// is one off (the carry it holds with, or a loose rule's one off), more
+// where the rule breaks (xor: 0 or 2).
+std::uint64_t OffsetOf(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t x,
+                       std::uint64_t mask);
+
 // Where words break the rule: the word, counted from 0 among all the
 // words checked, and what the rule gives there (for a loose rule, its
 // value before the one off).

@@ -14,22 +14,10 @@ using Rules::Op;
 // Words looked at from the end before a candidate is held to the rest.
 constexpr std::size_t kProbe = 16;
 
-// How far word x stands from the operation's value at k: 0 where it is the
-// value, 1 where it is one off in the carry's direction.
+// How far word k stands from the operation's value (Rules::OffsetOf).
 std::uint64_t OffAt(Op op, const std::vector<std::uint64_t>& x, std::size_t k, std::size_t s,
                     std::size_t r, std::uint64_t mask) {
-  std::uint64_t a = x[k - s], b = x[k - r];
-  switch (op) {
-    case Op::Add:
-      return (x[k] - a - b) & mask;
-    case Op::Sub:
-      return (a - b - x[k]) & mask;
-    case Op::Rsub:
-      return (b - a - x[k]) & mask;
-    case Op::Xor:
-      break;
-  }
-  return (a ^ b) == x[k] ? 0 : 2;
+  return Rules::OffsetOf(op, x[k - s], x[k - r], x[k], mask);
 }
 
 // Whether the words from k on, to the end, hold to the rule: held to it
