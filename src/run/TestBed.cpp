@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "process/Parallel.h"
 #include "report/Report.h"
 #include "run/StartUp.h"
+#include "streams/FileParts.h"
 #include "streams/RawWords.h"
 #include "streams/WordInput.h"
 #include "text/Line.h"
@@ -164,6 +166,31 @@ class Bounded : public Classes::WordSource {
   std::uint64_t left_;
 };
 
+// The first `limit` words of the input tallied in parts on threads of
+// their own; the words counted, or none where a part refuses its words,
+// the first such part's refusal then the input's.
+std::optional<std::uint64_t> TallyInParts(ClassTable& t, WordInput& input, std::uint64_t limit,
+                                          const std::vector<FileParts::Range>& parts) {
+  struct Part {
+    std::uint32_t probes[Classes::kMaxClasses];
+  };
+  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(input, parts);
+  auto counted = Exit::NewArray<Part>(parts.size(), "the threads' parts");
+  Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
+    WordInput& part = *inputs[c];
+    Bounded first(part, limit - part.Words());
+    Classes::Tally(t.layout, first, counted[c].probes);
+  });
+  for (std::size_t c = 0; c < parts.size(); ++c) {
+    if (!inputs[c]->Refusal().empty()) {
+      input.Refuse(inputs[c]->Refusal());
+      return std::nullopt;
+    }
+    for (std::uint32_t k = 0; k < t.layout.classes; ++k) t.probes[k] += counted[c].probes[k];
+  }
+  return inputs.back()->Words();
+}
+
 // The check of a file's words: each word is a probe, reduced by the range
 // as the generator's draws are; with -n only the first words, of which the
 // input must hold as many. A regular file too long for a count is refused
@@ -184,13 +211,22 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
     if (o.probesGiven && *length < o.probes) tooFew(*length);
   }
   t.layout = Classes::LayOut(o.range, o.classes);
-  Bounded first(input, o.probesGiven ? o.probes : kMostProbes + 1);
-  Classes::Tally(t.layout, first, t.probes);
+  const std::uint64_t limit = o.probesGiven ? o.probes : kMostProbes + 1;
+  std::vector<FileParts::Range> parts = FileParts::Of(
+      input, o.probesGiven ? std::optional(o.probes * Words::BytesOf(o.words)) : std::nullopt);
+  std::uint64_t words = 0;
+  if (parts.size() > 1) {
+    words = TallyInParts(t, input, limit, parts).value_or(0);
+  } else {
+    Bounded first(input, limit);
+    Classes::Tally(t.layout, first, t.probes);
+    words = input.Words();
+  }
   if (!input.Refusal().empty()) Refuse(input.Refusal());
-  if (!o.probesGiven && input.Words() == 0) Refuse(line.Add("no word").View());
-  if (input.Words() > kMostProbes) tooMany();
-  if (o.probesGiven && input.Words() < o.probes) tooFew(input.Words());
-  return static_cast<std::uint32_t>(input.Words());
+  if (!o.probesGiven && words == 0) Refuse(line.Add("no word").View());
+  if (words > kMostProbes) tooMany();
+  if (o.probesGiven && words < o.probes) tooFew(words);
+  return static_cast<std::uint32_t>(words);
 }
 
 // The words of a file for the identification, each in 64 bits: at most -n

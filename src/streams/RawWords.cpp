@@ -11,6 +11,8 @@
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "process/Exit.h"
+#include "process/Parallel.h"
+#include "streams/FileParts.h"
 #include "streams/WordInput.h"
 #include "text/Line.h"
 
@@ -167,53 +169,149 @@ void Emit(const Options& o, LaggedFibonacci::State g) {
   if (failed != 0) Exit::Raise(Exit::SystemError(failed, "write", "standard output"));
 }
 
+namespace {
+
+// What one pass over words held to a rule found: the first word that
+// breaks it, counted from the file's start, or the refusal of the words,
+// or neither; and the input's words where the pass stopped (at the end of
+// the block that breaks, as a report of one pass gives it) and where its
+// first block ended.
+struct Finding {
+  std::optional<Rules::Break> off;
+  std::uint64_t read = 0;
+  std::uint64_t words = 0;
+  std::optional<std::uint64_t> firstBlock;
+  Line<512> refusal;
+};
+
+// The input's words held to the check, the first of them word `first` of
+// the file.
+template <typename Word>
+Finding Pass(Rules::Check<Word>& check, WordInput& input, std::uint64_t first) {
+  Finding f;
+  for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
+    if (!f.firstBlock) f.firstBlock = input.Words();
+    std::optional<Rules::Break> off = check.Next(read);
+    if (!off) continue;
+    std::size_t at = static_cast<std::size_t>(off->at - (check.Words() - read.size()));
+    f.off = Rules::Break{first + off->at, off->expected};
+    f.read = read[at];
+    f.words = input.Words();
+    return f;
+  }
+  f.words = input.Words();
+  f.refusal.Add(input.Refusal());
+  return f;
+}
+
+// The R words before byte `from` of the file, where a part's check starts;
+// fewer where they cannot be read, and why in the refusal.
+template <typename Word>
+std::vector<Word> WindowBefore(const WordInput& whole, std::uint64_t from, std::uint32_t r,
+                               Line<512>& refusal) {
+  WordInput input(whole, from - std::uint64_t{r} * sizeof(Word), from);
+  std::vector<Word> window;
+  window.reserve(r);
+  for (std::span<const Word> read;
+       window.size() < r && !(read = input.NextOf<Word>(r - window.size())).empty();) {
+    window.insert(window.end(), read.begin(), read.end());
+  }
+  refusal.Add(input.Refusal());
+  return window;
+}
+
+// The first of the parts' findings in file order, as one pass finds it. A
+// part of a carrying rule checks the next part's first word, which that
+// part takes its carry from: a break there is in the next part's first
+// block, where a refusal before the block was taken comes first.
+Finding Merged(std::vector<Finding>& found, const std::vector<FileParts::Range>& parts,
+               std::size_t wordBytes) {
+  for (std::size_t c = 0; c < found.size(); ++c) {
+    Finding& f = found[c];
+    if (f.off && c + 1 < found.size() && f.off->at >= parts[c + 1].from / wordBytes) {
+      Finding& next = found[c + 1];
+      if (next.refusal.Size() > 0 && next.words == parts[c + 1].from / wordBytes) return next;
+      f.words = next.firstBlock.value_or(next.words);
+    }
+    if (f.off || f.refusal.Size() > 0) return f;
+  }
+  return found.back();
+}
+
+// The parts held to the rule on threads of their own, the first from the
+// window given (none: the first R words).
+template <typename Word>
+Finding InParts(const Rules::Rule& rule, WordInput& whole, std::span<const Word> window,
+                const std::vector<FileParts::Range>& parts) {
+  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(whole, parts);
+  std::vector<Finding> found(parts.size());
+  std::vector<Rules::Check<Word>> checks;
+  checks.reserve(parts.size());
+  for (std::size_t c = 0; c < parts.size(); ++c) {
+    if (c == 0) {
+      checks.push_back(window.empty() ? Rules::Check<Word>(rule)
+                                      : Rules::Check<Word>(rule, window));
+      continue;
+    }
+    std::vector<Word> before =
+        WindowBefore<Word>(whole, parts[c].from, rule.longLag, found[c].refusal);
+    if (before.size() < rule.longLag) before.assign(rule.longLag, 0);  // refused: never checked
+    checks.push_back(Rules::Check<Word>(rule, before));
+  }
+  Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
+    if (found[c].refusal.Size() > 0) return;
+    found[c] = Pass(checks[c], *inputs[c], c == 0 ? 0 : parts[c].from / sizeof(Word));
+  });
+  return Merged(found, parts, sizeof(Word));
+}
+
+// The words held to the rule from the window given (none: the first R
+// words), in parts where the file splits.
+template <typename Word>
+Finding HeldToRule(const Rules::Rule& rule, WordInput& input, std::span<const Word> window) {
+  // A carry enters each word from the one before: the part before checks
+  // the first word of the next, whose carry that part then knows.
+  const std::uint64_t past = rule.kind == Rules::Kind::Carry ? sizeof(Word) : 0;
+  std::vector<FileParts::Range> parts = FileParts::Of(input, std::nullopt, past);
+  if (parts.size() > 1) return InParts(rule, input, window, parts);
+  Rules::Check<Word> check =
+      window.empty() ? Rules::Check<Word>(rule) : Rules::Check<Word>(rule, window);
+  return Pass(check, input, 0);
+}
+
+Verification VerificationOf(const Finding& f) {
+  Verification v{{},    !f.off, f.words, f.off ? f.off->at + 1 : 0, f.off ? f.off->expected : 0,
+                 f.read};
+  v.refusal.Add(f.refusal.View());
+  return v;
+}
+
+template <typename Word>
+Verification VerifiedByRule(const Rules::Rule& rule, WordInput& input) {
+  Finding f = HeldToRule<Word>(rule, input, {});
+  // Words no more than the window's hold nothing to check.
+  if (!f.off && f.refusal.Size() == 0 && f.words <= rule.longLag) {
+    f.refusal.Add("verify: ").Add(input.Name()).Add(" holds ").Number(f.words);
+    f.refusal.Add(f.words == 1 ? " word" : " words").Add(", and the rule ");
+    f.refusal.Add(Rules::NameOf(rule).View()).Add(" needs ").Number(rule.longLag + 1);
+  }
+  return VerificationOf(f);
+}
+
+}  // namespace
+
 // The words are held to the generator's rule from g's window on, which
 // finds the first that differs from g's draws without making them.
 Verification Verify(const Options& o, const LaggedFibonacci::State& g) {
   WordInput input("verify", o.file, o.words);
   const std::array<std::uint16_t, Jump::kLength> window = LaggedFibonacci::WindowOf(g);
-  Rules::Check<std::uint16_t> rule(LaggedFibonacci::kRule, window);
-  for (std::span<const std::uint16_t> read; !(read = input.Next(kBlock)).empty();) {
-    std::optional<Rules::Break> off = rule.Next(read);
-    if (!off) continue;
-    std::size_t at = static_cast<std::size_t>(off->at - (rule.Words() - read.size()));
-    return {{}, false, input.Words(), off->at + 1, off->expected, read[at]};
-  }
+  Finding f = HeldToRule<std::uint16_t>(LaggedFibonacci::kRule, input, window);
   // No word is no agreement: a producer that failed at its start would pass.
-  if (input.Refusal().empty() && input.Words() == 0) {
-    Line<512> line;
-    input.Refuse(line.Add("verify: ").Add(input.Name()).Add(" holds no word").View());
+  if (!f.off && f.refusal.Size() == 0 && f.words == 0) {
+    f.refusal.Add("verify: ").Add(input.Name()).Add(" holds no word");
   }
-  Verification v{{}, true, input.Words(), 0, 0, 0};
-  v.refusal.Add(input.Refusal());
-  return v;
+  return VerificationOf(f);
 }
-
-namespace {
-
-template <typename Word>
-Verification HeldToRule(const Rules::Rule& rule, WordInput& input) {
-  Rules::Check<Word> check(rule);
-  for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
-    std::optional<Rules::Break> off = check.Next(read);
-    if (!off) continue;
-    std::size_t at = static_cast<std::size_t>(off->at - (check.Words() - read.size()));
-    return {{}, false, input.Words(), off->at + 1, off->expected, read[at]};
-  }
-  // Words no more than the window's hold nothing to check.
-  if (input.Refusal().empty() && input.Words() <= rule.longLag) {
-    Line<512> line;
-    line.Add("verify: ").Add(input.Name()).Add(" holds ").Number(input.Words());
-    line.Add(input.Words() == 1 ? " word" : " words").Add(", and the rule ");
-    line.Add(Rules::NameOf(rule).View()).Add(" needs ").Number(rule.longLag + 1);
-    input.Refuse(line.View());
-  }
-  Verification v{{}, true, input.Words(), 0, 0, 0};
-  v.refusal.Add(input.Refusal());
-  return v;
-}
-
-}  // namespace
 
 // The words are read as the narrowest type that holds both the format's
 // words and the rule's: text as the rule's width.
@@ -221,9 +319,9 @@ Verification VerifyRule(const Options& o) {
   assert(o.rule && o.rule->bits <= Words::BitsOf(o.words) && "a rule the words can hold");
   WordInput input("verify", o.file, o.words, Rules::MaskOf(*o.rule));
   std::uint32_t bits = Words::IsText(o.words) ? o.rule->bits : Words::BitsOf(o.words);
-  if (bits <= 16) return HeldToRule<std::uint16_t>(*o.rule, input);
-  if (bits <= 32) return HeldToRule<std::uint32_t>(*o.rule, input);
-  return HeldToRule<std::uint64_t>(*o.rule, input);
+  if (bits <= 16) return VerifiedByRule<std::uint16_t>(*o.rule, input);
+  if (bits <= 32) return VerifiedByRule<std::uint32_t>(*o.rule, input);
+  return VerifiedByRule<std::uint64_t>(*o.rule, input);
 }
 
 }  // namespace RawWords

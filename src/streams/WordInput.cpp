@@ -14,7 +14,7 @@ namespace {
 // enough that the words stay in the second-level cache until they are
 // used; into a buffer on a page, 256 KiB took 0.95 of 128 KiB's time in a
 // verification on one core.
-constexpr std::size_t kBuffer = 256 * 1024;
+constexpr std::size_t kBuffer = WordInput::kReadBytes;
 // A read goes to the start of the buffer's words, or as many bytes on as
 // are kept of a word from the read before, which then stand at their
 // start: the words are always aligned. The start is a page's, so that the
@@ -53,11 +53,7 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
       name_(Shown(file)),
       owned_(file != "-") {
   assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
-  buffer_ = Exit::NewArray<std::byte>(kPage + kBuffer + kWidest, "the input buffer");
-  lead_ = (kPage - reinterpret_cast<std::uintptr_t>(buffer_.get()) % kPage) % kPage;
-  if (Words::IsText(format)) {
-    numbers_ = Exit::NewArray<std::byte>(kNumbers * kWidest, "the input buffer");
-  }
+  Allocate();
   file_ = Platform::StdIn();
   if (owned_) {
     if (int error = Platform::FileOpenRead(file, file_)) {
@@ -69,6 +65,33 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   regular_ = Platform::FileIsRegular(file_);
   if (regular_) {
     if (int error = Platform::FileLengthLeft(file_, size_)) Failed(error, "read");
+  }
+}
+
+WordInput::WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to)
+    : mode_(whole.mode_),
+      format_(whole.format_),
+      largest_(whole.largest_),
+      longestLine_(whole.longestLine_),
+      name_(whole.name_),
+      file_(whole.file_),
+      owned_(false),
+      regular_(true),
+      size_(whole.size_),
+      bytes_(from),
+      read_(from),
+      part_(true),
+      until_(to) {
+  assert(whole.Splittable() && "a regular file of words");
+  assert(from % Words::BytesOf(format_) == 0 && (!to || *to >= from) && "a part of whole words");
+  Allocate();
+}
+
+void WordInput::Allocate() {
+  buffer_ = Exit::NewArray<std::byte>(kPage + kBuffer + kWidest, "the input buffer");
+  lead_ = (kPage - reinterpret_cast<std::uintptr_t>(buffer_.get()) % kPage) % kPage;
+  if (Words::IsText(format_)) {
+    numbers_ = Exit::NewArray<std::byte>(kNumbers * kWidest, "the input buffer");
   }
 }
 
@@ -94,8 +117,13 @@ bool WordInput::ReadMore() {
   std::memmove(Bytes() + lead_, Bytes() + at_, kept);
   at_ = lead_;
   end_ = lead_ + kept;
+  std::size_t want = kBuffer;
+  if (until_) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *until_ - read_));
+  if (want == 0) return false;
   std::size_t got = 0;
-  if (int error = Platform::FileRead(file_, Bytes() + end_, kBuffer, got)) {
+  int error = part_ ? Platform::FileReadAt(file_, read_, Bytes() + end_, want, got)
+                    : Platform::FileRead(file_, Bytes() + end_, want, got);
+  if (error != 0) {
     Failed(error, "read");
     return false;
   }
@@ -105,7 +133,7 @@ bool WordInput::ReadMore() {
 }
 
 void WordInput::CheckWhole() {
-  if (!regular_ || read_ >= size_) return;
+  if (!regular_ || read_ >= std::min(until_.value_or(size_), size_)) return;
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" shrank while it was read, after ").Number(read_);
   Refuse(line.Add(" of ").Number(size_).Add(" bytes").View());

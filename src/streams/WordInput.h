@@ -27,6 +27,11 @@ class WordInput : public Classes::WordSource {
   // word is that of a width, 2^bits - 1.
   WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le,
             std::uint64_t largest = 65535);
+  // A part of the regular file that whole reads, read from its own
+  // position: its bytes from `from` (at whole words) to `to`, or to the
+  // file's end, whatever it is then, where to is none. Its words are
+  // counted, and its refusals tell words and bytes, from the file's start.
+  WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to);
   ~WordInput();
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
@@ -54,6 +59,16 @@ class WordInput : public Classes::WordSource {
     if (!regular_ || Words::IsText(format_)) return std::nullopt;
     return size_ / Words::BytesOf(format_);
   }
+  // Whether the input can be read in parts: a regular file of words
+  // opened by name (standard input may stand anywhere in its file).
+  bool Splittable() const { return regular_ && owned_ && !Words::IsText(format_) && !Refused(); }
+  WordFormat Format() const { return format_; }
+  // The bytes of a regular file when it was opened, from where reading
+  // began.
+  std::uint64_t Length() const { return size_; }
+  // The bytes of one read.
+  static constexpr std::size_t kReadBytes = 256 * 1024;
+
   // The file's name as the lines name it: "standard input" for "-", and
   // a name too long for a line shortened in its middle.
   std::string_view Name() const { return name_; }
@@ -63,6 +78,8 @@ class WordInput : public Classes::WordSource {
 
  private:
   bool Refused() const { return refusal_.Size() > 0; }
+  // The buffers: the bytes read, and the words of text lines.
+  void Allocate();
   // Reads more bytes after those kept of a word, if any; false at the end
   // and where the read fails.
   bool ReadMore();
@@ -99,6 +116,9 @@ class WordInput : public Classes::WordSource {
   std::uint64_t size_ = 0;   // a regular file's bytes from where reading began
   std::uint64_t bytes_ = 0;  // taken out as words
   std::uint64_t read_ = 0;   // read from the file
+  // A part reads at its own position, read_, and up to its end.
+  bool part_ = false;
+  std::optional<std::uint64_t> until_;
   std::unique_ptr<std::byte[]> buffer_;
   std::size_t lead_ = 0;          // where the buffer's words start: on a page
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/RuleStreams.h"
+
 namespace {
 
 using Rules::Kind;
 using Rules::Op;
 using Rules::Rule;
+using RuleStreams::Following;
 
 TEST(RuleTest, ARuleIsReadFromItsTextAndNamedBack) {
   struct Case {
@@ -50,40 +53,6 @@ TEST(RuleTest, ARuleIsReadFromItsTextAndNamedBack) {
   }
   EXPECT_EQ(Rules::NameOf(*Rules::Parse("rsub,37,100,30,exact")).View(), "rsub,37,100,30");
   EXPECT_EQ(Rules::NameOf(*Rules::Parse("sub,10,24,24,carry")).View(), "sub,10,24,24,carry");
-}
-
-// A stream that follows the rule, from its own definition: a random window
-// and, for a carrying rule, a random carry into the first word after it;
-// for a loose one, a random one off at each word.
-std::vector<std::uint64_t> Following(const Rule& r, std::size_t n, std::uint32_t seed) {
-  std::mt19937_64 random(seed);
-  const std::uint64_t mask = r.bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.bits) - 1;
-  std::vector<std::uint64_t> x(n);
-  for (std::size_t k = 0; k < r.longLag; ++k) x[k] = random() & mask;
-  unsigned c = random() & 1;
-  for (std::size_t k = r.longLag; k < n; ++k) {
-    std::uint64_t a = x[k - r.shortLag], b = x[k - r.longLag];
-    if (r.op == Op::Rsub) std::swap(a, b);
-    unsigned in = r.kind == Kind::Carry ? c : r.kind == Kind::Loose ? random() & 1 : 0;
-    switch (r.op) {
-      case Op::Add: {
-        std::uint64_t low = (a & mask) + (b & mask);
-        x[k] = (low + in) & mask;
-        // The carry out of a + b + in in the rule's width.
-        c = r.bits == 64 ? (low < a || low + in < low) : ((low + in) >> r.bits) & 1;
-        break;
-      }
-      case Op::Sub:
-      case Op::Rsub:
-        x[k] = (a - b - in) & mask;
-        c = a < b || (a == b && in == 1);
-        break;
-      case Op::Xor:
-        x[k] = a ^ b;
-        break;
-    }
-  }
-  return x;
 }
 
 // The words in blocks of the given sizes, round and round, up to the

@@ -35,6 +35,9 @@ struct Rule {
 
 struct State {
   std::mutex m;
+  // A read at a position seeks the file's one stream, then reads: one
+  // thread at a time, as parts of a file read on many threads.
+  std::mutex positioned;
   Rule rules[32];
   std::uint64_t lengthBias = 0;
   std::size_t shortWrite = 0;  // bytes a failing FileWrite or StreamWrite still writes
@@ -309,7 +312,11 @@ bool FileIsNamed(File f, std::string_view name) {
 }
 
 // The length bias stands for whole lines before the file's real bytes.
+// The action of a read at a position runs before any other such read
+// begins, so that a file a test changes there is seen changed by every
+// part read after it, on any thread.
 int FileReadAt(File f, std::uint64_t pos, char* s, std::size_t n, std::size_t& got) {
+  std::lock_guard<std::mutex> lock(S().positioned);
   if (int e = Failure(Call::FileReadAt)) return e;
   std::uint64_t bias = S().lengthBias;
   for (got = 0; got < n && pos < bias; ++got, ++pos) s[got] = (bias - pos) % 2 == 0 ? '\r' : '\n';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -143,5 +144,62 @@ INSTANTIATE_TEST_SUITE_P(
                       CountCase{3145729, 509, 255}, CountCase{2100000, 65535, 2},
                       CountCase{12345, 10, 3}, CountCase{100003, 10, 10}, CountCase{5000, 1, 1},
                       CountCase{3000001, 65536, 6}, CountCase{3000000, 65536, 1}));
+
+}  // namespace
+
+namespace {
+
+// A file's words counted in parts, on 8 processors, as one stream counts
+// them: all of them, the first -n of them cut inside a part, and a file
+// that shrinks once the parts have begun to read.
+TEST_F(TestBedTest, AFileCountsInPartsAsInOneStream) {
+  LF::State g = LF::Seeded(12345);
+  std::vector<std::uint16_t> words((std::size_t{8} << 20) + 5);
+  LF::Draws(g, words.data(), words.size());
+  auto write = [&] {
+    std::FILE* f = std::fopen(Path("w.bin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(words.data(), 2, words.size(), f);
+    std::fclose(f);
+  };
+  for (std::uint32_t probes : {0u, 5000001u, 3u << 20}) {
+    for (bool shrinks : {false, true}) {
+      std::string outs[2];
+      for (std::uint32_t processors : {1u, 8u}) {
+        write();
+        Child::Outcome r = Child::Run(
+            [=, this] {
+              LogFile::Open();
+              Fake::SetProcessorCount(processors);
+              if (shrinks) {
+                Fake::AtCall(processors == 1 ? Fake::Call::FileRead : Fake::Call::FileReadAt, 1,
+                             [this] { std::filesystem::resize_file(Path("w.bin"), 9000000); });
+              }
+              Options o;
+              o.mode = Mode::Input;
+              o.file = "w.bin";
+              o.range = 1000;
+              o.classes = 7;
+              o.chiSquare = true;
+              o.probes = probes;
+              o.probesGiven = probes != 0;
+              LF::State g = LF::Seeded(12345);
+              TestBed::Check(o, g, Report::SelfTests{});
+            },
+            dir);
+        outs[processors == 8] = r.out + r.err + std::to_string(r.status);
+      }
+      SCOPED_TRACE(std::to_string(probes) + (shrinks ? ", shrinks" : ""));
+      EXPECT_EQ(outs[1], outs[0]);
+      if (shrinks && probes != 3u << 20) {
+        EXPECT_NE(outs[0].find("shrank while it was read, after 9000000 of 16777226 bytes"),
+                  std::string::npos)
+            << outs[0];
+      } else {
+        EXPECT_NE(outs[0].find("chi-square"), std::string::npos) << outs[0];
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -1,0 +1,188 @@
+#include "streams/FileParts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "generators/LaggedFibonacci.h"
+#include "generators/Rule.h"
+#include "platform/FakePlatform.h"
+#include "streams/RawWords.h"
+#include "support/Child.h"
+#include "support/RuleStreams.h"
+#include "support/Widths.h"
+
+namespace {
+
+namespace LF = LaggedFibonacci;
+
+// A part takes at least 2^20 words; these files split into 8 parts of
+// exactly that many with 8 processors, so that the seams lie at known
+// words.
+constexpr std::uint64_t kPart = std::uint64_t{1} << 20;
+constexpr std::uint32_t kParts = 8;
+
+// The files are real, in the test's directory, read through the
+// platform's double.
+class FilePartsTest : public Child::InTempDirAsCurrent {
+ protected:
+  Fake::Scope fake;
+  // The words, each in `bytes` bytes little-endian, then `odd` bytes more.
+  void Write(const std::vector<std::uint64_t>& x, std::size_t bytes, std::size_t odd = 0) const {
+    std::string s(x.size() * bytes + odd, '\x5A');
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      for (std::size_t b = 0; b < bytes; ++b) s[k * bytes + b] = static_cast<char>(x[k] >> 8 * b);
+    }
+    std::ofstream(Path("w.bin"), std::ios::binary)
+        .write(s.data(), static_cast<std::streamsize>(s.size()));
+  }
+};
+
+// The generator's draws from its run's seed, which the verification
+// without a rule compares with.
+std::vector<std::uint64_t> Draws(std::uint64_t n) {
+  LF::State g = LF::Seeded(LF::kRunSeed);
+  std::vector<std::uint16_t> d(n);
+  LF::Draws(g, d.data(), n);
+  return {d.begin(), d.end()};
+}
+
+Options VerifyOf(WordFormat words, std::optional<Rules::Rule> rule = std::nullopt) {
+  Options o;
+  o.mode = Mode::Verify;
+  o.file = "w.bin";
+  o.words = words;
+  o.rule = rule;
+  return o;
+}
+
+// What a verification found, on as many processors as given, as a line.
+std::string VerifiedOn(std::uint32_t processors, const Options& o) {
+  Fake::SetProcessorCount(processors);
+  RawWords::Verification v =
+      o.rule ? RawWords::VerifyRule(o) : RawWords::Verify(o, LF::Seeded(LF::kRunSeed));
+  Fake::SetProcessorCount(1);
+  if (v.refusal.Size() > 0) return std::string(v.refusal.View());
+  if (v.equal) return "equal " + std::to_string(v.words);
+  return "word " + std::to_string(v.differs) + " of " + std::to_string(v.words) + ": expected " +
+         std::to_string(v.expected) + ", read " + std::to_string(v.read);
+}
+
+// The file's words as one stream (one processor) and in parts, alike.
+void ExpectAlikeInParts(const Options& o, const std::string& found) {
+  std::string one = VerifiedOn(1, o);
+  EXPECT_EQ(one.substr(0, found.size()), found);
+  EXPECT_EQ(VerifiedOn(kParts, o), one);
+}
+
+TEST_F(FilePartsTest, PartsAreWholeReadsInFileOrder) {
+  Write(std::vector<std::uint64_t>(kParts * kPart + 3), 2);
+  WordInput input("verify", "w.bin");
+  Fake::SetProcessorCount(1);
+  EXPECT_EQ(FileParts::Of(input, std::nullopt).size(), 1u) << "one processor: one stream";
+  Fake::SetProcessorCount(kParts + 4);
+  for (std::optional<std::uint64_t> most : {std::optional<std::uint64_t>{}, {5 * kPart * 2 + 9}}) {
+    const std::vector<FileParts::Range> parts = FileParts::Of(input, most, 2);
+    ASSERT_EQ(parts.size(), most ? 5u : kParts) << "as many as have 2^20 words";
+    for (std::size_t c = 0; c < parts.size(); ++c) {
+      EXPECT_EQ(parts[c].from % WordInput::kReadBytes, 0u);
+      if (c + 1 < parts.size()) {
+        EXPECT_EQ(parts[c].to, parts[c + 1].from + 2) << "2 bytes past";
+      }
+    }
+    EXPECT_EQ(parts.front().from, 0u);
+    EXPECT_EQ(parts.back().to, most) << "the last to the end, whatever it is then";
+  }
+  WordInput text("verify", "w.bin", WordFormat::Text);
+  EXPECT_EQ(FileParts::Of(text, std::nullopt).size(), 1u) << "lines are numbered in one stream";
+}
+
+// A word changed at each kind of seam is found where one stream finds
+// it, as is the end of a file in half a word, on every path.
+TEST_F(FilePartsTest, TheGeneratorsWordsDifferWhereOneStreamFindsIt) {
+  const std::vector<std::uint64_t> draws = Draws(kParts * kPart);
+  const Options o = VerifyOf(WordFormat::U16le);
+  Widths::Each([&] {
+    for (std::uint64_t at :
+         {kPart * 3, kPart * 3 - 1, kPart * 3 + 54, kPart * kParts - 1, std::uint64_t{0}}) {
+      SCOPED_TRACE(at);
+      std::vector<std::uint64_t> x = draws;
+      x[at] ^= 0x100;
+      Write(x, 2);
+      ExpectAlikeInParts(o, "word " + std::to_string(at + 1) + " of ");
+    }
+    Write(draws, 2);
+    ExpectAlikeInParts(o, "equal " + std::to_string(kParts * kPart));
+    Write(draws, 2, 1);
+    ExpectAlikeInParts(o, "verify: w.bin ends in half a word, after 16777217 bytes");
+  });
+}
+
+// Every width of word, and the carry: a part takes its carry from its
+// first word, which the part before checks with the carry it has. A word
+// one off there holds with the other carry, which only the part before
+// can tell.
+TEST_F(FilePartsTest, RulesBreakWhereOneStreamFindsItAtEverySeam) {
+  struct Case {
+    const char* rule;
+    WordFormat words;
+    std::size_t bytes;
+  };
+  for (const Case& c :
+       {Case{"add,24,55,16", WordFormat::U16le, 2}, Case{"add,3,31,31,loose", WordFormat::U32le, 4},
+        Case{"sub,5,12,48,carry", WordFormat::U64le, 8},
+        Case{"add,1,2,32,carry", WordFormat::U32le, 4}}) {
+    SCOPED_TRACE(c.rule);
+    const Rules::Rule rule = *Rules::Parse(c.rule);
+    // Six parts: the last starts at word 5 * 2^20.
+    const std::vector<std::uint64_t> x = RuleStreams::Following(rule, 6 * kPart, 17);
+    const Options o = VerifyOf(c.words, rule);
+    Write(x, c.bytes);
+    ExpectAlikeInParts(o, "equal " + std::to_string(x.size()));
+    for (std::uint64_t at : {kPart * 5, kPart * 5 - 1, x.size() - 1}) {
+      for (std::uint64_t off : {std::uint64_t{1}, Rules::MaskOf(rule)}) {  // +1 and -1
+        SCOPED_TRACE(at);
+        std::vector<std::uint64_t> changed = x;
+        changed[at] = (changed[at] + off) & Rules::MaskOf(rule);
+        Write(changed, c.bytes);
+        std::string one = VerifiedOn(1, o);
+        EXPECT_EQ(VerifiedOn(kParts, o), one);
+        // A loose rule holds with one of the two.
+        if (rule.kind != Rules::Kind::Loose) {
+          EXPECT_EQ(one.substr(0, 5 + std::to_string(at + 1).size()),
+                    "word " + std::to_string(at + 1));
+        }
+      }
+    }
+  }
+}
+
+// The file shrinks once the parts have begun: the part where it now ends
+// tells it, as one stream tells it, and the parts after it count for
+// nothing.
+TEST_F(FilePartsTest, AFileThatShrinksWhileReadIsRefusedAtItsNewEnd) {
+  Write(Draws(kParts * kPart), 2);
+  const std::uint64_t end = (kPart * 5 + 1000) * 2;
+  auto shrink = [this, end] { std::filesystem::resize_file(Path("w.bin"), end); };
+  const std::string refusal =
+      "verify: w.bin shrank while it was read, after " + std::to_string(end) + " of 16777216 bytes";
+  Fake::AtCall(Fake::Call::FileRead, 1, shrink);
+  EXPECT_EQ(VerifiedOn(1, VerifyOf(WordFormat::U16le)), refusal);
+  Write(Draws(kParts * kPart), 2);
+  Fake::AtCall(Fake::Call::FileReadAt, 1, shrink);
+  EXPECT_EQ(VerifiedOn(kParts, VerifyOf(WordFormat::U16le)), refusal);
+}
+
+// A part that cannot read refuses the file with the reason, as one
+// stream does.
+TEST_F(FilePartsTest, APartThatCannotReadRefusesTheFile) {
+  Write(Draws(kParts * kPart), 2);
+  Fake::Fail(Fake::Call::FileReadAt, 5);
+  EXPECT_EQ(VerifiedOn(kParts, VerifyOf(WordFormat::U16le)), "verify: cannot read w.bin: error 5");
+}
+
+}  // namespace
