@@ -132,10 +132,10 @@ TEST_F(FilePartsTest, RulesBreakWhereOneStreamFindsItAtEverySeam) {
     WordFormat words;
     std::size_t bytes;
   };
-  for (const Case& c :
-       {Case{"add,24,55,16", WordFormat::U16le, 2}, Case{"add,3,31,31,loose", WordFormat::U32le, 4},
-        Case{"sub,5,12,48,carry", WordFormat::U64le, 8},
-        Case{"add,1,2,32,carry", WordFormat::U32le, 4}}) {
+  // The generator's own rule is the verification's, tested above.
+  for (const Case& c : {Case{"add,3,31,31,loose", WordFormat::U32le, 4},
+                        Case{"sub,5,12,48,carry", WordFormat::U64le, 8},
+                        Case{"add,1,2,32,carry", WordFormat::U32le, 4}}) {
     SCOPED_TRACE(c.rule);
     const Rules::Rule rule = *Rules::Parse(c.rule);
     // Six parts: the last starts at word 5 * 2^20.
