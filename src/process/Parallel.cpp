@@ -24,4 +24,11 @@ Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c) {
   return Chunk{from, draws * (c + 1) / threads - from};
 }
 
+std::uint32_t Chunks(std::uint64_t draws, std::uint32_t threads) {
+  if (threads == 1) return 1;
+  std::uint64_t most = std::uint64_t{threads} * kChunksPerThread;
+  return static_cast<std::uint32_t>(
+      std::max<std::uint64_t>(threads, std::min(most, draws / kChunkDraws)));
+}
+
 }  // namespace Parallel

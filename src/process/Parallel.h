@@ -1,9 +1,10 @@
-// The draws of a run split over the processors: each thread takes one chunk
-// of consecutive draws, from generator states jumped ahead to its first
+// The draws of a run split over the processors: each thread takes chunks
+// of consecutive draws, from generator states jumped ahead to their first
 // draw, and the end of each chunk confirms the jump that started the next,
 // so that a wrong jump cannot pass unseen.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -56,16 +57,30 @@ struct Parts {
   std::uint32_t count;
 };
 
+// The chunks of the draws: one a thread, or for many draws up to
+// kChunksPerThread a thread, each at least kChunkDraws long, that the
+// threads take one after another from a shared counter. A thread that the
+// machine runs slower then takes fewer, and the others do not wait for it
+// at the end; a chunk's jump costs microseconds, and so short chunks would
+// cost more than they save.
+constexpr std::uint32_t kChunksPerThread = 16;
+constexpr std::uint64_t kChunkDraws = std::uint64_t{1} << 24;
+std::uint32_t Chunks(std::uint64_t draws, std::uint32_t threads);
+
 // Splits the draws into chunks and runs work(part, chunk) for each, on as
 // many threads as pay, each part value-initialised first. The parts are
 // kept off the stack: those of 64 threads are more than a small address
 // space lets the main thread's stack grow by.
 template <typename Part, typename Work>
 Parts<Part> InChunks(std::uint64_t draws, Work work) {
-  std::uint32_t threads = Threads(draws);
-  Parts<Part> parts{Exit::NewArray<Part>(threads, "the threads' parts"), threads};
-  Each(threads, [&parts, &work, draws, threads](std::uint32_t c) {
-    work(parts.part[c], ChunkOf(draws, threads, c));
+  const std::uint32_t threads = Threads(draws);
+  const std::uint32_t chunks = Chunks(draws, threads);
+  Parts<Part> parts{Exit::NewArray<Part>(chunks, "the threads' parts"), chunks};
+  std::atomic<std::uint32_t> next{0};
+  Each(threads, [&parts, &work, &next, draws, chunks](std::uint32_t) {
+    for (std::uint32_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+      work(parts.part[c], ChunkOf(draws, chunks, c));
+    }
   });
   return parts;
 }

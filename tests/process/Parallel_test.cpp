@@ -40,6 +40,9 @@ TEST(ParallelTest, ThreadsPayForTheirDrawsAndKeepToTheProcessors) {
   EXPECT_EQ(Parallel::Threads(4294967295u), 5u);
 }
 
+// One chunk a thread, or for many draws many a thread, taken from a
+// shared counter: every chunk runs once, with its own part, and the
+// chunks follow each other in the parts' order.
 TEST(ParallelTest, EveryPartRunsOnceWithItsOwnChunk) {
   Fake::Scope fake;
   Fake::SetProcessorCount(8);
@@ -47,19 +50,27 @@ TEST(ParallelTest, EveryPartRunsOnceWithItsOwnChunk) {
     std::uint64_t from, count;
     int runs;
   };
-  std::atomic<int> calls{0};
-  auto parts = Parallel::InChunks<Part>(8u << 20, [&calls](Part& p, Parallel::Chunk chunk) {
-    p.from = chunk.from;
-    p.count = chunk.count;
-    ++p.runs;
-    ++calls;
-  });
-  ASSERT_EQ(parts.count, 8u);
-  EXPECT_EQ(calls, 8);
-  for (std::uint32_t c = 0; c < parts.count; ++c) {
-    EXPECT_EQ(parts.part[c].runs, 1);
-    EXPECT_EQ(parts.part[c].from, std::uint64_t{c} << 20);
-    EXPECT_EQ(parts.part[c].count, 1u << 20);
+  struct Case {
+    std::uint64_t draws;
+    std::uint32_t parts;
+  };
+  for (const Case& c : {Case{8u << 20, 8}, Case{15u << 24, 15}, Case{4294967295u, 128}}) {
+    std::atomic<int> calls{0};
+    auto parts = Parallel::InChunks<Part>(c.draws, [&calls](Part& p, Parallel::Chunk chunk) {
+      p.from = chunk.from;
+      p.count = chunk.count;
+      ++p.runs;
+      ++calls;
+    });
+    ASSERT_EQ(parts.count, c.parts) << c.draws;
+    EXPECT_EQ(calls, static_cast<int>(c.parts));
+    std::uint64_t next = 0;
+    for (std::uint32_t k = 0; k < parts.count; ++k) {
+      EXPECT_EQ(parts.part[k].runs, 1);
+      EXPECT_EQ(parts.part[k].from, next);
+      next += parts.part[k].count;
+    }
+    EXPECT_EQ(next, c.draws);
   }
 }
 
