@@ -21,7 +21,7 @@
 #include "text/Line.h"
 #include "words/WordFormat.h"
 
-class WordInput : public Classes::WordSource {
+class WordInput final : public Classes::WordSource {
  public:
   // The mode leads every line of a refusal ("verify", "input"); the largest
   // word is that of a width, 2^bits - 1.

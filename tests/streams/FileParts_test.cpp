@@ -167,7 +167,7 @@ TEST_F(FilePartsTest, RulesBreakWhereOneStreamFindsItAtEverySeam) {
 TEST_F(FilePartsTest, AFileThatShrinksWhileReadIsRefusedAtItsNewEnd) {
   Write(Draws(kParts * kPart), 2);
   const std::uint64_t end = (kPart * 5 + 1000) * 2;
-  auto shrink = [this, end] { std::filesystem::resize_file(Path("w.bin"), end); };
+  auto shrink = [this] { std::filesystem::resize_file(Path("w.bin"), end); };
   const std::string refusal =
       "verify: w.bin shrank while it was read, after " + std::to_string(end) + " of 16777216 bytes";
   Fake::AtCall(Fake::Call::FileRead, 1, shrink);
