@@ -18,6 +18,15 @@ constexpr std::size_t kBlock = 4096;
 // two probes, in a table of classes squared.
 constexpr std::uint32_t kMaxPaired = 32;
 constexpr std::size_t kTallies = 4;
+// Up to this many classes, probes are counted in groups: one increment
+// for a group of three or more probes, in one table of classes to the
+// group's power that stays in the first-level cache (the default check's
+// 18 classes: threes, 23 KB). Increments that land on one counter one
+// after another are rare in a table so large, and one table keeps the
+// cache for it alone.
+constexpr std::uint32_t kMaxGrouped = 18;
+constexpr std::uint32_t kMostGroups = kMaxGrouped * kMaxGrouped * kMaxGrouped;
+constexpr std::uint32_t kLargestGroup = 8;
 // A pair's index a * classes + b is made by a multiply-add of signed 16-bit
 // lanes, and the pairs of a block are counted four tallies at a time.
 static_assert(kMaxPaired * kMaxPaired <= 0x7FFF, "a pair's index fits a signed 16-bit lane");
@@ -72,6 +81,52 @@ void TallyPairs(const Layout& l, Next next, std::uint32_t* probes) {
   for (std::uint32_t c = 0; c < n; ++c) probes[c] += single[c];
 }
 
+// The most probes of a group for the classes: its table fits kMostGroups.
+std::uint32_t GroupOf(std::uint32_t classes) {
+  std::uint32_t group = 1;
+  for (std::uint32_t size = classes; group < kLargestGroup && size * classes <= kMostGroups;) {
+    size *= classes;
+    ++group;
+  }
+  return group;
+}
+
+// Groups of classes as one index, the classes its digits in base classes,
+// which the vector path makes eight at a time; their counts are split
+// into the classes at the end.
+template <typename Next>
+void TallyGroups(const Layout& l, Next next, std::uint32_t* probes) {
+  const std::uint32_t n = l.classes, group = GroupOf(n);
+  assert(l.grouped && n <= kMaxGrouped && group >= 3);
+  std::uint32_t counts[kMostGroups] = {};
+  std::uint32_t single[kMaxClasses] = {};
+  std::uint16_t index[kBlock / 3];
+  const std::size_t step = 8 * std::size_t{group};
+  for (std::span<const std::uint16_t> block; !(block = next(kBlock)).empty();) {
+    assert(block.size() <= kBlock);
+    const std::uint16_t* x = block.data();
+    const std::size_t len = block.size();
+    const std::size_t grouped = len - len % step;
+    Sse2::GroupsOf(ClassingOf(l), n, group, x, grouped, index);
+    for (std::size_t k = 0; k < grouped / group; ++k) ++counts[index[k]];
+    // The vectors left over, then the values, one at a time.
+    const std::size_t rest = len - grouped;
+    const std::size_t whole = grouped + Sse2::FindClasses(ClassingOf(l), x + grouped, index, rest);
+    for (std::size_t k = 0; k < whole - grouped; ++k) ++single[index[k]];
+    for (std::size_t k = whole; k < len; ++k) ++single[Scalar(l, x[k])];
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, whole);
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, len - whole);
+  }
+  std::uint32_t size = 1;
+  for (std::uint32_t g = 0; g < group; ++g) size *= n;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    for (std::uint32_t digits = i, g = 0; g < group; ++g, digits /= n) {
+      probes[digits % n] += counts[i];
+    }
+  }
+  for (std::uint32_t k = 0; k < n; ++k) probes[k] += single[k];
+}
+
 template <typename Next>
 void TallySingles(const Layout& l, Next next, std::uint32_t* probes) {
   std::uint32_t sub[kTallies][kMaxClasses] = {};
@@ -124,8 +179,9 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
       l.classOf[s] = static_cast<std::uint16_t>(s % l.reduced / l.width);
     }
   }
-  l.paired = Vector::kSse2 && Vector::InUse() != Vector::Width::Scalar && l.classes <= kMaxPaired &&
-             Vectorised(l);
+  const bool vector = Vector::kSse2 && Vector::InUse() != Vector::Width::Scalar && Vectorised(l);
+  l.grouped = vector && l.classes <= kMaxGrouped;
+  l.paired = vector && !l.grouped && l.classes <= kMaxPaired;
   return l;
 }
 
@@ -151,6 +207,7 @@ void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t
 template <typename Next>
 void TallyFrom(const Layout& l, Next next, std::uint32_t* probes) {
   if constexpr (Vector::kSse2) {
+    if (l.grouped) return TallyGroups(l, next, probes);
     if (l.paired) return TallyPairs(l, next, probes);
   }
   TallySingles(l, next, probes);

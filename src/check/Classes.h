@@ -31,7 +31,8 @@ struct Layout {
   std::uint16_t reduced;     // the range as the generator's values are reduced: 0 for 65536
   std::uint64_t reciprocal;  // x div width as (x * reciprocal) >> 32, full range
   Division::Divisor byRange, byWidth;
-  bool paired;                               // the classes are counted in pairs
+  bool grouped;                              // the classes are counted in groups
+  bool paired;                               // or in pairs
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };
 

@@ -98,6 +98,43 @@ void PairsOnPath(const Classing& by, std::uint32_t classes, const std::uint16_t*
   }
 }
 
+// Vectors of classes side by side become one vector of indices, a
+// multiply and an add for each.
+template <typename P, std::uint32_t kGroup>
+void GroupsOnPath(const Classing& by, std::uint32_t classes, const std::uint16_t* s, std::size_t n,
+                  std::uint16_t* index) {
+  const VectorLayout v = VectorLayoutOf(by);
+  const __m128i base = _mm_set1_epi16(static_cast<short>(classes));
+  for (std::size_t k = 0; k < n; k += 8 * kGroup) {
+    __m128i all = ClassesOf<P>(Load(s + k), v);
+    for (std::size_t g = 1; g < kGroup; ++g) {
+      all = _mm_add_epi16(_mm_mullo_epi16(all, base), ClassesOf<P>(Load(s + k + 8 * g), v));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + k / kGroup), all);
+  }
+}
+
+// The group's size as a constant, so that its vectors are unrolled.
+template <typename P>
+void GroupsOfSize(const Classing& by, std::uint32_t classes, std::uint32_t group,
+                  const std::uint16_t* s, std::size_t n, std::uint16_t* index) {
+  switch (group) {
+    case 3:
+      return GroupsOnPath<P, 3>(by, classes, s, n, index);
+    case 4:
+      return GroupsOnPath<P, 4>(by, classes, s, n, index);
+    case 5:
+      return GroupsOnPath<P, 5>(by, classes, s, n, index);
+    case 6:
+      return GroupsOnPath<P, 6>(by, classes, s, n, index);
+    case 7:
+      return GroupsOnPath<P, 7>(by, classes, s, n, index);
+    default:
+      assert(group == 8 && "groups of 3 to 8");
+      return GroupsOnPath<P, 8>(by, classes, s, n, index);
+  }
+}
+
 }  // namespace
 
 std::size_t FindClasses(const Classing& by, const std::uint16_t* s, std::uint16_t* c,
@@ -112,6 +149,12 @@ void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, 
   assert(n % 8 == 0 && "whole vectors");
   assert(classes * classes <= 0x7FFF && "a pair's index fits a signed 16-bit lane");
   OnPath(by, [&](auto path) { PairsOnPath<decltype(path)>(by, classes, s, n, pair); });
+}
+
+void GroupsOf(const Classing& by, std::uint32_t classes, std::uint32_t group,
+              const std::uint16_t* s, std::size_t n, std::uint16_t* index) {
+  assert(n % (8 * group) == 0 && "whole groups of vectors");
+  OnPath(by, [&](auto path) { GroupsOfSize<decltype(path)>(by, classes, group, s, n, index); });
 }
 
 }  // namespace Sse2

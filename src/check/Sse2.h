@@ -29,4 +29,12 @@ std::size_t FindClasses(const Classing& by, const std::uint16_t* s, std::uint16_
 void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, std::size_t n,
              std::uint32_t* pair);
 
+// For n values (a multiple of 8 * group), the index of the classes of
+// values k, k + 8, ..., k + 8 * (group - 1) of each 8 * group from k on,
+// those classes read as the digits of a number in base classes, the first
+// the highest: n / group indexes into index. Each value is in one group,
+// and which group does not matter to a count.
+void GroupsOf(const Classing& by, std::uint32_t classes, std::uint32_t group,
+              const std::uint16_t* s, std::size_t n, std::uint16_t* index);
+
 }  // namespace Sse2

@@ -114,7 +114,8 @@ struct CountCase {
 
 class TestBedCount : public ::testing::TestWithParam<CountCase> {};
 
-// On every path, the scalar one and the vector one.
+// On every path, the scalar one and the vector one, which counts in threes
+// up to 18 classes and in pairs up to 32.
 TEST_P(TestBedCount, ThreadsCountAsOneThreadAndLeaveTheGeneratorWhereItWould) {
   const CountCase& c = GetParam();
   Fake::Scope fake;
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{8400000, 65536, 17}, CountCase{8400001, 1000, 7},
                       CountCase{3145729, 509, 255}, CountCase{2100000, 65535, 2},
                       CountCase{12345, 10, 3}, CountCase{100003, 10, 10}, CountCase{5000, 1, 1},
-                      CountCase{3000001, 65536, 6}, CountCase{3000000, 65536, 1}));
+                      CountCase{3000001, 65536, 6}, CountCase{3000000, 65536, 1},
+                      CountCase{3000007, 65536, 25}, CountCase{2000002, 1000, 30}));
 
 }  // namespace
 
