@@ -10,6 +10,7 @@
 
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
+#include "generators/Rule.h"
 #include "identify/Identify.h"
 #include "run/TestBed.h"
 #include "vector/Vector.h"
@@ -54,6 +55,22 @@ void BM_Matches(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_Matches)->DenseRange(0, static_cast<int>(Vector::Widest()));
+
+// The verification's check of one read's words (256 KiB, in the
+// second-level cache), held to the generator's rule on each path.
+void BM_RuleCheck(benchmark::State& state) {
+  Vector::Use(static_cast<Vector::Width>(state.range(0)));
+  const LF::State start = Seeded();
+  LF::State s = start;
+  std::vector<std::uint16_t> words(128 * 1024);
+  LF::Draws(s, words.data(), words.size());
+  for (auto _ : state) {
+    Rules::Check<std::uint16_t> check(LF::kRule, LF::WindowOf(start));
+    benchmark::DoNotOptimize(check.Next(words));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
+}
+BENCHMARK(BM_RuleCheck)->DenseRange(0, static_cast<int>(Vector::Widest()));
 
 void BM_LiteralCard(benchmark::State& state) {
   LF::State s = Seeded();
