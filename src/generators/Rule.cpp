@@ -62,7 +62,13 @@ Step SteppedBy(std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask)
     return {all, static_cast<unsigned>(sum < a) | static_cast<unsigned>(all < sum)};
   }
   // a - b - c goes below 0 exactly where b + c exceeds a; the carries of
-  // random words are random, so they are found without a branch.
+  // random words are random, so they are found without a branch. Words
+  // below 2^63 tell it in the sign of the difference, one step from it on
+  // the chain of carries that runs from word to word.
+  if (mask >> 63 == 0) {
+    std::uint64_t d = a - b - c;
+    return {d & mask, static_cast<unsigned>(d >> 63)};
+  }
   unsigned below = static_cast<unsigned>(a < b) | static_cast<unsigned>(a - b < c);
   return {(a - b - c) & mask, below};
 }
