@@ -280,9 +280,15 @@ Finding HeldToRule(const Rules::Rule& rule, WordInput& input, std::span<const Wo
 }
 
 Verification VerificationOf(const Finding& f) {
-  Verification v{{},    !f.off, f.words, f.off ? f.off->at + 1 : 0, f.off ? f.off->expected : 0,
-                 f.read};
+  Verification v{};
   v.refusal.Add(f.refusal.View());
+  v.equal = !f.off;
+  v.words = f.words;
+  if (f.off) {
+    v.differs = f.off->at + 1;
+    v.expected = f.off->expected;
+    v.read = f.read;
+  }
   return v;
 }
 
