@@ -315,6 +315,33 @@ TEST_F(WordsRun, AChangedWordIsNamedWithItsNumberAndStatus1) {
   }
 }
 
+// A file long enough to be read in parts, one a core, names its first
+// difference as one stream does, and the words read up to the end of the
+// block of 65536 words that holds it, wherever the seams of the parts lie
+// on the machine that runs the test.
+TEST_F(WordsRun, ALargeFileVerifiesInPartsAsInOneStream) {
+  constexpr std::size_t kWords = std::size_t{12} << 20;
+  std::string words = Emitted(kWords);
+  ASSERT_EQ(words.size(), 2 * kWords);
+  for (std::size_t k : {std::size_t{1}, std::size_t{65537}, std::size_t{3} << 20,
+                        (std::size_t{3} << 20) + 1, (std::size_t{5} << 20) + 77, kWords}) {
+    std::string changed = words;
+    changed[2 * (k - 1)] = static_cast<char>(changed[2 * (k - 1)] ^ 0x01);
+    Write("changed.bin", changed);
+    Child::Outcome r = Child::Program({"--verify", "changed.bin", "--format", "csv"}, dir);
+    const std::size_t read = std::min((k + 65535) / 65536 * 65536, kWords);
+    EXPECT_EQ(r.out, "outcome,words,word,draw,expected,read\r\nnot equal," + std::to_string(read) +
+                         "," + std::to_string(k) + "," + std::to_string(k) + "," +
+                         std::to_string(WordAt(words, k - 1)) + "," +
+                         std::to_string(WordAt(changed, k - 1)) + "\r\n")
+        << k;
+    EXPECT_EQ(r.status, 1);
+  }
+  Write("words.bin", words);
+  Child::Outcome r = Child::Program({"--verify", "words.bin"}, dir);
+  EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, " + std::to_string(kWords) + "\r\n");
+}
+
 struct BadInput {
   std::vector<std::string> args;
   std::string content;  // of in.bin, made before the run
