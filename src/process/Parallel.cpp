@@ -19,9 +19,9 @@ std::uint32_t Threads(std::uint64_t draws) {
   return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(t, 1, kMaxThreads));
 }
 
-Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c) {
-  std::uint64_t from = draws * c / threads;
-  return Chunk{from, draws * (c + 1) / threads - from};
+Chunk ChunkOf(std::uint64_t draws, std::uint32_t chunks, std::uint32_t c) {
+  std::uint64_t from = draws * c / chunks;
+  return Chunk{from, draws * (c + 1) / chunks - from};
 }
 
 std::uint32_t Chunks(std::uint64_t draws, std::uint32_t threads) {

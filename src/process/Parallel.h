@@ -24,8 +24,9 @@ struct Chunk {
 // As many threads as pay for the draws, at most one per processor.
 std::uint32_t Threads(std::uint64_t draws);
 
-// Chunk c of the draws split in threads parts.
-Chunk ChunkOf(std::uint64_t draws, std::uint32_t threads, std::uint32_t c);
+// Chunk c of the draws split in as many chunks as given, their lengths
+// one apart at most.
+Chunk ChunkOf(std::uint64_t draws, std::uint32_t chunks, std::uint32_t c);
 
 // Runs work(c) for every c below threads, each on a thread of its own where
 // one can be started, else on the calling thread. Signals stay with the
@@ -50,7 +51,7 @@ void Each(std::uint32_t threads, Work work) {
   }
 }
 
-// The parts of a chunked run, one per thread, in the order of the draws.
+// The parts of a chunked run, one a chunk, in the order of the draws.
 template <typename Part>
 struct Parts {
   std::unique_ptr<Part[]> part;
@@ -69,7 +70,7 @@ std::uint32_t Chunks(std::uint64_t draws, std::uint32_t threads);
 
 // Splits the draws into chunks and runs work(part, chunk) for each, on as
 // many threads as pay, each part value-initialised first. The parts are
-// kept off the stack: those of 64 threads are more than a small address
+// kept off the stack: those of many chunks are more than a small address
 // space lets the main thread's stack grow by.
 template <typename Part, typename Work>
 Parts<Part> InChunks(std::uint64_t draws, Work work) {
