@@ -167,10 +167,10 @@ class Bounded : public Classes::WordSource {
 };
 
 // The first `limit` words of the input tallied in parts on threads of
-// their own; the words counted, or none where a part refuses its words,
-// the first such part's refusal then the input's.
-std::optional<std::uint64_t> TallyInParts(ClassTable& t, WordInput& input, std::uint64_t limit,
-                                          const std::vector<FileParts::Range>& parts) {
+// their own; the words counted. Where a part refuses its words, the
+// input is refused with the first such part's refusal.
+std::uint64_t TallyInParts(ClassTable& t, WordInput& input, std::uint64_t limit,
+                           const std::vector<FileParts::Range>& parts) {
   struct Part {
     std::uint32_t probes[Classes::kMaxClasses];
   };
@@ -184,7 +184,7 @@ std::optional<std::uint64_t> TallyInParts(ClassTable& t, WordInput& input, std::
   for (std::size_t c = 0; c < parts.size(); ++c) {
     if (!inputs[c]->Refusal().empty()) {
       input.Refuse(inputs[c]->Refusal());
-      return std::nullopt;
+      return 0;
     }
     for (std::uint32_t k = 0; k < t.layout.classes; ++k) t.probes[k] += counted[c].probes[k];
   }
@@ -216,7 +216,7 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
       input, o.probesGiven ? std::optional(o.probes * Words::BytesOf(o.words)) : std::nullopt);
   std::uint64_t words = 0;
   if (parts.size() > 1) {
-    words = TallyInParts(t, input, limit, parts).value_or(0);
+    words = TallyInParts(t, input, limit, parts);
   } else {
     Bounded first(input, limit);
     Classes::Tally(t.layout, first, t.probes);
@@ -231,16 +231,6 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
 
 // The words of a file for the identification, each in 64 bits: at most -n
 // of them (a million by default), at least the fewest it decides from.
-template <typename Word>
-void ReadAll(WordInput& input, std::uint64_t most, std::vector<std::uint64_t>& words) {
-  for (std::span<const Word> read;
-       words.size() < most && !(read = input.NextOf<Word>(static_cast<std::size_t>(
-                                    std::min<std::uint64_t>(65536, most - words.size()))))
-                                   .empty();) {
-    words.insert(words.end(), read.begin(), read.end());
-  }
-}
-
 std::vector<std::uint64_t> WordsToIdentify(const Options& o) {
   const std::uint32_t bits = Words::BitsOf(o.words);
   const std::uint64_t largest = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
@@ -248,11 +238,11 @@ std::vector<std::uint64_t> WordsToIdentify(const Options& o) {
   const std::uint64_t most = o.probesGiven ? o.probes : Identify::kDefaultWords;
   std::vector<std::uint64_t> words;
   if (bits == 16) {
-    ReadAll<std::uint16_t>(input, most, words);
+    input.AppendTo<std::uint16_t>(words, most);
   } else if (bits == 32) {
-    ReadAll<std::uint32_t>(input, most, words);
+    input.AppendTo<std::uint32_t>(words, most);
   } else {
-    ReadAll<std::uint64_t>(input, most, words);
+    input.AppendTo<std::uint64_t>(words, most);
   }
   if (!input.Refusal().empty()) Refuse(input.Refusal());
   if (words.size() < Identify::kFewestWords) {

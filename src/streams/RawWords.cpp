@@ -212,10 +212,7 @@ std::vector<Word> WindowBefore(const WordInput& whole, std::uint64_t from, std::
   WordInput input(whole, from - std::uint64_t{r} * sizeof(Word), from);
   std::vector<Word> window;
   window.reserve(r);
-  for (std::span<const Word> read;
-       window.size() < r && !(read = input.NextOf<Word>(r - window.size())).empty();) {
-    window.insert(window.end(), read.begin(), read.end());
-  }
+  input.AppendTo<Word>(window, r);
   refusal.Add(input.Refusal());
   return window;
 }

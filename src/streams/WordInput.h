@@ -7,6 +7,7 @@
 // number up to it, a file that shrank while it was read.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/Classes.h"
 #include "config/Options.h"
@@ -44,6 +46,17 @@ class WordInput final : public Classes::WordSource {
   }
   template <typename Word>
   std::span<const Word> NextOf(std::size_t max);
+  // The next words, of the format's width as Word, appended to words until
+  // it holds `most` or the input ends.
+  template <typename Word, typename Into>
+  void AppendTo(std::vector<Into>& words, std::uint64_t most) {
+    for (std::span<const Word> read;
+         words.size() < most && !(read = NextOf<Word>(static_cast<std::size_t>(
+                                      std::min<std::uint64_t>(kReadBytes, most - words.size()))))
+                                     .empty();) {
+      words.insert(words.end(), read.begin(), read.end());
+    }
+  }
 
   // Why the input cannot be read whole, as the line that tells it. Empty
   // while none; once refused, the input gives no more words.
