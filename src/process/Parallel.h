@@ -51,6 +51,24 @@ void Each(std::uint32_t threads, Work work) {
   }
 }
 
+// The earliest place in a file, as a word counted from its start, at which
+// a thread has found what ends the work, a difference or a refusal: the
+// parts that begin beyond it stop between reads, as nothing they could
+// find would come first.
+class Earliest {
+ public:
+  void Found(std::uint64_t at) {
+    std::uint64_t now = at_.load(std::memory_order_relaxed);
+    while (at < now && !at_.compare_exchange_weak(now, at, std::memory_order_relaxed)) {
+    }
+  }
+  // Whether something was found before word `at`.
+  bool Before(std::uint64_t at) const { return at_.load(std::memory_order_relaxed) < at; }
+
+ private:
+  std::atomic<std::uint64_t> at_{~std::uint64_t{0}};
+};
+
 // The parts of a chunked run, one a chunk, in the order of the draws.
 template <typename Part>
 struct Parts {

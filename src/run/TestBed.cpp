@@ -174,7 +174,8 @@ std::uint64_t TallyInParts(ClassTable& t, WordInput& input, std::uint64_t limit,
   struct Part {
     std::uint32_t probes[Classes::kMaxClasses];
   };
-  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(input, parts);
+  Parallel::Earliest earliest;
+  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(input, parts, earliest);
   auto counted = Exit::NewArray<Part>(parts.size(), "the threads' parts");
   Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
     WordInput& part = *inputs[c];

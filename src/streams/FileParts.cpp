@@ -26,11 +26,12 @@ std::vector<Range> Of(const WordInput& input, std::optional<std::uint64_t> most,
 }
 
 std::vector<std::unique_ptr<WordInput>> Inputs(const WordInput& whole,
-                                               const std::vector<Range>& parts) {
+                                               const std::vector<Range>& parts,
+                                               Parallel::Earliest& earliest) {
   assert(parts.size() > 1 && "parts of a file that is split");
   std::vector<std::unique_ptr<WordInput>> inputs;
   for (const Range& part : parts) {
-    inputs.push_back(std::make_unique<WordInput>(whole, part.from, part.to));
+    inputs.push_back(std::make_unique<WordInput>(whole, part.from, part.to, &earliest));
   }
   return inputs;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "process/Parallel.h"
 #include "streams/WordInput.h"
 
 namespace FileParts {
@@ -32,8 +33,10 @@ std::vector<Range> Of(const WordInput& input, std::optional<std::uint64_t> most,
                       std::uint64_t past = 0);
 
 // An input for each part, made on the calling thread: a worker thread
-// neither allocates nor raises.
+// neither allocates nor raises. A part refused tells the earliest where,
+// and a part ends, between reads, once something was found before it.
 std::vector<std::unique_ptr<WordInput>> Inputs(const WordInput& whole,
-                                               const std::vector<Range>& parts);
+                                               const std::vector<Range>& parts,
+                                               Parallel::Earliest& earliest);
 
 }  // namespace FileParts

@@ -173,30 +173,29 @@ namespace {
 
 // What one pass over words held to a rule found: the first word that
 // breaks it, counted from the file's start, or the refusal of the words,
-// or neither; and the input's words where the pass stopped (at the end of
-// the block that breaks, as a report of one pass gives it) and where its
-// first block ended.
+// or neither; and the input's words up to the one that breaks the rule,
+// or up to the refusal or the end.
 struct Finding {
   std::optional<Rules::Break> off;
   std::uint64_t read = 0;
   std::uint64_t words = 0;
-  std::optional<std::uint64_t> firstBlock;
   Line<512> refusal;
 };
 
 // The input's words held to the check, the first of them word `first` of
-// the file.
+// the file; a difference is told to the other parts, as a refusal is.
 template <typename Word>
-Finding Pass(Rules::Check<Word>& check, WordInput& input, std::uint64_t first) {
+Finding Pass(Rules::Check<Word>& check, WordInput& input, std::uint64_t first,
+             Parallel::Earliest& earliest) {
   Finding f;
   for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
-    if (!f.firstBlock) f.firstBlock = input.Words();
     std::optional<Rules::Break> off = check.Next(read);
     if (!off) continue;
     std::size_t at = static_cast<std::size_t>(off->at - (check.Words() - read.size()));
     f.off = Rules::Break{first + off->at, off->expected};
     f.read = read[at];
-    f.words = input.Words();
+    f.words = f.off->at + 1;
+    earliest.Found(f.off->at);
     return f;
   }
   f.words = input.Words();
@@ -219,16 +218,14 @@ std::vector<Word> WindowBefore(const WordInput& whole, std::uint64_t from, std::
 
 // The first of the parts' findings in file order, as one pass finds it. A
 // part of a carrying rule checks the next part's first word, which that
-// part takes its carry from: a break there is in the next part's first
-// block, where a refusal before the block was taken comes first.
-Finding Merged(std::vector<Finding>& found, const std::vector<FileParts::Range>& parts,
-               std::size_t wordBytes) {
+// part takes its carry from: where the next part refuses that very word,
+// the refusal comes first, as one pass never checks a word it refuses.
+Finding Merged(std::vector<Finding>& found) {
   for (std::size_t c = 0; c < found.size(); ++c) {
-    Finding& f = found[c];
-    if (f.off && c + 1 < found.size() && f.off->at >= parts[c + 1].from / wordBytes) {
-      Finding& next = found[c + 1];
-      if (next.refusal.Size() > 0 && next.words == parts[c + 1].from / wordBytes) return next;
-      f.words = next.firstBlock.value_or(next.words);
+    const Finding& f = found[c];
+    if (f.off && c + 1 < found.size()) {
+      const Finding& next = found[c + 1];
+      if (next.refusal.Size() > 0 && next.words <= f.off->at) return next;
     }
     if (f.off || f.refusal.Size() > 0) return f;
   }
@@ -240,7 +237,8 @@ Finding Merged(std::vector<Finding>& found, const std::vector<FileParts::Range>&
 template <typename Word>
 Finding InParts(const Rules::Rule& rule, WordInput& whole, std::span<const Word> window,
                 const std::vector<FileParts::Range>& parts) {
-  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(whole, parts);
+  Parallel::Earliest earliest;
+  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(whole, parts, earliest);
   std::vector<Finding> found(parts.size());
   std::vector<Rules::Check<Word>> checks;
   checks.reserve(parts.size());
@@ -257,9 +255,9 @@ Finding InParts(const Rules::Rule& rule, WordInput& whole, std::span<const Word>
   }
   Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
     if (found[c].refusal.Size() > 0) return;
-    found[c] = Pass(checks[c], *inputs[c], c == 0 ? 0 : parts[c].from / sizeof(Word));
+    found[c] = Pass(checks[c], *inputs[c], parts[c].from / sizeof(Word), earliest);
   });
-  return Merged(found, parts, sizeof(Word));
+  return Merged(found);
 }
 
 // The words held to the rule from the window given (none: the first R
@@ -273,7 +271,8 @@ Finding HeldToRule(const Rules::Rule& rule, WordInput& input, std::span<const Wo
   if (parts.size() > 1) return InParts(rule, input, window, parts);
   Rules::Check<Word> check =
       window.empty() ? Rules::Check<Word>(rule) : Rules::Check<Word>(rule, window);
-  return Pass(check, input, 0);
+  Parallel::Earliest alone;
+  return Pass(check, input, 0, alone);
 }
 
 Verification VerificationOf(const Finding& f) {

@@ -31,7 +31,7 @@ void Emit(const Options& o, LaggedFibonacci::State g);
 struct Verification {
   Line<512> refusal;  // why the input cannot be read whole; empty where it can
   bool equal;
-  std::uint64_t words;    // the words read: all, or up to the block that differs
+  std::uint64_t words;    // the words read: all, or up to the first that differs
   std::uint64_t differs;  // the first word that differs, from 1; 0 where all are equal
   std::uint64_t expected, read;
 };

@@ -68,7 +68,8 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   }
 }
 
-WordInput::WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to)
+WordInput::WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to,
+                     Parallel::Earliest* earliest)
     : mode_(whole.mode_),
       format_(whole.format_),
       largest_(whole.largest_),
@@ -81,7 +82,9 @@ WordInput::WordInput(const WordInput& whole, std::uint64_t from, std::optional<s
       bytes_(from),
       read_(from),
       part_(true),
-      until_(to) {
+      until_(to),
+      first_(from / Words::BytesOf(format_)),
+      earliest_(earliest) {
   assert(whole.Splittable() && "a regular file of words");
   assert(from % Words::BytesOf(format_) == 0 && (!to || *to >= from) && "a part of whole words");
   Allocate();
@@ -100,7 +103,9 @@ WordInput::~WordInput() {
 }
 
 void WordInput::Refuse(std::string_view why) {
-  if (!Refused()) refusal_.Add(why);
+  if (Refused()) return;
+  refusal_.Add(why);
+  if (earliest_ != nullptr) earliest_->Found(Words());
 }
 
 void WordInput::Failed(int error, std::string_view operation) {
@@ -120,6 +125,10 @@ bool WordInput::ReadMore() {
   std::size_t want = kBuffer;
   if (until_) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, *until_ - read_));
   if (want == 0) return false;
+  if (earliest_ != nullptr && earliest_->Before(first_)) {
+    overtaken_ = true;
+    return false;
+  }
   std::size_t got = 0;
   int error = part_ ? Platform::FileReadAt(file_, read_, Bytes() + end_, want, got)
                     : Platform::FileRead(file_, Bytes() + end_, want, got);
@@ -133,7 +142,7 @@ bool WordInput::ReadMore() {
 }
 
 void WordInput::CheckWhole() {
-  if (!regular_ || read_ >= std::min(until_.value_or(size_), size_)) return;
+  if (!regular_ || overtaken_ || read_ >= std::min(until_.value_or(size_), size_)) return;
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" shrank while it was read, after ").Number(read_);
   Refuse(line.Add(" of ").Number(size_).Add(" bytes").View());
@@ -168,7 +177,7 @@ std::span<const Word> WordInput::NextOf(std::size_t max) {
   std::size_t n = std::min(max, (end_ - at_) / sizeof(Word));
   Word* words = reinterpret_cast<Word*>(Bytes() + at_);
   Words::InByteOrder(words, n, format_);
-  if (!Admitted(words, n, bytes_ / sizeof(Word))) return {};
+  n = Admitted(words, n, bytes_ / sizeof(Word));
   at_ += sizeof(Word) * n;
   bytes_ += sizeof(Word) * n;
   return {words, n};
@@ -177,20 +186,20 @@ std::span<const Word> WordInput::NextOf(std::size_t max) {
 // The words are looked at only where some could be above the largest;
 // the first that is is refused with its number, counted from 1.
 template <typename Word>
-bool WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
-  if (largest_ >= std::numeric_limits<Word>::max()) return true;
+std::size_t WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
+  if (largest_ >= std::numeric_limits<Word>::max()) return n;
   // The largest is all ones: a word above it has a bit set beyond them.
   const auto beyond = static_cast<Word>(~largest_);
   Word above = 0;
   for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
-  if (above == 0) return true;
+  if (above == 0) return n;
   std::size_t k = 0;
   while (words[k] <= largest_) ++k;
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" word ").Number(first + k + 1).Add(": ");
   line.Number(words[k]).Add(" is not a number from 0 to ").Number(largest_);
   Refuse(line.View());
-  return false;
+  return k;
 }
 
 // Anything but a number refuses the input with the line's number and what it
@@ -268,9 +277,8 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
   };
   while (n < max) {
     if (at_ == end_ && !ReadMore()) {
-      if (Refused() || (lineLength_ > 0 && !endCarried())) return {};
+      if (!Refused() && lineLength_ > 0) endCarried();
       CheckWhole();
-      if (Refused()) return {};
       break;
     }
     const char* from = Bytes() + at_;
@@ -281,15 +289,16 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
       Carry(from, length);
       at_ += length + (lf != nullptr);
       if (lf != nullptr) {
-        if (!endCarried()) return {};
+        if (!endCarried()) break;
       } else if (lineLength_ > longestLine_) {
         Malformed(Carried(), lineLength_, false);
-        return {};
+        break;
       }
       continue;
     }
-    // The lines whole in the buffer: a number is at most six characters
-    // before its LF, so a line end is looked for that far at most.
+    // The lines whole in the buffer: a number is at most longestLine_
+    // characters before its LF, so a line end is looked for that far at
+    // most.
     const char* at = from;
     std::size_t taken = 0;
     while (n + taken < max) {
@@ -300,7 +309,7 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
         if (left > longestLine_) {
           words_ += taken;
           TooLong(at, left);
-          return {};
+          return {words, n + taken};
         }
         Carry(at, left);
         at = end;
@@ -313,7 +322,7 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
       if (!word) {
         words_ += taken;
         Malformed({at, length}, length, true);
-        return {};
+        return {words, n + taken};
       }
       words[n + taken] = static_cast<Word>(*word);
       ++taken;

@@ -20,6 +20,7 @@
 #include "check/Classes.h"
 #include "config/Options.h"
 #include "platform/Platform.h"
+#include "process/Parallel.h"
 #include "text/Line.h"
 #include "words/WordFormat.h"
 
@@ -33,13 +34,20 @@ class WordInput final : public Classes::WordSource {
   // position: its bytes from `from` (at whole words) to `to`, or to the
   // file's end, whatever it is then, where to is none. Its words are
   // counted, and its refusals tell words and bytes, from the file's start.
-  WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to);
+  // Where parts are read together, a part tells the earliest the word it
+  // refuses, and ends, before its next read, once something was found
+  // before its first word: nothing it holds can come first.
+  WordInput(const WordInput& whole, std::uint64_t from, std::optional<std::uint64_t> to,
+            Parallel::Earliest* earliest = nullptr);
   ~WordInput();
   WordInput(const WordInput&) = delete;
   WordInput& operator=(const WordInput&) = delete;
 
   // The next words, at most max, valid until the next call; none at the end
   // of the input, which has then ended in whole words unless it is refused.
+  // The call that refuses the input still gives the words before the word
+  // or line it refuses, so that whatever they hold comes first, in file
+  // order, however the input was read.
   // Words of 16 bits here, and of the format's width (any for text) below.
   std::span<const std::uint16_t> Next(std::size_t max) override {
     return NextOf<std::uint16_t>(max);
@@ -103,10 +111,10 @@ class WordInput final : public Classes::WordSource {
   // The words of the text lines that follow, at most max.
   template <typename Word>
   std::span<const Word> NextOfText(std::size_t max);
-  // Refuses the first of the n words from the input's word first on that
-  // is above the largest, if any.
+  // The words before the first of the n words from the input's word first
+  // on that is above the largest; that one, if any, refuses the input.
   template <typename Word>
-  bool Admitted(const Word* words, std::size_t n, std::uint64_t first);
+  std::size_t Admitted(const Word* words, std::size_t n, std::uint64_t first);
   void Malformed(std::string_view held, std::size_t length, bool ended);
   void TooLong(const char* s, std::size_t available);
   void Carry(const char* s, std::size_t length);
@@ -132,6 +140,9 @@ class WordInput final : public Classes::WordSource {
   // A part reads at its own position, read_, and up to its end.
   bool part_ = false;
   std::optional<std::uint64_t> until_;
+  std::uint64_t first_ = 0;  // the part's first word
+  Parallel::Earliest* earliest_ = nullptr;
+  bool overtaken_ = false;  // ended as something was found before the part
   std::unique_ptr<std::byte[]> buffer_;
   std::size_t lead_ = 0;          // where the buffer's words start: on a page
   std::size_t at_ = 0, end_ = 0;  // the bytes read and not yet taken out

@@ -316,9 +316,9 @@ TEST_F(WordsRun, AChangedWordIsNamedWithItsNumberAndStatus1) {
 }
 
 // A file long enough to be read in parts, one a core, names its first
-// difference as one stream does, and the words read up to the end of the
-// block of 65536 words that holds it, wherever the seams of the parts lie
-// on the machine that runs the test.
+// difference as one stream of the same bytes does, and the words read up
+// to it, wherever the seams of the parts lie on the machine that runs the
+// test.
 TEST_F(WordsRun, ALargeFileVerifiesInPartsAsInOneStream) {
   constexpr std::size_t kWords = std::size_t{12} << 20;
   std::string words = Emitted(kWords);
@@ -329,13 +329,15 @@ TEST_F(WordsRun, ALargeFileVerifiesInPartsAsInOneStream) {
     changed[2 * (k - 1)] = static_cast<char>(changed[2 * (k - 1)] ^ 0x01);
     Write("changed.bin", changed);
     Child::Outcome r = Child::Program({"--verify", "changed.bin", "--format", "csv"}, dir);
-    const std::size_t read = std::min((k + 65535) / 65536 * 65536, kWords);
-    EXPECT_EQ(r.out, "outcome,words,word,draw,expected,read\r\nnot equal," + std::to_string(read) +
+    EXPECT_EQ(r.out, "outcome,words,word,draw,expected,read\r\nnot equal," + std::to_string(k) +
                          "," + std::to_string(k) + "," + std::to_string(k) + "," +
                          std::to_string(WordAt(words, k - 1)) + "," +
                          std::to_string(WordAt(changed, k - 1)) + "\r\n")
         << k;
     EXPECT_EQ(r.status, 1);
+    Child::Running piped =
+        Child::StartReading({"--verify", "-", "--format", "csv"}, dir, Path("changed.bin"));
+    EXPECT_EQ(Child::Finish(piped).out, r.out) << k;
   }
   Write("words.bin", words);
   Child::Outcome r = Child::Program({"--verify", "words.bin"}, dir);
@@ -676,6 +678,92 @@ Child::Running ReadingAPipe(const std::vector<std::string>& args, const std::str
   close(in[0]);
   return run;
 }
+
+// The same run on the same bytes, read from a file by name and from a pipe.
+Child::Outcome FromPipe(const std::vector<std::string>& args, const std::string& dir,
+                        const std::string& file) {
+  Child::Running run = Child::Fork(
+      [&args, &file] {
+        std::string line = "cat '" + file + "' | exec '" + Child::ProgramFile() + "'";
+        for (const std::string& a : args) line += " '" + a + "'";
+        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      },
+      dir);
+  return Child::Finish(run);
+}
+
+// A difference and a refusal in one stream: the first in the file decides,
+// read from a file or a pipe, in binary words or lines of text.
+struct OrderCase {
+  std::vector<std::string> args;  // then the file's name
+  std::uint64_t differs, refused;  // words counted from 1
+  bool text;
+};
+
+class WordsRunOrder : public WordsRun, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(WordsRunOrder, TheFirstFaultInTheFileDecides) {
+  const OrderCase& c = GetParam();
+  constexpr std::uint64_t kWords = 50000;
+  // xor,1,2,31 in u32le words, or the generator's words as text.
+  std::vector<std::uint64_t> x(kWords);
+  if (c.text) {
+    std::string lines = Child::Program({"--emit", "--words", "text", "-n", "50000"}, dir).out;
+    std::size_t k = 0;
+    for (std::size_t at = 0; k < kWords; at = lines.find('\n', at) + 1) {
+      x[k++] = std::stoull(lines.substr(at));
+    }
+  } else {
+    x[0] = 0x12345678;
+    x[1] = 0x2468ACE;
+    for (std::size_t k = 2; k < kWords; ++k) x[k] = x[k - 1] ^ x[k - 2];
+  }
+  const std::uint64_t expected = x[c.differs - 1];
+  x[c.differs - 1] ^= 4;
+  std::string bytes;
+  for (std::size_t k = 0; k < kWords; ++k) {
+    if (c.text) {
+      bytes += k + 1 == c.refused ? std::string("7x") : std::to_string(x[k]);
+      bytes += '\n';
+    } else {
+      std::uint64_t w = k + 1 == c.refused ? x[k] | 0x80000000u : x[k];
+      for (int b = 0; b < 4; ++b) bytes += static_cast<char>(w >> 8 * b);
+    }
+  }
+  Write("in.bin", bytes);
+  std::vector<std::string> args = c.args;
+  args.push_back("in.bin");
+  const Child::Outcome named = Child::Program(args, dir);
+  args.back() = "-";
+  const Child::Outcome piped = FromPipe(args, dir, "in.bin");
+  for (const auto& [r, name] : {std::pair{named, "in.bin"}, std::pair{piped, "standard input"}}) {
+    SCOPED_TRACE(name);
+    if (c.differs < c.refused) {
+      EXPECT_EQ(r.out, Expected::kSelfTests + "verify: not equal, " + std::to_string(c.differs) +
+                           ": expected " + std::to_string(expected) + ", read " +
+                           std::to_string(x[c.differs - 1]) + "\r\n");
+      EXPECT_EQ(r.status, 1);
+    } else {
+      std::string why = c.text ? " line " + std::to_string(c.refused) +
+                                     ": '7x' is not a number from 0 to 65535"
+                               : " word " + std::to_string(c.refused) + ": " +
+                                     std::to_string(x[c.refused - 1] | 0x80000000u) +
+                                     " is not a number from 0 to 2147483647";
+      EXPECT_EQ(r.err, "verify: " + std::string(name) + why + "\r\n");
+      EXPECT_EQ(r.status, 255);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordsRunOrder,
+    ::testing::Values(
+        OrderCase{{"--rule", "xor,1,2,31", "--words", "u32le", "--verify"}, 30001, 40001, false},
+        OrderCase{{"--rule", "xor,1,2,31", "--words", "u32le", "--verify"}, 40001, 30001, false},
+        OrderCase{{"--words", "text", "--verify"}, 3, 5, true},
+        OrderCase{{"--words", "text", "--verify"}, 5, 3, true},
+        OrderCase{{"--words", "text", "--verify"}, 40001, 30001, true}));
 
 // A standard input that is a regular file read from first (a header that
 // a script took off) holds the words from where reading stands.

@@ -108,12 +108,12 @@ print(d["configuration"]["mode"], d["configuration"]["file"], d["verify"])
 )py",
                            Saved({"--verify", "w.bin"}, "json", 1));
   EXPECT_EQ(out,
-            "verify w.bin {'equal': False, 'words': 10, 'firstDifference': {'word': 4, "
+            "verify w.bin {'equal': False, 'words': 4, 'firstDifference': {'word': 4, "
             "'draw': 4, 'drawExact': '4', 'expected': 49645, 'read': 49644}}\n");
   out = Python("import csv, sys\nprint(list(csv.DictReader(open(sys.argv[1], newline=''))))",
                Saved({"--verify", "w.bin", "--skip", "0"}, "csv", 1));
   EXPECT_EQ(out,
-            "[{'outcome': 'not equal', 'words': '10', 'word': '4', 'draw': '4', 'expected': "
+            "[{'outcome': 'not equal', 'words': '4', 'word': '4', 'draw': '4', 'expected': "
             "'49645', 'read': '49644'}]\n");
 }
 
@@ -185,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "print(d['configuration']['firstDrawExact'], d['verify']['equal'], "
                  "d['verify']['words'], f['word'], f['draw'], f['drawExact'], "
                  "f['expected'] ^ f['read'])",
-                 "18446744073709551616 False 10 4 18446744073709551619 18446744073709551619 1\n"},
+                 "18446744073709551616 False 4 4 18446744073709551619 18446744073709551619 1\n"},
         ReadCase{{"--verify", "x5.bin", "--skip", "5"},
                  "csv",
                  1,
                  "print([(r['outcome'], r['words'], r['word'], r['draw']) for r in rows])",
-                 "[('not equal', '10', '4', '9')]\n"},
+                 "[('not equal', '4', '4', '9')]\n"},
         // Bytes that are no UTF-8 are U+FFFD in JSON, escapes stay escapes;
         // CSV quotes the line end and keeps the bytes as they are.
         ReadCase{{"--verify", "a\\b\x1f\rc\xff.bin"},

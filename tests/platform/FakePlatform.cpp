@@ -196,6 +196,11 @@ std::vector<std::string> FileWrites() {
   return S().fileWrites;
 }
 
+int Calls(Call c) {
+  std::lock_guard<std::mutex> lock(S().m);
+  return S().rules[static_cast<int>(c)].seen;
+}
+
 int WritesWithoutLock() {
   std::lock_guard<std::mutex> lock(S().m);
   return S().writesWithoutLock;

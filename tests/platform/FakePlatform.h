@@ -45,6 +45,9 @@ void ShortWrite(int nth, std::size_t bytes, int error = ENOSPC, Call c = Call::F
 // Runs action at the start of the nth call of c from now on.
 void AtCall(Call c, int nth, std::function<void()> action);
 
+// How many calls of c there have been since the double was reset.
+int Calls(Call c);
+
 // Every file appears this much longer, by whole lines before its real
 // bytes, so that the rotation limit is reached with small files.
 void SetLengthBias(std::uint64_t bias);

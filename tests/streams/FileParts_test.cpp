@@ -185,4 +185,54 @@ TEST_F(FilePartsTest, APartThatCannotReadRefusesTheFile) {
   EXPECT_EQ(VerifiedOn(kParts, VerifyOf(WordFormat::U16le)), "verify: cannot read w.bin: error 5");
 }
 
+// A difference and a word too wide for the rule: whichever comes first in
+// the file decides, in one read, across parts and in one stream alike.
+TEST_F(FilePartsTest, TheFirstFaultInFileOrderDecides) {
+  const Rules::Rule rule = *Rules::Parse("add,3,31,31,loose");
+  const std::vector<std::uint64_t> x = RuleStreams::Following(rule, 6 * kPart, 5);
+  const Options o = VerifyOf(WordFormat::U32le, rule);
+  const std::uint64_t wide = std::uint64_t{1} << 31;
+  struct Case {
+    std::uint64_t differs, refused;  // words counted from 0
+  };
+  for (const Case& c : {Case{30000, 40000}, Case{40000, 30000}, Case{kPart + 7, kPart * 4 + 9},
+                        Case{kPart * 4 + 9, kPart + 7}, Case{kPart * 5 - 1, kPart * 5}}) {
+    SCOPED_TRACE(std::to_string(c.differs) + " " + std::to_string(c.refused));
+    std::vector<std::uint64_t> changed = x;
+    changed[c.differs] = (changed[c.differs] + 5) & Rules::MaskOf(rule);
+    changed[c.refused] |= wide;
+    Write(changed, 4);
+    const std::string found =
+        c.differs < c.refused
+            ? "word " + std::to_string(c.differs + 1) + " of " + std::to_string(c.differs + 1)
+            : "verify: w.bin word " + std::to_string(c.refused + 1) + ": " +
+                  std::to_string(changed[c.refused]) + " is not a number from 0 to 2147483647";
+    ExpectAlikeInParts(o, found);
+  }
+}
+
+// A part ends before its next read once something was found before its
+// first word, and goes on where what was found lies in it or after it.
+TEST_F(FilePartsTest, APartEndsOnceSomethingIsFoundBeforeIt) {
+  Write(Draws(kParts * kPart), 2);
+  WordInput whole("verify", "w.bin");
+  Fake::SetProcessorCount(kParts);
+  const std::vector<FileParts::Range> parts = FileParts::Of(whole, std::nullopt);
+  ASSERT_EQ(parts.size(), kParts);
+  Parallel::Earliest earliest;
+  std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(whole, parts, earliest);
+  EXPECT_FALSE(inputs[3]->Next(1000).empty());
+  earliest.Found(kPart * 2 + 5);
+  EXPECT_FALSE(inputs[2]->Next(1000).empty()) << "what was found lies in part 2";
+  const int reads = Fake::Calls(Fake::Call::FileReadAt);
+  EXPECT_FALSE(inputs[3]->Next(1000).empty()) << "the words of its read before";
+  std::size_t more = 0;
+  for (std::span<const std::uint16_t> w; !(w = inputs[3]->Next(1 << 20)).empty();) more += w.size();
+  EXPECT_LT(more, WordInput::kReadBytes / 2);
+  EXPECT_TRUE(inputs[5]->Next(1000).empty());
+  EXPECT_EQ(Fake::Calls(Fake::Call::FileReadAt), reads) << "no read after it was found";
+  EXPECT_EQ(inputs[3]->Refusal(), "") << "ended, not refused";
+  EXPECT_EQ(inputs[5]->Refusal(), "");
+}
+
 }  // namespace

@@ -110,4 +110,43 @@ TEST_F(WordInputTest, ALongNameIsShortenedNeverTheReason) {
   EXPECT_EQ(input.Refusal(), "input: cannot open " + shown + ": error 2");
 }
 
+// The call that refuses the input still gives the words before the one it
+// refuses, so that a reader meets whatever they hold first; then nothing.
+struct FaultCase {
+  WordFormat format;
+  std::uint64_t largest;
+  std::string bytes;
+  std::vector<std::uint64_t> given;
+  std::string refusal;
+};
+
+class WordInputFault : public WordInputTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(WordInputFault, GivesTheWordsBeforeIt) {
+  const FaultCase& c = GetParam();
+  std::ofstream(Path("w.bin"), std::ios::binary) << c.bytes;
+  WordInput input("verify", "w.bin", c.format, c.largest);
+  std::span<const std::uint16_t> words = input.Next(1000);
+  EXPECT_EQ(std::vector<std::uint64_t>(words.begin(), words.end()), c.given);
+  EXPECT_EQ(input.Refusal(), c.refusal);
+  EXPECT_TRUE(input.Next(1000).empty());
+  EXPECT_EQ(input.Words(), c.given.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WordInputFault,
+    ::testing::Values(
+        FaultCase{WordFormat::U16le, 255, std::string("\1\0\2\0\0\1\3\0", 8), {1, 2},
+                  "verify: w.bin word 3: 256 is not a number from 0 to 255"},
+        FaultCase{WordFormat::U16le, 255, std::string("\0\1\3\0", 4), {},
+                  "verify: w.bin word 1: 256 is not a number from 0 to 255"},
+        FaultCase{WordFormat::Text, 65535, "1\n2\nx\n4\n", {1, 2},
+                  "verify: w.bin line 3: 'x' is not a number from 0 to 65535"},
+        FaultCase{WordFormat::Text, 65535, "1\n2\n" + std::string(30, '7') + "\n4\n", {1, 2},
+                  "verify: w.bin line 3: '777777777777777777777777...' is not a number from 0 "
+                  "to 65535"},
+        FaultCase{WordFormat::Text, 65535, "1\n2\n3", {1, 2, 3}, ""},
+        FaultCase{WordFormat::Text, 65535, "1\n2\n65536", {1, 2},
+                  "verify: w.bin line 3: '65536' is not a number from 0 to 65535"}));
+
 }  // namespace
