@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/Elementary.h"
+
 namespace ChiSquare {
 namespace {
 
@@ -10,14 +12,17 @@ constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 // Far more steps than either expansion needs for a up to 254.
 constexpr int kMaxSteps = 100000;
 
-// e^-x x^a / Gamma(a), the factor both expansions share, taken through its
-// logarithm so that neither power overflows on the way.
-double LogFront(double a, double x) { return a * std::log(x) - x - std::lgamma(a); }
-double Front(double a, double x) { return std::exp(LogFront(a, x)); }
+// e^-x x^a / Gamma(a), a = k / 2, the factor both expansions share, taken
+// through its logarithm so that neither power overflows on the way; in
+// functions that give the same bits on every machine, as the p-value is
+// printed in full.
+double LogFront(std::uint32_t k, double x) { return Elementary::LogPowerOverGamma(k, x); }
+double Front(std::uint32_t k, double x) { return Elementary::Exp(LogFront(k, x)); }
 
 // The lower function P(a, x) = Front / a * (1 + x/(a+1) + x^2/((a+1)(a+2)) + ...),
 // whose terms fall fast while x < a + 1.
-double LowerSeries(double a, double x) {
+double LowerSeries(std::uint32_t k, double x) {
+  const double a = k / 2.0;
   double term = 1.0 / a;
   double sum = term;
   for (int n = 1; n < kMaxSteps; ++n) {
@@ -25,7 +30,7 @@ double LowerSeries(double a, double x) {
     sum += term;
     if (term < sum * kEpsilon) break;
   }
-  return sum * Front(a, x);
+  return sum * Front(k, x);
 }
 
 // Q(a, x) = Front * 1/(x+1-a - 1(1-a)/(x+3-a - 2(2-a)/(x+5-a - ...))),
@@ -59,7 +64,7 @@ double UpperTail(double x, std::uint32_t k) {
   if (!(x > 0)) return 1.0;
   double a = k / 2.0;
   double y = x / 2;
-  return y < a + 1 ? 1 - LowerSeries(a, y) : Fraction(a, y) * Front(a, y);
+  return y < a + 1 ? 1 - LowerSeries(k, y) : Fraction(a, y) * Front(k, y);
 }
 
 // Where Q is small it comes from the fraction, whose logarithm is taken
@@ -67,8 +72,11 @@ double UpperTail(double x, std::uint32_t k) {
 double UpperTailLog10(double x, std::uint32_t k) {
   double a = k / 2.0;
   double y = x / 2;
-  if (k == 0 || !(x > 0) || y < a + 1) return std::log10(UpperTail(x, k));
-  return (std::log(Fraction(a, y)) + LogFront(a, y)) / std::log(10.0);
+  if (k == 0 || !(x > 0) || y < a + 1) {
+    double q = UpperTail(x, k);
+    return q > 0 ? Elementary::Log10(q) : -HUGE_VAL;
+  }
+  return (Elementary::Log(Fraction(a, y)) + LogFront(k, y)) / Elementary::Log(10.0);
 }
 
 }  // namespace ChiSquare

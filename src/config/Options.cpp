@@ -92,7 +92,8 @@ struct Unused {
 };
 
 // A rule is for --verify alone, which then draws nothing; only a rule reads
-// words of 32 or 64 bits, and no rule is wider than the words it reads.
+// words of 32 or 64 bits, no rule is wider than the words it reads, and a
+// rule that every stream follows would pass anything.
 Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
   const Options& o = p.options;
   if (o.rule && o.mode != Mode::Verify) {
@@ -111,6 +112,10 @@ Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
   if (o.rule && o.rule->bits > Words::BitsOf(o.words)) {
     p.stopped = Rules::NameOf(*o.rule).View();
     return Outcome::RuleTooWide;
+  }
+  if (o.rule && !Rules::CanFail(*o.rule)) {
+    p.stopped = Rules::NameOf(*o.rule).View();
+    return Outcome::RuleCannotFail;
   }
   return Outcome::Ok;
 }

@@ -70,6 +70,7 @@ enum class Outcome : std::uint8_t {
   NotWithRule,           // --seed or --skip, which a rule has no use for
   WordsNeedRule,         // --words of 32 or 64 bits, which only a rule or --identify reads
   RuleTooWide,           // a rule wider than the words of --words
+  RuleCannotFail,        // a rule that every stream follows (Rules::CanFail)
 };
 
 struct Parsed {

@@ -45,6 +45,10 @@ std::optional<Rule> Parse(std::string_view text);
 // The rule in that form, its kind left out where it is exact.
 Line<48> NameOf(const Rule& r);
 
+// Whether some stream breaks the rule: a loose rule of one bit holds for
+// every stream, as each bit is the value or one off.
+constexpr bool CanFail(const Rule& r) { return !(r.kind == Kind::Loose && r.bits == 1); }
+
 // The largest word of the rule's width.
 constexpr std::uint64_t MaskOf(const Rule& r) {
   return r.bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.bits) - 1;

@@ -76,7 +76,8 @@ double Log10ChanceOfOrder(std::uint64_t order, std::size_t n) {
   double half = static_cast<double>(n) / 2;
   double below = half - static_cast<double>(order);
   if (below <= 0) return 0;
-  return -2 * below * std::log10(2.0);
+  constexpr double kLog10Of2 = 0.301029995663981195213738894724493027;
+  return -2 * below * kLog10Of2;
 }
 
 }  // namespace Linear

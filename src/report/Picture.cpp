@@ -8,6 +8,7 @@
 
 #include "config/Version.h"
 #include "generators/LaggedFibonacci.h"
+#include "numeric/Elementary.h"
 #include "process/Console.h"
 #include "text/Line.h"
 #include "text/Utf8.h"
@@ -107,10 +108,18 @@ class Svg {
   std::string d_;
 };
 
+// 10^n, exact up to 10^22 and correctly rounded for the powers below 1.
+double PowerOfTen(int n) {
+  double power = 1;
+  for (int k = 0; k < std::abs(n); ++k) power *= 10;
+  return n < 0 ? 1 / power : power;
+}
+
 // The step of an axis's ticks: 1, 2 or 5 times a power of ten, the least
-// that is at least x (x > 0).
+// that is at least x (x > 0); a logarithm a unit off at a power of ten
+// still gives it, through 10 times the power below.
 double TickStep(double x) {
-  double power = std::pow(10.0, std::floor(std::log10(x)));
+  double power = PowerOfTen(static_cast<int>(std::floor(Elementary::Log10(x))));
   for (double f : {1.0, 2.0, 5.0}) {
     if (f * power >= x) return f * power;
   }
@@ -156,7 +165,7 @@ Plot PlotOf(const Report::Table& t) {
 
 // The decimals a tick's label needs to tell it from the next.
 std::uint32_t DecimalsOf(double step) {
-  return static_cast<std::uint32_t>(std::clamp(-std::floor(std::log10(step)), 0.0, 12.0));
+  return static_cast<std::uint32_t>(std::clamp(-std::floor(Elementary::Log10(step)), 0.0, 12.0));
 }
 
 // Runs tick(k, y) for the errors' ticks, k steps from 0, at row y.

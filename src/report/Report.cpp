@@ -12,6 +12,7 @@
 #include "generators/Rule.h"
 #include "identify/Identify.h"
 #include "logging/LogFile.h"
+#include "numeric/Elementary.h"
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "report/Picture.h"
@@ -265,6 +266,24 @@ void WriteRandLibTest(bool equal, std::uint64_t draws) {
   Print(line.Number(static_cast<std::uint32_t>(draws)).View());
 }
 
+// The smallest p-value that six decimals show as more than 0 (rounded,
+// 0.000001 from 0.0000005 on); one below it is shown as scientific
+// notation with three digits, from its logarithm, as the p-value itself
+// may be too small for a double: 1.21e-66.
+constexpr double kSmallestFixedP = 0.000001;
+
+void Scientific(Line<160>& line, double log10) {
+  double exponent = std::floor(log10);
+  Line<16> digits;
+  digits.Fixed(Elementary::Exp((log10 - exponent) * Elementary::Log(10.0)), 2);
+  if (digits.View() == "10.00") {
+    digits = Line<16>().Add("1.00");
+    ++exponent;
+  }
+  const auto below = static_cast<std::uint64_t>(-exponent);
+  line.Add(digits.View()).Add("e-").Number(below, 2, '0');
+}
+
 // Where the range does not divide 65536 the line names the words'
 // remainder the verdict expects; below 5 expected probes in a class the
 // distribution of the statistic is only roughly chi-square, which the
@@ -277,7 +296,11 @@ Line<160> VerdictLine(const std::optional<Verdict>& v) {
   }
   line.Add("chi-square ").Fixed(v->statistic, 3).Add(", ").Number(v->degrees);
   line.Add(v->degrees == 1 ? " degree of freedom, p = " : " degrees of freedom, p = ");
-  line.Fixed(v->p, 6);
+  if (v->p < kSmallestFixedP && std::isfinite(v->log10P)) {
+    Scientific(line, v->log10P);
+  } else {
+    line.Fixed(v->p, 6);
+  }
   if (v->reducedBy != 0) line.Add(", for 16-bit words mod ").Number(v->reducedBy);
   if (v->approximate) line.Add(" (approximate: a class expects fewer than 5 probes)");
   assert(!line.Cut() && "the verdict fits its line");

@@ -132,6 +132,8 @@ bool AnswerGiven(const Parsed& parsed) {
       Error("Invalid value without --rule", parsed);
     case Outcome::RuleTooWide:
       Error("Rule wider than the words of --words", parsed);
+    case Outcome::RuleCannotFail:
+      Error("Rule that every stream follows", parsed);
   }
   return false;
 }

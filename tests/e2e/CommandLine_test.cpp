@@ -151,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
               "Error: Rule wider than the words of --words: 'add,3,31,31,loose'"),
         Fails({"--verify", "x", "--words", "u32le", "--rule", "add,273,607,64"},
               "Error: Rule wider than the words of --words: 'add,273,607,64'"),
+        // Each bit is the value or one off: no stream breaks it.
+        Fails({"--verify", "x", "--rule", "add,1,2,1,loose"},
+              "Error: Rule that every stream follows: 'add,1,2,1,loose'"),
+        Fails({"--verify", "x", "--rule", "rsub,5,17,1,loose"},
+              "Error: Rule that every stream follows: 'rsub,5,17,1,loose'"),
         // The identification reads words alone, of any width.
         Fails({"--identify", "x", "-r", "5"}, "Error: Invalid option with --identify: 'r'"),
         Fails({"--identify", "x", "--skip", "5"},

@@ -696,7 +696,7 @@ Child::Outcome FromPipe(const std::vector<std::string>& args, const std::string&
 // A difference and a refusal in one stream: the first in the file decides,
 // read from a file or a pipe, in binary words or lines of text.
 struct OrderCase {
-  std::vector<std::string> args;  // then the file's name
+  std::vector<std::string> args;   // then the file's name
   std::uint64_t differs, refused;  // words counted from 1
   bool text;
 };
@@ -745,11 +745,11 @@ TEST_P(WordsRunOrder, TheFirstFaultInTheFileDecides) {
                            std::to_string(x[c.differs - 1]) + "\r\n");
       EXPECT_EQ(r.status, 1);
     } else {
-      std::string why = c.text ? " line " + std::to_string(c.refused) +
-                                     ": '7x' is not a number from 0 to 65535"
-                               : " word " + std::to_string(c.refused) + ": " +
-                                     std::to_string(x[c.refused - 1] | 0x80000000u) +
-                                     " is not a number from 0 to 2147483647";
+      std::string why =
+          c.text ? " line " + std::to_string(c.refused) + ": '7x' is not a number from 0 to 65535"
+                 : " word " + std::to_string(c.refused) + ": " +
+                       std::to_string(x[c.refused - 1] | 0x80000000u) +
+                       " is not a number from 0 to 2147483647";
       EXPECT_EQ(r.err, "verify: " + std::string(name) + why + "\r\n");
       EXPECT_EQ(r.status, 255);
     }

@@ -118,4 +118,48 @@ TEST_F(Verdict, VerboseDisplayShowsItsSettingAsATwelfthLine) {
       << r.out;
 }
 
+// A p-value below 0.000001, which six decimals would show as 0, is shown
+// with three digits and its power of ten, also where it is too small for
+// a double: 584 and 416 of 1000 probes in two classes, and 2000 in one.
+TEST_F(Verdict, ASmallPValueIsShownWithItsPowerOfTen) {
+  auto words = [](int zeros, int ones) {
+    std::string s;
+    for (int k = 0; k < zeros + ones; ++k) s += {static_cast<char>(k >= zeros), '\0'};
+    return s;
+  };
+  std::ofstream(Path("p7.bin"), std::ios::binary) << words(584, 416);
+  std::ofstream(Path("p0.bin"), std::ios::binary) << words(2000, 0);
+  for (const auto& [file, line] :
+       {std::pair{"p7.bin", "chi-square 28.224, 1 degree of freedom, p = 1.08e-07"},
+        std::pair{"p0.bin", "chi-square 2000.000, 1 degree of freedom, p = 9.05e-437"}}) {
+    Child::Outcome r = Child::Program({"--input", file, "-r", "2", "-c", "2", "-s"}, dir);
+    EXPECT_TRUE(r.out.ends_with(std::string("\r\n") + line + "\r\n")) << r.out;
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// The verdict's numbers in full are the same bits on every system: this
+// test runs on Linux and under Wine, against the same lines. The p-values
+// agree with 80-digit decimal arithmetic to about 10^-15.
+TEST_F(Verdict, InFullIsTheSameOnEverySystem) {
+  struct Run {
+    std::vector<std::string> args;
+    std::string verdict;
+  };
+  const Run runs[] = {
+      {{},
+       R"("chiSquare": 13.852885862516212, "degreesOfFreedom": 17, "pValue": 0.6774868717666456, "pValueLog10": -0.1690991160617399)"},
+      {{"-r", "509", "-c", "255"},
+       R"("chiSquare": 546.1494187939074, "degreesOfFreedom": 508, "pValue": 0.11723351317420044, "pValueLog10": -0.9309482201772182)"},
+      {{"-n", "1000", "-r", "10", "-c", "3"},
+       R"("chiSquare": 4.822965198377841, "degreesOfFreedom": 3, "pValue": 0.18522907014198975, "pValueLog10": -0.7322908534450747)"},
+  };
+  for (const Run& run : runs) {
+    std::vector<std::string> args = run.args;
+    for (const char* a : {"-s", "--format", "json"}) args.emplace_back(a);
+    Child::Outcome r = Child::Program(args, dir);
+    EXPECT_NE(r.out.find("  \"verdict\": {" + run.verdict + ", "), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace

@@ -98,7 +98,8 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
   char checkOnly = 0;
   bool generatorOnly = false, wordsGiven = false, formatGiven = false, svg = false;
   unsigned ruleWidth = 0, wordsWidth = 16;  // text holds 64 bits
-  bool wideWords = false;                   // raw words of 32 or 64 bits
+  bool ruleLoose = false;
+  bool wideWords = false;  // raw words of 32 or 64 bits
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (!IsOption(w)) return Outcome::UnexpectedArgument;
@@ -146,6 +147,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
       std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
       ruleWidth = v.size() > ArgScanner::kLongest ? 0 : RuleWidth(v);
       if (ruleWidth == 0) return Outcome::InvalidRule;
+      ruleLoose = v.ends_with(",loose");
     } else if (w == "--log") {
       if (i + 1 >= words.size() || words[i + 1].empty()) return Outcome::MissingDirectoryName;
       d.logDirectory = words[++i];
@@ -175,6 +177,8 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
   if (ruleWidth != 0 && generatorOnly) return Outcome::NotWithRule;
   if (ruleWidth == 0 && wideWords && !identify) return Outcome::WordsNeedRule;
   if (ruleWidth > wordsWidth) return Outcome::RuleTooWide;
+  // One bit is always the value or one off.
+  if (ruleWidth == 1 && ruleLoose) return Outcome::RuleCannotFail;
   return Outcome::Ok;
 }
 

@@ -77,9 +77,9 @@ says "$readme_text" 'The default run'"'"'s statistic is 13.853 (p = 0.677487); w
 says "$readme_text" '`chi-square 546.149, 508 degrees of freedom, p = 0.117234, for 16-bit words mod 509` (`-r 509 -c 255`)'
 "$dicer" -s -r 509 -c 255 | grep -qxF "chi-square 546.149, 508 degrees of freedom, p = 0.117234, for 16-bit words mod 509"$'\r' ||
   fail "-s -r 509 -c 255 gives another verdict"
-says "$readme_text" 'dicer -s --format json | jq .verdict.pValue # 0.6774868717666451'
+says "$readme_text" 'dicer -s --format json | python3 -c '"'"'import json, sys; print(json.load(sys.stdin)["verdict"]["pValue"])'"'"' # 0.6774868717666456'
 p=$("$dicer" -s --format json 2> /dev/null | python3 -c 'import json, sys; print(json.load(sys.stdin)["verdict"]["pValue"])')
-[ "$p" = 0.6774868717666451 ] || fail "--format json gives the p-value $p"
+[ "$p" = 0.6774868717666456 ] || fail "--format json gives the p-value $p"
 
 # The classes the pages count.
 says "$readme_text" '(`-r 600 -c 255` gives 300 classes of width 2, `-r 509 -c 255` gives 509 of width 1)'

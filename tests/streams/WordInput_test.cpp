@@ -136,17 +136,32 @@ TEST_P(WordInputFault, GivesTheWordsBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WordInputFault,
     ::testing::Values(
-        FaultCase{WordFormat::U16le, 255, std::string("\1\0\2\0\0\1\3\0", 8), {1, 2},
+        FaultCase{WordFormat::U16le,
+                  255,
+                  std::string("\1\0\2\0\0\1\3\0", 8),
+                  {1, 2},
                   "verify: w.bin word 3: 256 is not a number from 0 to 255"},
-        FaultCase{WordFormat::U16le, 255, std::string("\0\1\3\0", 4), {},
+        FaultCase{WordFormat::U16le,
+                  255,
+                  std::string("\0\1\3\0", 4),
+                  {},
                   "verify: w.bin word 1: 256 is not a number from 0 to 255"},
-        FaultCase{WordFormat::Text, 65535, "1\n2\nx\n4\n", {1, 2},
+        FaultCase{WordFormat::Text,
+                  65535,
+                  "1\n2\nx\n4\n",
+                  {1, 2},
                   "verify: w.bin line 3: 'x' is not a number from 0 to 65535"},
-        FaultCase{WordFormat::Text, 65535, "1\n2\n" + std::string(30, '7') + "\n4\n", {1, 2},
+        FaultCase{WordFormat::Text,
+                  65535,
+                  "1\n2\n" + std::string(30, '7') + "\n4\n",
+                  {1, 2},
                   "verify: w.bin line 3: '777777777777777777777777...' is not a number from 0 "
                   "to 65535"},
         FaultCase{WordFormat::Text, 65535, "1\n2\n3", {1, 2, 3}, ""},
-        FaultCase{WordFormat::Text, 65535, "1\n2\n65536", {1, 2},
+        FaultCase{WordFormat::Text,
+                  65535,
+                  "1\n2\n65536",
+                  {1, 2},
                   "verify: w.bin line 3: '65536' is not a number from 0 to 65535"}));
 
 }  // namespace
