@@ -43,16 +43,23 @@ std::string Whole(std::int64_t x) {
   return std::string(line.Number(static_cast<std::uint64_t>(x < 0 ? -x : x)).View());
 }
 
+// Whether the sequence of n bytes is U+FFFE or U+FFFF, the two characters
+// of the Basic Multilingual Plane that XML 1.0 forbids besides the
+// controls and the surrogates (which are no valid UTF-8).
+bool NoXmlCharacter(std::string_view s, std::size_t n) {
+  return n == 3 && (s.starts_with("\xEF\xBF\xBE") || s.starts_with("\xEF\xBF\xBF"));
+}
+
 // A text from outside (a file's name) as XML character data: the markup's
-// characters escaped, and each byte that is no part of valid UTF-8, or a
-// control character, replaced by U+FFFD, so that the document stays well
-// formed whatever the name holds.
+// characters escaped, and each byte that is no part of valid UTF-8, a
+// control character, or a character XML forbids, replaced by U+FFFD, so
+// that the document stays well formed whatever the name holds.
 std::string Escaped(std::string_view s) {
   std::string out;
   while (!s.empty()) {
     std::size_t n = Utf8::SequenceLength(s);
     char c = s[0];
-    if (n == 0 || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+    if (n == 0 || static_cast<unsigned char>(c) < 0x20 || c == 0x7F || NoXmlCharacter(s, n)) {
       out += "\xEF\xBF\xBD";
       n = std::max<std::size_t>(n, 1);
     } else if (c == '&') {
@@ -126,13 +133,24 @@ double TickStep(double x) {
   return 10 * power;
 }
 
-// Two standard deviations of a class's count, relative to its expected
-// count: the class holds each probe with the chance p = expected / probes,
-// so the count is binomial, of standard deviation sqrt(probes p (1 - p)).
-double Band(const Report::Row& r, std::uint64_t probes) {
-  if (r.expected <= 0 || probes == 0) return 0;
-  double p = std::min(1.0, r.expected / static_cast<double>(probes));
-  return 2 * std::sqrt((1 - p) / r.expected);
+// Where chance puts a class's relative error, as the verdict judges it:
+// about what uniform 16-bit words reduced by the range give (0 where the
+// range divides 65536, else a step where the remainder ends), within two
+// standard deviations of the count. The class holds each probe with the
+// chance p = wordsExpected / probes, so the count is binomial, of standard
+// deviation sqrt(probes p (1 - p)); both relative to the table's expected.
+struct Band {
+  double centre, half;
+  double Low() const { return centre - half; }
+  double High() const { return centre + half; }
+  bool Holds(double error) const { return std::fabs(error - centre) <= half; }
+};
+
+Band BandOf(const Report::Row& r, std::uint64_t probes) {
+  if (r.expected <= 0 || probes == 0) return {0, 0};
+  double p = std::min(1.0, r.wordsExpected / static_cast<double>(probes));
+  return {(r.wordsExpected - r.expected) / r.expected,
+          2 * std::sqrt(r.wordsExpected * (1 - p)) / r.expected};
 }
 
 // The plot: where each class and each relative error goes. The errors'
@@ -155,7 +173,8 @@ Plot PlotOf(const Report::Table& t) {
   int n = static_cast<int>(t.rows.size());
   double most = 0;
   for (const Report::Row& r : t.rows) {
-    most = std::max({most, std::fabs(r.error), Band(r, t.probes)});
+    Band band = BandOf(r, t.probes);
+    most = std::max({most, std::fabs(r.error), std::fabs(band.Low()), std::fabs(band.High())});
   }
   if (!(most > 0)) most = 1;  // no probes: every bar is 0
   double step = TickStep(most / 4);
@@ -214,13 +233,13 @@ void Bars(Svg& svg, const Plot& p, const Report::Table& t) {
   const int zero = p.Y(0);
   const int gap = std::max(1, p.pitch / 5);
   for (int i = 0; i < p.classes; ++i) {
-    double band = Band(t.rows[i], t.probes);
-    svg.Box(p.X(i), p.Y(band), p.pitch, p.Y(-band) - p.Y(band) + 1, kBand);
+    Band band = BandOf(t.rows[i], t.probes);
+    svg.Box(p.X(i), p.Y(band.High()), p.pitch, p.Y(band.Low()) - p.Y(band.High()) + 1, kBand);
   }
   for (int i = 0; i < p.classes; ++i) {
     const Report::Row& r = t.rows[i];
     int y = p.Y(r.error);
-    const char* fill = std::fabs(r.error) > Band(r, t.probes) ? kBeyond : kWithin;
+    const char* fill = BandOf(r, t.probes).Holds(r.error) ? kWithin : kBeyond;
     if (y < zero) {
       svg.Box(p.X(i) + gap / 2, y, p.pitch - gap, zero - y, fill);
     } else {
@@ -277,11 +296,14 @@ void WriteTable(const Options& o, const Report::Table& t, std::string_view first
   Bars(svg, p, t);
   ErrorAxis(svg, p);
   ClassAxis(svg, p, WidthsOf(t));
-  svg.Text(kLeft, kTop + kPlotHeight + 64, 12, "start",
-           "bars: (count \xE2\x88\x92 expected) / expected, red beyond the band; grey band: "
-           "\xC2\xB1"
-           "2 standard deviations of a binomial count",
-           "#444444");
+  std::string legend =
+      "bars: (count \xE2\x88\x92 expected) / expected, red beyond the band; grey band: "
+      "\xC2\xB1"
+      "2 standard deviations of a binomial count";
+  if (65536 % o.range != 0) {
+    legend += " about what uniform 16-bit words mod " + Whole(o.range) + " give, as the verdict";
+  }
+  svg.Text(kLeft, kTop + kPlotHeight + 64, 12, "start", legend, "#444444");
   svg.Write();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "report/Picture.h"
+#include "streams/WordInput.h"
 #include "text/Line.h"
 #include "text/Utf8.h"
 
@@ -58,9 +59,12 @@ std::string Json(std::string_view s) {
 }
 
 // A field in CSV: quoted, with quotes doubled, where it holds a comma, a
-// quote or a line end.
+// quote or a line end, or where it begins as a spreadsheet's formula does
+// (=, +, -, @, a tab or a CR), so that one that takes a quoted field as
+// text does not run it.
 std::string Csv(std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
+  const bool formula = !s.empty() && std::string_view("=+-@\t\r").find(s[0]) != s.npos;
+  if (!formula && s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
   std::string out = "\"";
   for (char c : s) {
     if (c == '"') out += '"';
@@ -414,7 +418,7 @@ bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
 std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
   std::vector<std::string> lines;
   lines.push_back("identify: " + Whole(id.words) + " words of " + Whole(id.bits) + " bits from " +
-                  (o.file == "-" ? std::string("standard input") : o.file));
+                  WordInput::NameShown(o.file));
   if (id.rule) {
     lines.push_back(RuleText(id));
   } else if (id.modular) {

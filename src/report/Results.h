@@ -13,10 +13,15 @@ struct SelfTests {
   std::uint32_t draws;          // compared, all equal
 };
 
-// One class of the table.
+// One class of the table: its count against the table's expectation,
+// width / range * probes, and the count that uniform 16-bit words reduced
+// by the range give, which the verdict expects (the same where the range
+// divides 65536; elsewhere the values below 65536 mod range come once
+// more in 65536 words).
 struct Row {
   std::uint32_t count, width;
   double expected, error;
+  double wordsExpected;
 };
 
 // The chi-square verdict of a table that had probes.

@@ -264,13 +264,6 @@ void IdentifyWords(const Options& o, const Report::SelfTests& tests) {
   Report::WriteIdentification(o, tests, id);
 }
 
-Report::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
-  double z = Expected(t, i, probes);
-  // With no probes every class expects 0 and holds 0: no error.
-  double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
-  return {t.probes[i], t.layout.widths[i], z, error};
-}
-
 // What the verdict expects in class i: the count of uniform 16-bit words,
 // reduced by the range as the check reduces them. Of the 65536 words,
 // 65536 div range give each value, and one more each value below 65536
@@ -286,6 +279,13 @@ double WordsExpected(const ClassTable& t, std::uint32_t i, std::uint32_t probes)
   std::uint64_t words = std::uint64_t{l.widths[i]} * (65536 / l.range);
   if (from < more) words += std::min(end, more) - from;
   return static_cast<double>(words) / 65536 * probes;
+}
+
+Report::Row RowOf(const ClassTable& t, std::uint32_t i, std::uint32_t probes) {
+  double z = Expected(t, i, probes);
+  // With no probes every class expects 0 and holds 0: no error.
+  double error = z == 0 ? 0.0 : (t.probes[i] - z) / z;
+  return {t.probes[i], t.layout.widths[i], z, error, WordsExpected(t, i, probes)};
 }
 
 // The chi-square statistic of the table, its degrees of freedom and its

@@ -31,18 +31,25 @@ constexpr std::size_t kNumbers = 16 * 1024;
 constexpr std::size_t kNameShown = 240;
 constexpr std::string_view kCut = "...";
 
+}  // namespace
+
 // A longer name keeps its start and its end, which tell the directory
 // and the file, around "...": the line is cut in the name, never in the
-// reason that follows it.
-std::string Shown(const std::string& file) {
+// reason that follows it. A control character in it is shown as '?', so
+// that a name cannot end the line and forge another.
+std::string WordInput::NameShown(const std::string& file) {
   if (file == "-") return "standard input";
-  if (file.size() <= kNameShown) return file;
-  std::size_t head = (kNameShown - kCut.size()) / 2;
-  std::size_t tail = kNameShown - kCut.size() - head;
-  return file.substr(0, head).append(kCut).append(file, file.size() - tail);
+  std::string shown = file;
+  if (file.size() > kNameShown) {
+    std::size_t head = (kNameShown - kCut.size()) / 2;
+    std::size_t tail = kNameShown - kCut.size() - head;
+    shown = file.substr(0, head).append(kCut).append(file, file.size() - tail);
+  }
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
 }
-
-}  // namespace
 
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
                      std::uint64_t largest)
@@ -50,7 +57,7 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
       format_(format),
       largest_(largest),
       longestLine_(Words::LongestLineOf(largest)),
-      name_(Shown(file)),
+      name_(NameShown(file)),
       owned_(file != "-") {
   assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
   Allocate();

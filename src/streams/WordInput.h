@@ -90,9 +90,11 @@ class WordInput final : public Classes::WordSource {
   // The bytes of one read.
   static constexpr std::size_t kReadBytes = 256 * 1024;
 
-  // The file's name as the lines name it: "standard input" for "-", and
-  // a name too long for a line shortened in its middle.
+  // The file's name as the lines name it: "standard input" for "-", a
+  // name too long for a line shortened in its middle, and a control
+  // character in it shown as '?'.
   std::string_view Name() const { return name_; }
+  static std::string NameShown(const std::string& file);
 
   // Refuses the input with the line given, the first refusal holding.
   void Refuse(std::string_view why);

@@ -265,4 +265,30 @@ print(d["input"], d["configuration"]["probes"])
   EXPECT_EQ(out, "{('in, \"x\".bin', '3')}\n");
 }
 
+// A name that a spreadsheet would run as a formula is quoted in CSV, and
+// read back whole; one that begins otherwise stays as it is.
+TEST_F(Results, ANameThatBeginsAsAFormulaIsQuotedInCsv) {
+  const std::string words = Child::Program({"--emit", "-n", "10"}, dir).out;
+  for (const std::string name :
+       {"=1+2.bin", "+1.bin", "-1.bin", "@SUM.bin", "\tx.bin", "\rx.bin"}) {
+    std::ofstream(Path(name), std::ios::binary) << words;
+    Child::Outcome r = Child::Program({"--input", name, "-n", "10", "--format", "csv"}, dir);
+    EXPECT_NE(r.out.find(",\"" + name + "\",10\r\n"), std::string::npos) << r.out;
+  }
+  std::ofstream(Path("1=2.bin"), std::ios::binary) << words;
+  Child::Outcome r = Child::Program({"--input", "1=2.bin", "-n", "10", "--format", "csv"}, dir);
+  EXPECT_NE(r.out.find(",1=2.bin,10\r\n"), std::string::npos) << r.out;
+}
+
+// The identification's text names its file as every refusal does: a line
+// end in the name cannot forge a line.
+TEST_F(Results, TheIdentificationsTextShowsANameHarmlessly) {
+  std::ofstream(Path("a\r\nb.bin"), std::ios::binary)
+      << Child::Program({"--emit", "-n", "1000"}, dir).out;
+  Child::Outcome r = Child::Program({"--identify", "a\r\nb.bin"}, dir);
+  EXPECT_TRUE(
+      r.out.starts_with(Expected::kSelfTests + "identify: 1000 words of 16 bits from a??b.bin\r\n"))
+      << r.out;
+}
+
 }  // namespace

@@ -148,13 +148,30 @@ def check_table(case, args, scratch):
         return fault(case, f"a line of 0 of {length} pixels for {n} classes")
     pitch = length // n
     probes = sum(int(r["count"]) for r in rows)
+    # The verdict's expectation: uniform 16-bit words reduced by the range,
+    # which the CSV names where it does not divide 65536; the band lies
+    # two standard deviations about it, relative to the table's expected.
+    modulo = int(rows[0].get("words_modulo") or 0)
+    starts = [sum(int(r["width"]) for r in rows[:i]) for i in range(n)]
 
-    def band(r):
-        expected = float(r["expected"])
+    def band(i, r):
+        expected, width = float(r["expected"]), int(r["width"])
         if probes == 0 or expected == 0:
-            return 0.0
-        p = expected / probes
-        return 2 * math.sqrt((1 - p) / expected)
+            return 0.0, 0.0
+        words = expected
+        if modulo:
+            more = 65536 % modulo
+            count = width * (65536 // modulo) + max(0, min(starts[i] + width, more) - starts[i])
+            words = count / 65536 * probes
+        p = words / probes
+        return (words - expected) / expected, 2 * math.sqrt(words * (1 - p)) / expected
+
+    plot_height, plot_top = run_of(column(axis), BLACK)
+
+    def band_rows(x):
+        """How far the band reaches above the line of 0 and below it, in pixels."""
+        rows_ = [y for y in range(plot_top, plot_top + plot_height) if image[y][x] == BAND]
+        return (zero - min(rows_), max(rows_) - zero) if rows_ else (0, 0)
 
     measured = []
     for i, r in enumerate(rows):
@@ -164,35 +181,39 @@ def check_table(case, args, scratch):
         if up and down:
             fault(case, f"class {i}: a bar both up and down")
         colour = image[zero - 1][middle] if up else image[zero + 1][middle] if down else None
-        band_up = count_from(image, edge, zero - 1, -1, (BAND,))
-        band_down = count_from(image, edge, zero + 1, 1, (BAND,))
+        band_up, band_down = band_rows(edge)
         measured.append((up - down, colour, band_up, band_down))
     # One scale, in pixels per unit of relative error, must put every band
     # and every bar where the table says, each to a pixel of its rounding.
     lo, hi = 0.0, math.inf
-    for r, (bar, colour, band_up, band_down) in zip(rows, measured):
-        for value, pixels_ in ((band(r), band_up), (band(r), band_down), (abs(float(r["error"])), abs(bar))):
+    for i, (r, (bar, colour, band_up, band_down)) in enumerate(zip(rows, measured)):
+        centre, half = band(i, r)
+        for value, pixels_ in ((centre + half, band_up), (half - centre, band_down), (float(r["error"]), bar)):
             if value > 0:
                 lo, hi = max(lo, (pixels_ - 1) / value), min(hi, (pixels_ + 1) / value)
+            elif value < 0:
+                lo, hi = max(lo, (pixels_ + 1) / value), min(hi, (pixels_ - 1) / value)
     if lo > hi or hi == math.inf and probes > 0:
         fault(case, f"no one scale puts every bar and band where the table says: {measured}")
     if probes > 0 and max(max(abs(m[0]), m[2]) for m in measured) < 100:
         fault(case, "the bars and bands take less than 100 pixels of the plot's height")
+    beyond = 0
     for i, (r, (bar, colour, band_up, band_down)) in enumerate(zip(rows, measured)):
-        error, b = float(r["error"]), band(r)
+        error, (centre, half) = float(r["error"]), band(i, r)
         if probes == 0 and (bar or band_up or band_down):
             fault(case, f"class {i}: a bar or a band without probes")
         if abs(bar) >= 2 and (bar > 0) != (error > 0):
             fault(case, f"class {i}: a bar of {bar} pixels for an error of {error}")
-        if bar and colour != (BEYOND if abs(error) > b else WITHIN):
-            fault(case, f"class {i}: a bar of colour {colour} for an error of {error} in a band of {b}")
+        if bar and colour != (BEYOND if abs(error - centre) > half else WITHIN):
+            fault(case, f"class {i}: a bar of colour {colour} for an error of {error} in a band of {centre} ± {half}")
+        beyond += colour == BEYOND
         if image[zero - 1][edge_of(left, pitch, i)] in (WITHIN, BEYOND):
             fault(case, f"class {i}: no gap after the bar")
     # The title above the plot and the classes' labels below it are there.
     dark = lambda ys: sum(1 for y in ys for p in image[y] if sum(p) < 300)
     if dark(range(0, 40)) < 200 or dark(range(len(image) - 60, len(image))) < 200:
         fault(case, "no title or no labels")
-    return measured
+    return measured, beyond
 
 
 def check_verification(case, args, status, colour, scratch):
@@ -212,16 +233,29 @@ if not CHROMIUM:
     sys.exit("FAIL: chromium is missing (Debian: apt-get install chromium)")
 with tempfile.TemporaryDirectory() as scratch:
     check_table("default", [], scratch)
-    check_table("509 classes", ["-r", "509", "-c", "255", "-s"], scratch)
+    # A good generator mod 509, which the verdict passes: its bars stand
+    # about the step the remainder makes, and beyond its band as often as
+    # chance puts them there (5% of 509, about 23), not by the remainder.
+    _, beyond = check_table("509 classes", ["-r", "509", "-c", "255", "-s"], scratch)
+    if beyond > 50:
+        fault("509 classes", f"{beyond} bars beyond their bands for a verdict that passes")
     # 1000 words in five classes of 20: errors of +1, -1/2, +1/4, +1/4, -1.
     words = [0] * 400 + [20] * 100 + [40] * 250 + [60] * 250
     open(os.path.join(scratch, "w.bin"), "wb").write(struct.pack(f"<{len(words)}H", *words))
-    bars = check_table("input", ["--input", "w.bin", "-r", "100", "-c", "5", "-s"], scratch)
+    bars, _ = check_table("input", ["--input", "w.bin", "-r", "100", "-c", "5", "-s"], scratch)
     if bars and not (bars[0][0] > 0 > bars[1][0] and bars[0][0] == -bars[4][0] == 4 * bars[2][0]):
         fault("input", f"bars of {[b[0] for b in bars]} pixels, not as +1, -1/2, +1/4, +1/4, -1")
     check_verification("verified", ["--verify", "w.bin"], 1, "red", scratch)
     open(os.path.join(scratch, "e.bin"), "wb").write(run([DICER, "--emit", "-n", "100"], scratch))
     check_verification("equal", ["--verify", "e.bin"], 0, "green", scratch)
+    # A name of characters that XML forbids, and its markup, stay well formed.
+    name = "a&b<\ufffe\uffff\x7f.bin"
+    open(os.path.join(scratch, name), "wb").write(open(os.path.join(scratch, "e.bin"), "rb").read())
+    for args, status in (([], 0), (["--input", name], 0), (["--verify", name], 0)):
+        try:
+            standalone(name, run([DICER, *args, "--format", "svg"], scratch, status))
+        except ET.ParseError as e:
+            fault(repr(name), f"{args}: not well-formed: {e}")
 for f in faults:
     print("FAIL:", f)
 sys.exit(1 if faults else print("the pictures show the tables and the outcomes") or 0)
