@@ -2,24 +2,199 @@
 
 #include <algorithm>
 #include <cassert>
+#include <span>
+
+#include "generators/Rule.h"
 
 namespace Identify {
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+std::optional<std::uint64_t> ConstantOf(const std::vector<std::uint64_t>& words) {
+  if (std::adjacent_find(words.begin(), words.end(), std::not_equal_to<>()) != words.end()) {
+    return std::nullopt;
+  }
+  return words.front();
+}
+
+// The linear view of each bit of the width over the first words.
+std::vector<Bit> ViewOf(const std::vector<std::uint64_t>& words, std::uint32_t width,
+                        std::size_t n) {
+  std::vector<Bit> view;
+  const std::uint64_t half = n / 2;
+  for (std::uint32_t b = 0; b < width; ++b) {
+    Linear::Recurrence r = Linear::Shortest(Linear::BitOf(words, b, n), n);
+    bool linear = r.order + kFromHalf <= half;
+    bool above = r.order >= half + kFromHalf;
+    double chance = Linear::Log10ChanceOfOrder(r.order, n);
+    view.push_back(Bit{b, std::move(r), linear, above, chance});
+  }
+  return view;
+}
+
+// The search for a rule, or a modulus where none holds modulo 2^bits.
+void SearchRules(Identification& id, const std::vector<std::uint64_t>& words) {
+  id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
+  id.rule = RuleSearch::Search(words, id.bits);
+  id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);
+}
+
+// The words that follow those kept of the start, held to the constant,
+// the rule or the modular rule the start showed, and the last kKept of
+// them, and of the start, kept in a ring.
+class Rest {
+ public:
+  Rest(std::vector<std::uint64_t>& kept, const Identification& id)
+      : ring_(kept), id_(id), count_(kept.size()) {
+    if (id.rule) {
+      const std::uint32_t r = id.rule->rule.longLag;
+      check_.emplace(id.rule->rule, std::span(kept.data() + kept.size() - r, r));
+      exactly_ = id.rule->exactly;
+    }
+    holds_ = id.constant || id.rule || id.modular;
+  }
+
+  void Add(std::span<const std::uint64_t> words) {
+    if (holds_) Hold(words);
+    for (std::uint64_t w : words) {
+      // The modular rule is held word by word, from the ring as it fills.
+      if (holds_ && id_.modular && w != ModularNext()) holds_ = false;
+      ring_[at_] = w;
+      at_ = (at_ + 1) % ring_.size();
+    }
+    count_ += words.size();
+  }
+
+  std::uint64_t Count() const { return count_; }
+  bool Holds() const { return holds_; }
+  // What the start's finding gives after the last word.
+  std::uint64_t Next() const {
+    if (check_) return check_->Predicted();
+    if (id_.modular) return ModularNext();
+    return *id_.constant;
+  }
+  std::uint64_t Exactly() const { return exactly_; }
+  // The last words, oldest first, put in order where they lie.
+  const std::vector<std::uint64_t>& Last() {
+    std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(at_), ring_.end());
+    at_ = 0;
+    return ring_;
+  }
+
+ private:
+  // Word k back from the next, 1 the newest.
+  std::uint64_t Back(std::size_t k) const { return ring_[(at_ + ring_.size() - k) % ring_.size()]; }
+
+  std::uint64_t ModularNext() const {
+    const RuleSearch::Modular& m = *id_.modular;
+    std::uint64_t a = Back(m.shortLag), b = Back(m.longLag);
+    return RuleSearch::ModularValue(m.op, a, b, m.modulus);
+  }
+
+  // The constant and the rule, before the words enter the ring.
+  void Hold(std::span<const std::uint64_t> words) {
+    if (id_.constant) {
+      holds_ = std::all_of(words.begin(), words.end(),
+                           [this](std::uint64_t w) { return w == *id_.constant; });
+    } else if (check_) {
+      holds_ = !check_->Next(words);
+      if (holds_ && id_.rule->rule.kind != Rules::Kind::Exact) CountExact(words);
+    }
+  }
+
+  // The words of a loose or carrying rule that are its value exactly.
+  void CountExact(std::span<const std::uint64_t> words) {
+    const Rules::Rule& r = id_.rule->rule;
+    auto at = [&](std::size_t k, std::size_t back) {
+      return k >= back ? words[k - back] : Back(back - k);
+    };
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      exactly_ += Rules::OffsetOf(r.op, at(k, r.shortLag), at(k, r.longLag), words[k],
+                                  Rules::MaskOf(r)) == 0;
+    }
+  }
+
+  std::vector<std::uint64_t>& ring_;
+  const Identification& id_;
+  std::size_t at_ = 0;  // the oldest word, and where the next goes
+  std::uint64_t count_;
+  std::optional<Rules::Check<std::uint64_t>> check_;
+  std::uint64_t exactly_ = 0;
+  bool holds_;
+};
+
+// The rule the last words follow, told from where it held among them.
+void SearchTheEnd(Identification& id, const std::vector<std::uint64_t>& last, std::uint64_t total) {
+  const std::uint64_t first = total - last.size();
+  id.constant = ConstantOf(last);
+  id.rule.reset();
+  id.modular.reset();
+  if (id.constant) return;
+  id.bits = std::max(id.bits, RuleSearch::WidthOf(last));
+  SearchRules(id, last);
+  if (id.rule) {
+    id.fromTheKeptOnly = id.rule->from == id.rule->rule.longLag;
+    id.rule->from += first;
+  }
+  if (id.modular) {
+    id.fromTheKeptOnly = id.modular->from == id.modular->longLag;
+    id.modular->from += first;
+  }
+}
+
+}  // namespace
 
 Identification Of(const std::vector<std::uint64_t>& words) {
   assert(words.size() >= kFewestWords && "words enough to decide");
   Identification id{};
   id.words = words.size();
   id.bits = RuleSearch::WidthOf(words);
-  id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
-  id.rule = RuleSearch::Search(words, id.bits);
-  if (!id.rule) id.modular = RuleSearch::SearchModulus(words);
   id.linearBits = std::min(words.size(), kLinearBits);
-  for (std::uint32_t b = 0; b < id.bits; ++b) {
-    Linear::Recurrence r = Linear::Shortest(Linear::BitOf(words, b, id.linearBits), id.linearBits);
-    bool linear = r.order + kBelowHalf <= id.linearBits / 2;
-    double chance = Linear::Log10ChanceOfOrder(r.order, id.linearBits);
-    id.view.push_back(Bit{b, std::move(r), linear, chance});
+  id.view = ViewOf(words, id.bits, id.linearBits);
+  id.constant = ConstantOf(words);
+  if (!id.constant) SearchRules(id, words);
+  return id;
+}
+
+Identification Of(const Reader& read, std::uint64_t most) {
+  std::vector<std::uint64_t> words;
+  const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(most, kKept));
+  words.reserve(first);
+  std::vector<std::uint64_t> block(kBlock);
+  while (words.size() < first) {
+    std::size_t n = read(block.data(), std::min(kBlock, first - words.size()));
+    if (n == 0) break;
+    words.insert(words.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
   }
+  if (words.size() < kFewestWords) {
+    Identification few{};
+    few.words = words.size();
+    return few;
+  }
+  Identification id = Of(words);
+  if (words.size() < first) return id;
+  Rest rest(words, id);
+  while (rest.Count() < most) {
+    std::size_t n =
+        read(block.data(),
+             static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, most - rest.Count())));
+    if (n == 0) break;
+    rest.Add(std::span(block.data(), n));
+  }
+  id.words = rest.Count();
+  id.cut = rest.Count() == most && read(block.data(), 1) > 0;
+  if (id.words == words.size()) return id;
+  if (!rest.Holds()) {
+    SearchTheEnd(id, rest.Last(), id.words);
+    return id;
+  }
+  if (id.rule) {
+    id.rule->next = rest.Next();
+    id.rule->exactly =
+        id.rule->rule.kind == Rules::Kind::Exact ? id.words - id.rule->from : rest.Exactly();
+  }
+  if (id.modular) id.modular->next = rest.Next();
   return id;
 }
 

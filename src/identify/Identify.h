@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,29 +22,56 @@ constexpr std::uint64_t kFewestWords = 1000;
 // The bits of each bit's sequence the linear view takes: twice an order of
 // 19937 (the Mersenne twister's) and a little more.
 constexpr std::size_t kLinearBits = 40000;
-// An order this far below half the bits is linear: random bits come so
-// low once in about 2^40 sequences.
-constexpr std::uint64_t kBelowHalf = 20;
+// An order this far from half the bits is no random bits' order: random
+// bits come so far once in about 2^40 sequences. Below half the bit is
+// linear; above it, it is not random either (a counter's high bit).
+constexpr std::uint64_t kFromHalf = 20;
+// The words kept, 8 bytes each, whatever the stream's length: its first
+// ones, searched for a rule and its linear view, and then, as the rest
+// goes by, its last ones, searched again where the rule of the first
+// breaks. The rest is held to the rule found as it goes by.
+constexpr std::size_t kKept = std::size_t{1} << 22;
 
 struct Bit {
   std::uint32_t bit;
   Linear::Recurrence recurrence;
-  bool linear;
-  double log10Chance;  // of an order so low in random bits
+  bool linear;         // far below half the bits
+  bool aboveRandom;    // far above half the bits
+  double log10Chance;  // of an order so far from half in random bits
 };
 
 struct Identification {
   std::uint64_t words;
-  std::uint32_t bits;          // of the largest word
+  bool cut;            // the stream held more than the words read (-n, or its default)
+  std::uint32_t bits;  // of the largest word
+  // Where every word is the same: that word; no rule or linear bit is
+  // then sought.
+  std::optional<std::uint64_t> constant;
   std::uint32_t longestTried;  // the longest lag the rule search tried
   std::optional<RuleSearch::Found> rule;
   // Where no rule modulo 2^bits holds, one modulo another number.
   std::optional<RuleSearch::Modular> modular;
-  std::size_t linearBits;  // of each bit's sequence
+  // The rule or the modulus was found in the last words kept and held by
+  // all of them: it may have held from before them, which no word kept
+  // tells; its first word is then the first of them after the window.
+  bool fromTheKeptOnly;
+  std::size_t linearBits;  // of each bit's sequence, from the stream's start
   std::vector<Bit> view;   // each bit of the width, the lowest first
 };
 
 // The identification of the words, at least kFewestWords of them.
 Identification Of(const std::vector<std::uint64_t>& words);
+
+// Puts up to max next words of a stream into `into` and returns how many:
+// none at its end.
+using Reader = std::function<std::size_t(std::uint64_t* into, std::size_t max)>;
+
+// The identification of the stream's first `most` words, which may be far
+// more than can be kept: the first kKept are identified, and the rule or
+// the constant they show held to every later word; where it breaks, the
+// last kKept words are searched again, and a rule found there is told
+// from where it held within them. Fewer words than kFewestWords are
+// counted and nothing else is done.
+Identification Of(const Reader& read, std::uint64_t most);
 
 }  // namespace Identify

@@ -74,10 +74,9 @@ Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t
 
 double Log10ChanceOfOrder(std::uint64_t order, std::size_t n) {
   double half = static_cast<double>(n) / 2;
-  double below = half - static_cast<double>(order);
-  if (below <= 0) return 0;
+  double from = std::fabs(half - static_cast<double>(order));
   constexpr double kLog10Of2 = 0.301029995663981195213738894724493027;
-  return -2 * below * kLog10Of2;
+  return from == 0 ? 0.0 : -2 * from * kLog10Of2;  // never -0
 }
 
 }  // namespace Linear

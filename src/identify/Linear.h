@@ -32,9 +32,9 @@ Recurrence Shortest(const Bits& bits, std::size_t n);
 // Bit b of each word, packed.
 Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t n);
 
-// The base-10 logarithm of the chance that n random bits have an order of
-// at most the one given: about 2^(-2d) for an order d below n / 2, and 0
-// (certainty) at or above it.
+// The base-10 logarithm of the chance that n random bits have an order at
+// least as far from n / 2 as the one given: about 2^(-2d) for an order d
+// from it on either side, and 0 (certainty) at it.
 double Log10ChanceOfOrder(std::uint64_t order, std::size_t n);
 
 }  // namespace Linear

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <span>
 
@@ -97,14 +98,16 @@ std::optional<Modular> ModularCandidate(Op op, std::size_t s, std::size_t r,
   // The end alone decides a wrong candidate: most fail at the last word.
   if (modulus == 0 || n - from < kFewestHeld) return std::nullopt;
   auto m = static_cast<std::uint64_t>(modulus);
-  std::uint64_t a = x[n - s], b = x[n - r];
-  std::uint64_t next = op == Op::Add   ? (a + b) % m
-                       : op == Op::Sub ? (a + m - b) % m
-                                       : (b + m - a) % m;
+  std::uint64_t next = ModularValue(op, x[n - s], x[n - r], m);
   return Modular{op, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(r), m, from, next};
 }
 
 }  // namespace
+
+std::uint64_t ModularValue(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t m) {
+  assert(a < m && b < m && m <= (std::uint64_t{1} << 63) && "words below the modulus");
+  return op == Op::Add ? (a + b) % m : op == Op::Sub ? (a + m - b) % m : (b + m - a) % m;
+}
 
 std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
                                      std::uint32_t longest) {

@@ -40,6 +40,10 @@ struct Modular {
   std::uint64_t next;
 };
 
+// The value of a modular rule from a = x[k-S] and b = x[k-R], both below
+// the modulus.
+std::uint64_t ModularValue(Rules::Op op, std::uint64_t a, std::uint64_t b, std::uint64_t m);
+
 // The words' width, from the largest: 1 to 64 bits.
 std::uint32_t WidthOf(const std::vector<std::uint64_t>& words);
 

@@ -353,16 +353,22 @@ std::string Polynomial(const Linear::Recurrence& r) {
 
 std::string Log10Text(double x) { return std::string(Line<32>().Fixed(x, 1).View()); }
 
+// Where a rule of the window given holds from: every word after its
+// window, or a later word; found in the last words kept alone, from their
+// first at least.
+std::string HeldText(const Identify::Identification& id, std::uint64_t from, std::uint32_t window) {
+  if (id.fromTheKeptOnly) {
+    return ", held from word " + Whole(from + 1) + " on at least, the words before it not kept";
+  }
+  if (from == window) return ", held by every word after its window of " + Whole(window);
+  return ", held from word " + Whole(from + 1) + " on";
+}
+
 std::string RuleText(const Identify::Identification& id) {
   const RuleSearch::Found& f = *id.rule;
   std::string t = "rule: " + std::string(Rules::NameOf(f.rule).View());
   std::uint64_t held = id.words - f.from;
-  if (f.from == f.rule.longLag) {
-    t += ", held by every word after its window of " + Whole(f.rule.longLag);
-  } else {
-    t += ", held from word " + Whole(f.from + 1) + " on";
-  }
-  t += " (" + Whole(held) + " words";
+  t += HeldText(id, f.from, f.rule.longLag) + " (" + Whole(held) + " words";
   if (f.rule.kind != Rules::Kind::Exact) t += ", " + Whole(f.exactly) + " of them exactly";
   t += "); the next word is " + Whole(f.next);
   if (f.rule.kind == Rules::Kind::Loose) {
@@ -380,15 +386,13 @@ std::string ModularName(const RuleSearch::Modular& m) {
 std::string ModularText(const Identify::Identification& id) {
   const RuleSearch::Modular& m = *id.modular;
   std::string t = "rule: " + ModularName(m) + ", which is no power of two (--rule takes none such)";
-  if (m.from == m.longLag) {
-    t += ", held by every word after its window of " + Whole(m.longLag);
-  } else {
-    t += ", held from word " + Whole(m.from + 1) + " on";
-  }
+  t += HeldText(id, m.from, m.longLag);
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
 }
 
-// Bits first to last, of one order and polynomial.
+// Bits first to last, of one order and polynomial: linear, or of an order
+// so far above half that they are not random either (a counter's high
+// bit), and whose recurrence the bits are too few to confirm.
 std::string BitsText(const Identify::Identification& id, const Identify::Bit& first,
                      const Identify::Bit& last) {
   std::string t = "linear: bit";
@@ -398,17 +402,21 @@ std::string BitsText(const Identify::Identification& id, const Identify::Bit& fi
     t += "s " + Whole(first.bit) + " to " + Whole(last.bit) + " have";
   }
   t += " order " + Whole(first.recurrence.order) + " in " + Whole(id.linearBits) +
-       " bits (random bits: about " + Whole(id.linearBits / 2) + "; so low by chance once in 10^" +
-       Log10Text(-first.log10Chance) + ")";
+       " bits (random bits: about " + Whole(id.linearBits / 2) + "; so " +
+       (first.linear ? "low" : "high") + " by chance once in 10^" + Log10Text(-first.log10Chance) +
+       ")";
+  if (first.aboveRandom) return t + ": not random, and too few bits to tell its recurrence";
   std::string p = Polynomial(first.recurrence);
   if (!p.empty()) t += ": " + p;
   return t;
 }
 
 bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
-  return a.linear == b.linear && a.recurrence.order == b.recurrence.order &&
-         a.recurrence.taps == b.recurrence.taps;
+  return a.linear == b.linear && a.aboveRandom == b.aboveRandom &&
+         a.recurrence.order == b.recurrence.order && a.recurrence.taps == b.recurrence.taps;
 }
+
+bool RandomLike(const Identify::Bit& b) { return !b.linear && !b.aboveRandom; }
 
 }  // namespace
 
@@ -417,8 +425,16 @@ bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
 // found where there is neither.
 std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
   std::vector<std::string> lines;
-  lines.push_back("identify: " + Whole(id.words) + " words of " + Whole(id.bits) + " bits from " +
-                  WordInput::NameShown(o.file));
+  const std::string name = WordInput::NameShown(o.file);
+  const std::string what = Whole(id.words) + " words of " + Whole(id.bits) +
+                           (id.bits == 1 ? " bit from " : " bits from ") + name;
+  lines.push_back(id.cut ? "identify: the first " + what + ", which holds more"
+                         : "identify: " + what);
+  if (id.constant) {
+    lines.push_back("constant: every word is " + Whole(*id.constant) + "; the next word is " +
+                    Whole(*id.constant));
+    return lines;
+  }
   if (id.rule) {
     lines.push_back(RuleText(id));
   } else if (id.modular) {
@@ -427,20 +443,20 @@ std::vector<std::string> IdentificationText(const Options& o, const Identify::Id
     lines.push_back("rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
                     Whole(id.bits) + ", with lags up to " + Whole(id.longestTried));
   }
-  std::uint32_t linear = 0;
+  std::uint32_t shown = 0;
   for (std::size_t k = 0; k < id.view.size(); ++k) {
-    if (!id.view[k].linear) continue;
+    if (RandomLike(id.view[k])) continue;
     std::size_t last = k;
     while (last + 1 < id.view.size() && Alike(id.view[last + 1], id.view[k])) ++last;
     lines.push_back(BitsText(id, id.view[k], id.view[last]));
-    linear += static_cast<std::uint32_t>(last - k + 1);
+    shown += static_cast<std::uint32_t>(last - k + 1);
     k = last;
   }
-  if (linear > 0 && linear < id.bits) {
-    lines.push_back("linear: the other " + Whole(id.bits - linear) + " bits have orders of about " +
+  if (shown > 0 && shown < id.bits) {
+    lines.push_back("linear: the other " + Whole(id.bits - shown) + " bits have orders of about " +
                     Whole(id.linearBits / 2) + ", as random bits have");
   }
-  if (!id.rule && !id.modular && linear == 0) {
+  if (!id.rule && !id.modular && shown == 0) {
     lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
                     " words (the linear view: the first " + Whole(id.linearBits) +
                     " bits of each)");
@@ -455,7 +471,9 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
   }
   if (o.format == ResultFormat::Csv) {
     std::string rule = ",,,";
-    if (id.rule) {
+    if (id.constant) {
+      rule = "constant,1," + Whole(id.words) + "," + Whole(*id.constant);
+    } else if (id.rule) {
       const RuleSearch::Found& f = *id.rule;
       rule = Csv(Rules::NameOf(f.rule).View()) + "," + Whole(f.from + 1) + "," + Whole(f.exactly) +
              "," + Whole(f.next);
@@ -464,24 +482,30 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
       rule = Csv(ModularName(m)) + "," + Whole(m.from + 1) + "," + Whole(id.words - m.from) + "," +
              Whole(m.next);
     }
-    std::string d = "bit,order,linear,log10_chance,polynomial,rule,from,exactly,next,words\r\n";
+    std::string d =
+        "bit,order,linear,log10_chance,polynomial,rule,from,exactly,next,words,above_random,"
+        "cut\r\n";
     for (const Identify::Bit& b : id.view) {
       d += Whole(b.bit) + "," + Whole(b.recurrence.order) + "," + Boolean(b.linear) + "," +
            Exact(b.log10Chance) + "," + Csv(Polynomial(b.recurrence)) + "," + rule + "," +
-           Whole(id.words) + "\r\n";
+           Whole(id.words) + "," + Boolean(b.aboveRandom) + "," + Boolean(id.cut) + "\r\n";
     }
     Put(d);
     return;
   }
   OpenDocument(o, s, Whole(id.words));
+  std::string constant = "null";
+  if (id.constant) constant = "{" + Counted("value", Whole(*id.constant)) + "}";
   std::string d = "  \"identify\": {\"words\": " + Whole(id.words) +
-                  ", \"bits\": " + Whole(id.bits) +
+                  ", \"cut\": " + Boolean(id.cut) + ", \"bits\": " + Whole(id.bits) +
+                  ", \"constant\": " + constant +
                   ", \"longestLagTried\": " + Whole(id.longestTried) + ", \"rule\": ";
   if (id.rule) {
     const RuleSearch::Found& f = *id.rule;
     d += "{\"rule\": \"" + std::string(Rules::NameOf(f.rule).View()) +
-         "\", \"from\": " + Whole(f.from + 1) + ", \"exactly\": " + Whole(f.exactly) + ", " +
-         Counted("next", Whole(f.next)) + "}";
+         "\", \"from\": " + Whole(f.from + 1) +
+         ", \"fromTheKeptOnly\": " + Boolean(id.fromTheKeptOnly) +
+         ", \"exactly\": " + Whole(f.exactly) + ", " + Counted("next", Whole(f.next)) + "}";
   } else {
     d += "null";
   }
@@ -489,7 +513,9 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
   if (id.modular) {
     const RuleSearch::Modular& m = *id.modular;
     d += "{\"rule\": " + Json(ModularName(m)) + ", \"modulus\": " + Whole(m.modulus) +
-         ", \"from\": " + Whole(m.from + 1) + ", " + Counted("next", Whole(m.next)) + "}";
+         ", \"from\": " + Whole(m.from + 1) +
+         ", \"fromTheKeptOnly\": " + Boolean(id.fromTheKeptOnly) + ", " +
+         Counted("next", Whole(m.next)) + "}";
   } else {
     d += "null";
   }
@@ -498,7 +524,8 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
     const Identify::Bit& b = id.view[k];
     std::string p = Polynomial(b.recurrence);
     d += "    {\"bit\": " + Whole(b.bit) + ", \"order\": " + Whole(b.recurrence.order) +
-         ", \"linear\": " + Boolean(b.linear) + ", \"log10Chance\": " + Exact(b.log10Chance) +
+         ", \"linear\": " + Boolean(b.linear) + ", \"aboveRandom\": " + Boolean(b.aboveRandom) +
+         ", \"log10Chance\": " + Exact(b.log10Chance) +
          ", \"polynomial\": " + (p.empty() ? "null" : Json(p)) +
          (k + 1 < id.view.size() ? "},\r\n" : "}\r\n");
   }

@@ -230,34 +230,46 @@ std::uint32_t CountInput(ClassTable& t, const Options& o) {
   return static_cast<std::uint32_t>(words);
 }
 
-// The words of a file for the identification, each in 64 bits: at most -n
-// of them (a million by default), at least the fewest it decides from.
-std::vector<std::uint64_t> WordsToIdentify(const Options& o) {
-  const std::uint32_t bits = Words::BitsOf(o.words);
-  const std::uint64_t largest = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
-  WordInput input("identify", o.file, o.words, largest);
-  const std::uint64_t most = o.probesGiven ? o.probes : Identify::kDefaultWords;
-  std::vector<std::uint64_t> words;
-  if (bits == 16) {
-    input.AppendTo<std::uint16_t>(words, most);
-  } else if (bits == 32) {
-    input.AppendTo<std::uint32_t>(words, most);
-  } else {
-    input.AppendTo<std::uint64_t>(words, most);
-  }
+// The identification of a file's words, each in 64 bits: at most -n of
+// them (a million by default), at least the fewest it decides from, which
+// -n must not ask for fewer than.
+Identify::Identification IdentificationOf(const Options& o) {
+  WordInput input("identify", o.file, o.words, Words::LargestOf(o.words));
   if (!input.Refusal().empty()) Refuse(input.Refusal());
-  if (words.size() < Identify::kFewestWords) {
-    Line<512> line;
-    line.Add("identify: ").Add(input.Name()).Add(" holds ").Number(words.size());
-    line.Add(words.size() == 1 ? " word" : " words").Add("; at least ");
+  const std::uint64_t most = o.probesGiven ? o.probes : Identify::kDefaultWords;
+  Line<512> line;
+  if (most < Identify::kFewestWords) {
+    line.Add("identify: -n ").Number(most).Add(" is fewer than the ");
+    Refuse(line.Number(Identify::kFewestWords).Add(" words needed to decide").View());
+  }
+  Identify::Identification id = Identify::Of(
+      [&input](std::uint64_t* into, std::size_t max) {
+        auto widen = [&](auto words) {
+          std::copy(words.begin(), words.end(), into);
+          return words.size();
+        };
+        switch (Words::BitsOf(input.Format())) {
+          case 16:
+            return widen(input.NextOf<std::uint16_t>(max));
+          case 32:
+            return widen(input.NextOf<std::uint32_t>(max));
+          default:
+            return widen(input.NextOf<std::uint64_t>(max));
+        }
+      },
+      most);
+  if (!input.Refusal().empty()) Refuse(input.Refusal());
+  if (id.words < Identify::kFewestWords) {
+    line.Add("identify: ").Add(input.Name()).Add(" holds ").Number(id.words);
+    line.Add(id.words == 1 ? " word" : " words").Add("; at least ");
     Refuse(line.Number(Identify::kFewestWords).Add(" are needed to decide").View());
   }
-  return words;
+  return id;
 }
 
 // The identification, its lines also into the log.
 void IdentifyWords(const Options& o, const Report::SelfTests& tests) {
-  Identify::Identification id = Identify::Of(WordsToIdentify(o));
+  Identify::Identification id = IdentificationOf(o);
   for (const std::string& line : Report::IdentificationText(o, id)) {
     LogFile::Write(Module::TestBed, LogFile::Level::Message, line);
   }

@@ -34,6 +34,10 @@ constexpr std::uint32_t BitsOf(WordFormat f) {
       return 64;
   }
 }
+// The largest word of the format: all ones in its bits.
+constexpr std::uint64_t LargestOf(WordFormat f) {
+  return BitsOf(f) == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << BitsOf(f)) - 1;
+}
 // The bytes of a word in a raw format; text has lines of their own length.
 constexpr std::size_t BytesOf(WordFormat f) { return BitsOf(f) / 8; }
 constexpr bool IsBigEndian(WordFormat f) {

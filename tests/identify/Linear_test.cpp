@@ -77,6 +77,7 @@ TEST(LinearTest, RandomBitsHaveAnOrderOfAboutHalf) {
   EXPECT_LE(order, 20010u);
   EXPECT_EQ(Linear::Log10ChanceOfOrder(20000, 40000), 0);
   EXPECT_NEAR(Linear::Log10ChanceOfOrder(19990, 40000), -20 * std::log10(2.0), 1e-12);
+  EXPECT_NEAR(Linear::Log10ChanceOfOrder(20010, 40000), -20 * std::log10(2.0), 1e-12);
 }
 
 }  // namespace
