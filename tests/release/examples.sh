@@ -131,4 +131,15 @@ if command -v ent > /dev/null; then
   "$dicer" --emit -n 1000000 2> /dev/null | ent | grep -qF "Chi square distribution for 2000000 samples is 214.05" ||
     fail "ent reports another chi square"
 fi
+# The identification's example, its commands and every line it prints.
+python3 - "$readme" > identify.expected << 'EOF'
+import re, sys
+block = re.search(r"\$ dicer --emit --seed 321 -n 1000000 > words.bin\n\$ dicer --identify words.bin\n(.*?)```",
+                  open(sys.argv[1]).read(), re.S)
+print(block.group(1) if block else "the README has no identification example", end="")
+EOF
+"$dicer" --emit --seed 321 -n 1000000 > words.bin 2> /dev/null
+"$dicer" --identify words.bin 2> /dev/null | tr -d '\r' > identify.out
+cmp -s identify.expected identify.out || fail "the identification's example prints otherwise:
+$(diff identify.expected identify.out)"
 echo "the pages' generator and examples hold"
