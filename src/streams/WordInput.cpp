@@ -71,7 +71,9 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
   }
   regular_ = Platform::FileIsRegular(file_);
   if (regular_) {
-    if (int error = Platform::FileLengthLeft(file_, size_)) Failed(error, "read");
+    int error = Platform::FileLengthLeft(file_, size_);
+    if (error == 0) error = Platform::FileLength(file_, lengthAtOpen_);
+    if (error != 0) Failed(error, "read");
   }
 }
 
@@ -86,6 +88,7 @@ WordInput::WordInput(const WordInput& whole, std::uint64_t from, std::optional<s
       owned_(false),
       regular_(true),
       size_(whole.size_),
+      lengthAtOpen_(whole.lengthAtOpen_),
       bytes_(from),
       read_(from),
       part_(true),
@@ -148,8 +151,14 @@ bool WordInput::ReadMore() {
   return got > 0;
 }
 
+// A regular file that gives fewer bytes than its length said has shrunk,
+// and is now shorter; or its length is one the system misstates (a file
+// of /sys says 4096 bytes and holds a few) and is as long as ever: that
+// file has ended as a stream ends.
 void WordInput::CheckWhole() {
   if (!regular_ || overtaken_ || read_ >= std::min(until_.value_or(size_), size_)) return;
+  std::uint64_t now = 0;
+  if (Platform::FileLength(file_, now) == 0 && now >= lengthAtOpen_) return;
   Line<512> line;
   line.Add(mode_).Add(": ").Add(name_).Add(" shrank while it was read, after ").Number(read_);
   Refuse(line.Add(" of ").Number(size_).Add(" bytes").View());

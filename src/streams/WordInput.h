@@ -75,9 +75,10 @@ class WordInput final : public Classes::WordSource {
     return Words::IsText(format_) ? words_ : bytes_ / Words::BytesOf(format_);
   }
   // The whole words that a regular file's length held when it was opened;
-  // nothing is known of a pipe's.
+  // nothing is known of a pipe's, nor of a length of 0, which the system
+  // gives for files of /proc that hold bytes.
   std::optional<std::uint64_t> LengthInWords() const {
-    if (!regular_ || Words::IsText(format_)) return std::nullopt;
+    if (!regular_ || size_ == 0 || Words::IsText(format_)) return std::nullopt;
     return size_ / Words::BytesOf(format_);
   }
   // Whether the input can be read in parts: a regular file of words
@@ -136,9 +137,10 @@ class WordInput final : public Classes::WordSource {
   Platform::File file_;
   bool owned_;  // opened by name, and so closed here
   bool regular_ = false;
-  std::uint64_t size_ = 0;   // a regular file's bytes from where reading began
-  std::uint64_t bytes_ = 0;  // taken out as words
-  std::uint64_t read_ = 0;   // read from the file
+  std::uint64_t size_ = 0;          // a regular file's bytes from where reading began
+  std::uint64_t lengthAtOpen_ = 0;  // and its whole length then
+  std::uint64_t bytes_ = 0;         // taken out as words
+  std::uint64_t read_ = 0;          // read from the file
   // A part reads at its own position, read_, and up to its end.
   bool part_ = false;
   std::optional<std::uint64_t> until_;

@@ -765,6 +765,20 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{{"--words", "text", "--verify"}, 5, 3, true},
         OrderCase{{"--words", "text", "--verify"}, 40001, 30001, true}));
 
+// Files whose length the system misstates: /sys says 4096 bytes of a line
+// of a few, /proc says 0 of one that holds bytes. Each is read to its end
+// as a stream is.
+TEST_F(WordsRun, AFileWhoseLengthTheSystemMisstatesIsReadAsAStream) {
+  const std::string sys = "/sys/devices/system/cpu/kernel_max";
+  if (!std::filesystem::exists(sys)) GTEST_SKIP() << sys << " is not on this system";
+  Child::Outcome r = Child::Program({"--input", sys, "--words", "text", "-r", "2", "-c", "2"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  r = Child::Program({"--input", "/proc/self/maps", "-n", "10", "-r", "2", "-c", "2"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
 // A standard input that is a regular file read from first (a header that
 // a script took off) holds the words from where reading stands.
 TEST_F(WordsRun, StandardInputOpenedPastItsStartHoldsTheRest) {

@@ -412,7 +412,7 @@ int FileLengthLeft(File f, std::uint64_t& left) {
   if (int e = Failure(Call::FileLengthLeft)) return e;
   long at = 0, end = 0;
   if (int e = PositionAndEnd(f, at, end)) return e;
-  left = static_cast<std::uint64_t>(end - at);
+  left = static_cast<std::uint64_t>(end - at) + S().lengthBias;
   return 0;
 }
 

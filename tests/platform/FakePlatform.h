@@ -49,7 +49,9 @@ void AtCall(Call c, int nth, std::function<void()> action);
 int Calls(Call c);
 
 // Every file appears this much longer, by whole lines before its real
-// bytes, so that the rotation limit is reached with small files.
+// bytes, so that the rotation limit is reached with small files; a file
+// read then has a length that its reads never reach, as a file of /sys
+// has.
 void SetLengthBias(std::uint64_t bias);
 // Each FileWrite and each ConsoleWrite call's bytes, in order.
 std::vector<std::string> FileWrites();

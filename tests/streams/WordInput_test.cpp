@@ -110,6 +110,20 @@ TEST_F(WordInputTest, ALongNameIsShortenedNeverTheReason) {
   EXPECT_EQ(input.Refusal(), "input: cannot open " + shown + ": error 2");
 }
 
+// A length the system misstates (a file of /sys says 4096 bytes and holds
+// a few) is no shrinking: the file ends where its reads end. One that
+// shrinks is still refused.
+TEST_F(WordInputTest, ALengthThatReadsNeverReachIsNoShrinking) {
+  Words("w.bin", 4);
+  Fake::SetLengthBias(4088);
+  WordInput input("input", "w.bin");
+  EXPECT_EQ(input.LengthInWords(), 2048u) << "4096 bytes, as the system says";
+  std::size_t n = 0;
+  for (std::span<const std::uint16_t> w; !(w = input.Next(1000)).empty();) n += w.size();
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(input.Refusal(), "");
+}
+
 // The call that refuses the input still gives the words before the one it
 // refuses, so that a reader meets whatever they hold first; then nothing.
 struct FaultCase {
