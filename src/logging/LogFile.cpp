@@ -38,6 +38,10 @@ struct Shared {
   Platform::File file = 0;
   std::mutex lock;
   std::optional<Exit::Error> unreported;
+  // A line could not be written during the run, which ends on that
+  // failure: the closing step, meeting the same fault again (a disk still
+  // full), does not report it a second time.
+  bool failed = false;
 };
 Shared log;
 
@@ -225,7 +229,7 @@ Line<kLine - 2> FileLine(Module m, Level level, std::string_view text) {
 // once per crossing. The line is kept behind a line end of its own, which
 // goes out with it when the file ends in a fragment.
 // The caller holds the log's lock.
-Failure WriteFile(Module m, Level level, std::string_view text) {
+Failure WriteLine(Module m, Level level, std::string_view text) {
   if (!log.open) return std::nullopt;
   char bytes[2 + kLine] = {'\r', '\n'};
   char* line = bytes + 2;
@@ -250,6 +254,12 @@ Failure WriteFile(Module m, Level level, std::string_view text) {
   return FailureOf(error, "write");
 }
 
+Failure WriteFile(Module m, Level level, std::string_view text) {
+  Failure f = WriteLine(m, level, text);
+  if (f) log.failed = true;
+  return f;
+}
+
 void RaiseIf(const Failure& f) {
   if (f) Exit::Raise(*f);
 }
@@ -260,10 +270,19 @@ void WriteTicks() {
 }
 
 // A failure that gave up the file while another thread ended the run is
-// reported here, in place of the closing line it took away.
+// reported here, in place of the closing line it took away. A closing
+// line that fails after a line of the run failed, and was reported, is
+// the same fault met again: the file is closed without a second report,
+// and the run ends with the status of the first.
 Failure CloseUnderLock(std::string_view lastLine) {
   if (log.unreported) return log.unreported;
-  if (Failure f = WriteFile(Module::Log, Level::Message, lastLine)) return f;
+  const bool reported = log.failed;
+  Failure f = WriteFile(Module::Log, Level::Message, lastLine);
+  if (f && reported) {
+    CloseFile();
+    return std::nullopt;
+  }
+  if (f) return f;
   return CloseFile();
 }
 

@@ -172,6 +172,9 @@ TEST_F(LogFile, LinkToARegularFileIsFollowed) {
   EXPECT_EQ(Lines(Log("real.log")).size(), 5u);
 }
 
+// A limit met in the middle of the run, as a full disk is: the failure is
+// reported once and the run ends with 255; the closing step, which meets
+// the same limit, adds no second report.
 TEST_F(LogFile, WriteBeyondTheFileSizeLimitFailsWithItsError) {
   Child::Outcome r = Child::Run(
       [] {
@@ -181,8 +184,8 @@ TEST_F(LogFile, WriteBeyondTheFileSizeLimitFailsWithItsError) {
       },
       dir);
   std::string report = Report("27", "write dicer.log: File too large");
-  EXPECT_EQ(r.out, report + report) << "the closing step meets the same limit";
-  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.out, report) << "reported once, though the closing step meets the same limit";
+  EXPECT_EQ(r.status, 255);
   // The line that did not fit is cut off: the file ends with its first
   // three lines, whole.
   EXPECT_EQ(Lines(Log()).size(), 3u);

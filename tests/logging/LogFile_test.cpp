@@ -358,13 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
         FileFault{Fake::Call::FileRename, 3, false, kFull, 15, Report("rename dicer013.log"), 255},
         // The fresh file cannot be opened after the generations moved up.
         FileFault{Fake::Call::FileOpenAppend, 2, false, kFull, 0, Report("create dicer.log"), 255},
-        // Later the closing step meets the same fault again: it is reported
-        // too, and the run ends with 9.
-        FileFault{Fake::Call::FileWrite, 0, true, kNoFile, 0,
-                  Report("write dicer.log") + Report("write dicer.log"), 9},
+        // Later the closing step meets the same fault again (a disk still
+        // full): it is reported once, and the run ends with 255.
+        FileFault{Fake::Call::FileWrite, 0, true, kNoFile, 0, Report("write dicer.log"), 255},
         FileFault{Fake::Call::FileLength, 0, true, kNoFile, 0,
-                  Report("query the length of dicer.log") + Report("query the length of dicer.log"),
-                  9},
+                  Report("query the length of dicer.log"), 255},
         // A file that cannot be locked is given up: the closing step does
         // not wait for it again.
         FileFault{Fake::Call::FileLock, 0, true, kNoFile, 0, Report("lock dicer.log"), 255},
