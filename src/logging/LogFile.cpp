@@ -246,10 +246,12 @@ Failure WriteLine(Module m, Level level, std::string_view text) {
     if (Failure f = Rotate()) return f;
     if (Failure f = End(size, lead)) return f;
   }
-  int error = Platform::FileWrite(log.file, line - lead, n + lead);
   // A line is in the file whole or not at all: what a failed write left
   // (a full disk) is cut off again, so that the next run's line can never
-  // complete it into a line it was not.
+  // complete it into a line it was not; an interrupt that ends the process
+  // at once waits for both.
+  Exit::WholeWrite whole;
+  int error = Platform::FileWrite(log.file, line - lead, n + lead);
   if (error != 0) Platform::FileTruncate(log.file, size);
   return FailureOf(error, "write");
 }

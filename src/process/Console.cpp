@@ -121,6 +121,11 @@ void WriteLine(Stream stream, std::string_view text) {
 
 void KeepOutputForData() { console.dataOnly.store(true); }
 
+void WriteEnding(Stream stream, std::string_view bytes) {
+  owner = true;
+  Write(stream, bytes);
+}
+
 int WriteData(std::string_view bytes, std::size_t& taken) {
   taken = 0;
   return Locked(Stream::Out, [&] {

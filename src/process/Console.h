@@ -39,6 +39,11 @@ int WriteData(std::string_view bytes, std::size_t& taken);
 // passed keeps that stream: the calling thread's writes to it are dropped.
 void Reserve();
 
+// The line of an interrupt that ends the process while the exit sequence
+// runs on another thread: it goes out as the sequence's own do, at once
+// and bounded, as nothing of this process follows it.
+void WriteEnding(Stream stream, std::string_view bytes);
+
 // Whether another thread has taken the console: the calling thread's lines,
 // and so the report of an error it raises, no longer reach it.
 bool TakenElsewhere();

@@ -9,10 +9,11 @@ namespace {
 
 // The stop's line goes out in one write as the exit sequence begins, so that
 // output of the main thread, which goes on meanwhile, neither splits it nor
-// follows it.
+// follows it; an event that finds the sequence running ends the process at
+// once with 9, its line written.
 [[noreturn]] void Stop(std::string_view why) {
   Line<64> line;
-  Exit::StopWithLine(line.Add("ConSigs: ").Add(why).End().View());
+  Exit::Interrupt(line.Add("ConSigs: ").Add(why).End().View());
 }
 
 // Logging off is left to the system's own handling.

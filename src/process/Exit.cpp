@@ -38,6 +38,12 @@ struct Sequence {
   void* reserve = nullptr;
 };
 Sequence sequence;
+// The writes under way that an interrupt lets finish, and whether an
+// interrupt that ends the process has come: each side sets its own before
+// it looks at the other's, so that either the write does not begin or the
+// interrupt waits for it.
+std::atomic<int> writing{0};
+std::atomic<bool> interrupted{false};
 // Whether the calling thread runs the sequence: a stop it asks for ends the
 // process at once, where any other thread's waits.
 thread_local bool runsSequence = false;
@@ -142,11 +148,10 @@ void AddClosingStep(Step step) {
 
 void Stop() { StopWithLine({}); }
 
-void StopWithLine(std::string_view line) {
-  if (sequence.code.fetch_or(kSettled) & kSettled) {
-    if (runsSequence) Platform::Exit(9);
-    HoldForever();
-  }
+namespace {
+
+// The sequence, on the thread whose stop began it.
+[[noreturn]] void RunSequence(std::string_view line) {
   runsSequence = true;
   Console::Reserve();
   Console::Write(Console::Stream::Out, line);
@@ -154,6 +159,35 @@ void StopWithLine(std::string_view line) {
   bool failed = RunClosingSteps();
   Platform::Exit(failed ? 9 : ReturnCode());
 }
+
+// Whether the sequence had begun; if not, the caller begins it.
+bool Begun() { return (sequence.code.fetch_or(kSettled) & kSettled) != 0; }
+
+}  // namespace
+
+void StopWithLine(std::string_view line) {
+  if (!Begun()) RunSequence(line);
+  if (runsSequence) Platform::Exit(9);
+  HoldForever();
+}
+
+void Interrupt(std::string_view line) {
+  if (!Begun()) RunSequence(line);
+  if (runsSequence) Platform::Exit(9);
+  interrupted.store(true);
+  Console::WriteEnding(Console::Stream::Out, line);
+  while (writing.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Platform::Exit(9);
+}
+
+WholeWrite::WholeWrite() {
+  writing.fetch_add(1);
+  if (!interrupted.load()) return;
+  writing.fetch_sub(1);
+  HoldForever();
+}
+
+WholeWrite::~WholeWrite() { writing.fetch_sub(1); }
 
 void Fail(std::string_view message) {
   Console::WriteLine(Console::Stream::Err, message);

@@ -10,9 +10,13 @@
 //   a closing step raises an error                 9, once the other steps
 //                                                  have run
 //   a closing step stops (Fail)                    9 at once
+//   an interrupt while the sequence runs           9 at once, a guarded
+//                                                  write finished first
 //
 // A stop asked for by any other thread while the sequence runs holds that
-// thread until the sequence has ended the process.
+// thread until the sequence has ended the process; but an interrupt (a
+// console event) that finds the sequence running ends the process at once
+// with 9, as soon as no line is half-written.
 #pragma once
 
 #include <cstddef>
@@ -62,6 +66,25 @@ void AddClosingStep(Step step);
 // no line of the thread it stops follows it, and only when this stop is the
 // one that ends the run.
 [[noreturn]] void StopWithLine(std::string_view line);
+// A stop for a console event: as StopWithLine where it begins the
+// sequence. One that finds the sequence running (its closing line waiting
+// for a lock another process holds, say) writes its line and ends the
+// process at once with 9; a write that WholeWrite guards is finished
+// first, so that no line is left half-written, but a wait for a lock is no
+// write and is not waited for.
+[[noreturn]] void Interrupt(std::string_view line);
+
+// Guards a write that an interrupt must not cut short: the interrupt waits
+// until it is done, and a write that would begin after the interrupt has
+// come does not begin (the thread waits for the process's end).
+class WholeWrite {
+ public:
+  WholeWrite();
+  ~WholeWrite();
+  WholeWrite(const WholeWrite&) = delete;
+  WholeWrite& operator=(const WholeWrite&) = delete;
+};
+
 // Writes the message and a line end to standard error, then stops.
 [[noreturn]] void Fail(std::string_view message);
 

@@ -103,6 +103,27 @@ TEST_F(LogFile, InterruptWhileTheLogIsLockedElsewhereStillEndsTheRun) {
   EXPECT_EQ(r.status, 9);
 }
 
+// A second stop while the exit sequence waits for the log's lock, which
+// another process holds, for the closing line: its line goes out and the
+// process ends at once with 9, before the wait would have given up the
+// lock. A wait for a lock is no line being written.
+TEST_F(LogFile, AStopWhileTheClosingLineWaitsForTheLockEndsTheRunAtOnce) {
+  Child::Running run =
+      Child::StartOnOneProcessor({"-n", "4294967295", "-r", "1000", "-c", "7"}, dir);
+  ASSERT_TRUE(Child::WaitForOutput(run, "ExceptionTest: 1\r\n", 60000));
+  const std::string before = Log();
+  ForeignLock held(Path("dicer.log"));
+  const std::string stop = "ConSigs: Signal received, terminating.\r\n";
+  kill(run.pid, SIGINT);
+  ASSERT_TRUE(Child::WaitForOutput(run, stop, 60000));
+  kill(run.pid, SIGTERM);
+  Child::Outcome r = Child::Finish(run, 60000);
+  EXPECT_TRUE(r.out.ends_with(stop + stop)) << r.out;
+  EXPECT_EQ(r.out.find("#RTS"), std::string::npos) << "no lock given up: " << r.out;
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(Log(), before) << "the log as it was, whole, without its closing line";
+}
+
 // Whether the process has the file open, as its descriptors say.
 bool HoldsOpen(pid_t pid, const std::string& path);
 

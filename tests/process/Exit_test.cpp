@@ -145,6 +145,32 @@ TEST_F(ExitTest, AStopFromAnotherThreadWaitsForTheSequenceToEnd) {
   EXPECT_EQ(r.status, 5);
 }
 
+// A step that writes a line, during which an interrupt comes, and then
+// waits, as the log's closing line waits for a lock another process
+// holds: the interrupt's line goes out, the write in hand is finished, and
+// the process ends at once with 9, before the wait ends.
+void InterruptedWhileWriting() {
+  {
+    Exit::WholeWrite whole;
+    std::thread([] { Exit::Interrupt("interrupted\r\n"); }).detach();
+    while (Fake::ConsoleWrites().empty()) std::this_thread::yield();
+    Say("whole ");
+  }
+  Child::HoldForever();
+}
+
+TEST_F(ExitTest, AnInterruptWhileTheSequenceRunsEndsItAtOnceOnceAWriteIsWhole) {
+  Child::Outcome r = Child::Run(
+      [] {
+        AddAThen(InterruptedWhileWriting);
+        Exit::SetReturnCode(0);
+        Exit::Stop();
+      },
+      dir);
+  EXPECT_EQ(r.out, "interrupted\r\nwhole ");
+  EXPECT_EQ(r.status, 9);
+}
+
 std::atomic<bool> stopping{false}, lateLineWritten{false};
 
 // The step waits until the main thread's line has been written: it must

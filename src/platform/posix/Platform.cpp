@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -147,24 +148,38 @@ void DefaultAction(int sig) {
   std::raise(sig);
 }
 
-void* WaitForEvents(void*) {
-  for (;;) {
-    int sig = 0;
-    if (sigwait(&watched, &sig) != 0) continue;
-    if (!eventHandler(EventOf(sig))) DefaultAction(sig);
-  }
-}
-
-bool StartEventThread() {
+// A detached thread of a small stack, which inherits the blocked mask.
+bool StartThread(void* (*body)(void*), void* argument) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_t thread;
   bool started = pthread_attr_setstacksize(&attr, kEventThreadStack) == 0 &&
                  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
-                 pthread_create(&thread, &attr, WaitForEvents, nullptr) == 0;
+                 pthread_create(&thread, &attr, body, argument) == 0;
   pthread_attr_destroy(&attr);
   return started;
 }
+
+void* HandleEvent(void* signal) {
+  int sig = static_cast<int>(reinterpret_cast<std::intptr_t>(signal));
+  if (!eventHandler(EventOf(sig))) DefaultAction(sig);
+  return nullptr;
+}
+
+// Each event is handled on a thread of its own, as Windows calls its
+// handler: the waiting thread goes on taking events while a stop runs the
+// exit sequence, so that a second stop can end the process (Exit::Interrupt).
+// Where no thread can start, the event is handled here.
+void* WaitForEvents(void*) {
+  for (;;) {
+    int sig = 0;
+    if (sigwait(&watched, &sig) != 0) continue;
+    void* argument = reinterpret_cast<void*>(static_cast<std::intptr_t>(sig));
+    if (!StartThread(HandleEvent, argument)) HandleEvent(argument);
+  }
+}
+
+bool StartEventThread() { return StartThread(WaitForEvents, nullptr); }
 
 // Prepends "/" and name to the path's text in s, keeping its first cap - 1
 // characters.
