@@ -112,7 +112,7 @@ grep -qxF "verify: out.txt line 3: '54x8' is not a number from 0 to 65535"$'\r' 
   fail "a malformed text line gives another message"
 # The display's lines: eleven, and one for each option of the seven that
 # add one, of which a verification takes six.
-says "$readme_text" "so at most seventeen, with \`--verify\`, which takes all but \`-s\`"
+says "$readme_text" "so at most seventeen, with \`--verify\` and every option it takes beside a rule"
 printf '\xeb\x21' > one.bin
 mkdir -p logs
 lines=$("$dicer" -v --verify one.bin --seed 12345 --skip 0 --words u16le --format csv --log logs 2>&1 |
