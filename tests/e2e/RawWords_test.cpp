@@ -706,19 +706,11 @@ class WordsRunOrder : public WordsRun, public ::testing::WithParamInterface<Orde
 TEST_P(WordsRunOrder, TheFirstFaultInTheFileDecides) {
   const OrderCase& c = GetParam();
   constexpr std::uint64_t kWords = 50000;
-  // xor,1,2,31 in u32le words, or the generator's words as text.
+  // xor,1,2,31, in u32le words or as text.
   std::vector<std::uint64_t> x(kWords);
-  if (c.text) {
-    std::string lines = Child::Program({"--emit", "--words", "text", "-n", "50000"}, dir).out;
-    std::size_t k = 0;
-    for (std::size_t at = 0; k < kWords; at = lines.find('\n', at) + 1) {
-      x[k++] = std::stoull(lines.substr(at));
-    }
-  } else {
-    x[0] = 0x12345678;
-    x[1] = 0x2468ACE;
-    for (std::size_t k = 2; k < kWords; ++k) x[k] = x[k - 1] ^ x[k - 2];
-  }
+  x[0] = 0x12345678;
+  x[1] = 0x2468ACE;
+  for (std::size_t k = 2; k < kWords; ++k) x[k] = x[k - 1] ^ x[k - 2];
   const std::uint64_t expected = x[c.differs - 1];
   x[c.differs - 1] ^= 4;
   std::string bytes;
@@ -745,11 +737,11 @@ TEST_P(WordsRunOrder, TheFirstFaultInTheFileDecides) {
                            std::to_string(x[c.differs - 1]) + "\r\n");
       EXPECT_EQ(r.status, 1);
     } else {
-      std::string why =
-          c.text ? " line " + std::to_string(c.refused) + ": '7x' is not a number from 0 to 65535"
-                 : " word " + std::to_string(c.refused) + ": " +
-                       std::to_string(x[c.refused - 1] | 0x80000000u) +
-                       " is not a number from 0 to 2147483647";
+      std::string why = c.text ? " line " + std::to_string(c.refused) +
+                                     ": '7x' is not a number from 0 to 2147483647"
+                               : " word " + std::to_string(c.refused) + ": " +
+                                     std::to_string(x[c.refused - 1] | 0x80000000u) +
+                                     " is not a number from 0 to 2147483647";
       EXPECT_EQ(r.err, "verify: " + std::string(name) + why + "\r\n");
       EXPECT_EQ(r.status, 255);
     }
@@ -761,9 +753,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OrderCase{{"--rule", "xor,1,2,31", "--words", "u32le", "--verify"}, 30001, 40001, false},
         OrderCase{{"--rule", "xor,1,2,31", "--words", "u32le", "--verify"}, 40001, 30001, false},
-        OrderCase{{"--words", "text", "--verify"}, 3, 5, true},
-        OrderCase{{"--words", "text", "--verify"}, 5, 3, true},
-        OrderCase{{"--words", "text", "--verify"}, 40001, 30001, true}));
+        OrderCase{{"--rule", "xor,1,2,31", "--words", "text", "--verify"}, 3, 5, true},
+        OrderCase{{"--rule", "xor,1,2,31", "--words", "text", "--verify"}, 5, 3, true},
+        OrderCase{{"--rule", "xor,1,2,31", "--words", "text", "--verify"}, 40001, 30001, true}));
 
 // Files whose length the system misstates: /sys says 4096 bytes of a line
 // of a few, /proc says 0 of one that holds bytes. Each is read to its end

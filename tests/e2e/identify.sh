@@ -36,6 +36,21 @@ expect "dicer" own.bin u16le \
   "^linear: bit 0 has order 55 in 40000 bits .*: 1 \+ x\^24 \+ x\^55$" \
   "^linear: bit 1 has order 1595 in 40000 bits"
 
+# What the numbers show and no more: a stream cut by -n says so, a counter's
+# top bit is far above half and no random bit, a constant is no rule.
+"$dicer" --identify own.all -n 5000 2> /dev/null | tr -d '\r' |
+  grep -qx "identify: the first 5000 words of 16 bits from own.all, which holds more" ||
+  fail "dicer, cut by -n: not said so"
+python3 -c "import struct, sys; sys.stdout.buffer.write(struct.pack('<100000H', *[k & 0xFFFF for k in range(100000)]))" > counter.bin
+expect "a counter" counter.bin u16le \
+  "^linear: bit 14 has order 16385 in 40000 bits .*: 1 \+ x\^1 \+ x\^16384 \+ x\^16385$" \
+  "^linear: bit 15 has order 32769 in 40000 bits \(random bits: about 20000; so high .*: not random"
+"$dicer" --identify counter.bin 2> /dev/null | grep -q "as random bits have" &&
+  fail "a counter: a bit called random"
+head -c 20000 /dev/zero > zeros.bin
+expect "zeros" zeros.bin u16le "^identify: 10000 words of 1 bit from zeros.bin$" \
+  "^constant: every word is 0; the next word is 0$"
+
 "$clients" random 5 100000 u32le > random.bin
 expect "random()" random.bin u32le "^rule: add,3,31,31,loose, " "^linear: bit 0 has order 527 in "
 "$clients" ranlux24 5 100000 u32le > ranlux24.bin
@@ -74,12 +89,17 @@ head -c 400000 /dev/urandom > urandom.bin
 expect "/dev/urandom" urandom.bin u32le "^identify: nothing found: no rule and no linear bit in 100000 words"
 dieharder_words 205 aes
 expect "dieharder's AES_OFB" aes.txt text "^identify: nothing found: "
-for run in $(seq 1 100); do
-  head -c 4000 /dev/urandom > fresh.bin
+# The runs go side by side, one a processor: each is a whole run with its
+# self-test, which under the sanitizers takes seconds.
+fresh() {
+  mkdir "fresh$1" && cd "fresh$1" && head -c 4000 /dev/urandom > fresh.bin
   out=$("$dicer" --identify fresh.bin 2> /dev/null | tr -d '\r')
-  grep -q "^identify: nothing found: " <<< "$out" || fail "fresh /dev/urandom run $run: a false alarm:
-$out"
-done
+  grep -q "^identify: nothing found: " <<< "$out" || { echo "run $1: a false alarm: $out"; return 1; }
+}
+export -f fresh
+export dicer
+seq 1 100 | xargs -P "$(nproc)" -I{} bash -c 'fresh {}' > alarms.txt 2>&1 ||
+  fail "fresh /dev/urandom runs: $(cat alarms.txt)"
 echo "/dev/urandom: nothing found in 100 fresh runs"
 
 # Too short to decide: the words needed are named.
