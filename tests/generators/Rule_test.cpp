@@ -157,4 +157,45 @@ TEST(RuleTest, TheFirstCarryIsTheOneTheWordHoldsWith) {
   EXPECT_EQ(b->expected, plain);
 }
 
+// Words at the edges of the arithmetic, each stream with what the rule
+// says of it: held, or broken at a word with the value the rule gives
+// there (the carry taken into it).
+TEST(RuleTest, WordsAtTheEdgesHoldOrBreakWhereTheArithmeticSays) {
+  constexpr std::uint64_t kMax = ~std::uint64_t{0};
+  struct Case {
+    const char* rule;
+    std::vector<std::uint64_t> words;
+    std::optional<std::uint64_t> breaksAt, expected;
+  };
+  for (const Case& c : {
+           // 0 + (2^64 - 1) + 1 carries out of 64 bits into the next word.
+           Case{"add,1,2,64,carry", {kMax, 0, 0, 1}, {}, {}},
+           Case{"add,1,2,64,carry", {kMax, 0, 0, 2}, 3, 1},
+           // Equal words less a borrow of 1 borrow again, in 16 and 64 bits.
+           Case{"sub,1,2,16,carry", {7, 7, 65535, 65527}, {}, {}},
+           Case{"sub,1,2,64,carry", {7, 7, kMax, kMax - 8}, {}, {}},
+           Case{"sub,1,2,64,carry", {7, 7, 0, kMax - 6}, {}, {}},
+           // 8 bits wrap at 256, also in words of 16.
+           Case{"add,1,2,8", {200, 100, 44, 144}, {}, {}},
+           // The first word after the window two off is no carry and no
+           // loose one off.
+           Case{"add,1,2,16,loose", {1, 2, 5}, 2, 3},
+           Case{"add,1,2,16,carry", {1, 2, 5}, 2, 3},
+           Case{"add,1,2,16,loose", {1, 2, 4}, {}, {}},
+           // A carrying break names the value with the carry it takes.
+           Case{"add,1,2,16,carry", {65535, 1, 1, 7}, 3, 3},
+           Case{"sub,1,2,16,carry", {1, 0, 65535, 9}, 3, 65534},
+       }) {
+    SCOPED_TRACE(c.rule);
+    const Rule r = *Rules::Parse(c.rule);
+    std::optional<Rules::Break> b = r.bits <= 16 ? Checked<std::uint16_t>(r, c.words, {1})
+                                                 : Checked<std::uint64_t>(r, c.words, {1});
+    EXPECT_EQ(b.has_value(), c.breaksAt.has_value());
+    if (b && c.breaksAt) {
+      EXPECT_EQ(b->at, *c.breaksAt);
+      EXPECT_EQ(b->expected, *c.expected);
+    }
+  }
+}
+
 }  // namespace

@@ -149,4 +149,22 @@ TEST(Identify, AStreamLongerThanIsKeptIsHeldToItsRuleToItsEnd) {
   EXPECT_FALSE(id.fromTheKeptOnly);
 }
 
+// The linear view's edge: a bit of order 480 in 1000 words is 20 below
+// half, and linear; one of 481 is not. A single 1 at bit k and zeros after
+// it has order k + 1.
+TEST(Identify, AnOrder20BelowHalfIsLinearAndOneMoreIsNot) {
+  for (std::uint64_t at : {479u, 480u}) {
+    std::vector<std::uint64_t> words(1000);
+    std::uint64_t state = at;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      std::uint64_t z = (state += 0x9E3779B97F4A7C15);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+      words[k] = ((z ^ (z >> 31)) & 0xFE) | (k == at);
+    }
+    const Identify::Identification id = Identify::Of(words);
+    EXPECT_EQ(id.view[0].recurrence.order, at + 1);
+    EXPECT_EQ(id.view[0].linear, at == 479) << at;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "support/RuleStreams.h"
+
 namespace {
 
 using Rules::Kind;
@@ -101,6 +103,74 @@ TEST(RuleSearchTest, TheWidthIsTheLargestWords) {
   EXPECT_EQ(RuleSearch::WidthOf({~0ull}), 64u);
   EXPECT_EQ(RuleSearch::LongestTried(1000, 16), 936u);
   EXPECT_EQ(RuleSearch::LongestTried(100000, 16), 1279u);
+}
+
+// A word broken near the end: the rule holds only after the words it
+// enters, and is named from there where it still holds for 64 words and
+// more, else not at all.
+TEST(RuleSearchTest, ABreakNearTheEndLeavesTooFewWordsOrARuleFromAfterIt) {
+  const std::size_t n = 3000;
+  for (std::size_t back : {16, 17, 64, 65, 119, 120, 200}) {
+    std::vector<std::uint64_t> x = Made(Op::Add, 24, 55, 16, n);
+    const std::size_t broken = n - back;
+    x[broken] ^= 0x100;
+    std::optional<RuleSearch::Found> f = RuleSearch::Search(x, 16);
+    // The words from broken + 56 on follow from words after the break.
+    const bool enough = broken + 56 + RuleSearch::kFewestHeld <= n;
+    EXPECT_EQ(f.has_value(), enough) << back;
+    if (f && enough) {
+      EXPECT_EQ(f->rule.longLag, 55u) << back;
+      EXPECT_EQ(f->from, broken + 56) << back;
+    }
+  }
+}
+
+TEST(RuleSearchTest, EdgesOfTheSearch) {
+  // One bit: every operation is xor, and it is named so.
+  std::optional<RuleSearch::Found> f = RuleSearch::Search(Made(Op::Xor, 1, 2, 1, 2000), 1);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->rule, (Rules::Rule{Op::Xor, 1, 2, 1, Kind::Exact}));
+  // A loose rule counts the words that took its value exactly.
+  const Rules::Rule loose = *Rules::Parse("add,3,31,31,loose");
+  std::vector<std::uint64_t> x = RuleStreams::Following(loose, 5000, 2);
+  std::uint64_t exactly = 0;
+  for (std::size_t k = 31; k < x.size(); ++k) {
+    exactly += Rules::OffsetOf(Op::Add, x[k - 3], x[k - 31], x[k], Rules::MaskOf(loose)) == 0;
+  }
+  f = RuleSearch::Search(x, 31);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->rule, loose);
+  EXPECT_EQ(f->exactly, exactly);
+  EXPECT_GT(exactly, 1000u);
+  EXPECT_LT(exactly, 4000u);
+}
+
+// A modulus above 2^31 (3 * 10^9), and a next word whose operation wraps
+// (a < b for sub, a + b at least the modulus for add).
+TEST(RuleSearchTest, AModulusAbove2To31AndANextWordThatWraps) {
+  const std::uint64_t m = 3000000000;
+  std::mt19937_64 random(4);
+  for (Op op : {Op::Add, Op::Sub, Op::Rsub}) {
+    std::vector<std::uint64_t> x(3000);
+    for (std::size_t k = 0; k < 17; ++k) x[k] = random() % m;
+    for (std::size_t k = 17; k < x.size(); ++k) {
+      x[k] = RuleSearch::ModularValue(op, x[k - 5], x[k - 17], m);
+    }
+    // The first length from 2000 on whose next word wraps.
+    std::size_t n = 2000;
+    auto wraps = [&](std::size_t k) {
+      const std::uint64_t a = x[k - 5], b = x[k - 17];
+      return op == Op::Add ? a + b >= m : op == Op::Sub ? a < b : b < a;
+    };
+    while (!wraps(n)) ++n;
+    const std::vector<std::uint64_t> first(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    std::optional<RuleSearch::Modular> f = RuleSearch::SearchModulus(first);
+    ASSERT_TRUE(f) << static_cast<int>(op);
+    EXPECT_EQ(f->modulus, m);
+    EXPECT_EQ(f->next, x[n]) << static_cast<int>(op);
+  }
+  EXPECT_EQ(RuleSearch::ModularValue(Op::Sub, 3, 5, 7), 5u);
+  EXPECT_EQ(RuleSearch::ModularValue(Op::Rsub, 5, 3, 7), 5u);
 }
 
 }  // namespace
