@@ -29,9 +29,16 @@ void ExpectExact(std::uint32_t range, std::uint32_t requested) {
 }
 
 // The generator's probes are counted on the path in use, for the default
-// check's classes and for a range that is not a power of two.
+// check's classes and for a range that is not a power of two: on a vector
+// path up to 18 classes in groups, up to 32 in pairs.
 TEST(ClassesTest, TheTallyTakesThePathInUse) {
   Widths::Each([] {
+    const bool vector = Vector::InUse() != Vector::Width::Scalar;
+    for (std::uint32_t requested : {17u, 30u, 200u}) {
+      Classes::Layout l = Classes::LayOut(65536, requested);
+      EXPECT_EQ(l.grouped, vector && l.classes <= 18) << requested;
+      EXPECT_EQ(l.paired, vector && l.classes > 18 && l.classes <= 32) << requested;
+    }
     for (std::uint32_t range : {65536u, 600u}) {
       Classes::Layout l = Classes::LayOut(range, 17);
       LaggedFibonacci::State g = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);

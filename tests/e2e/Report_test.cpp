@@ -144,6 +144,17 @@ TEST_P(ResultsRead, GiveWhatTheRunDid) {
   std::ofstream(Path("x5.bin"), std::ios::binary) << changed("5");
   std::ofstream(Path("xmax.bin"), std::ios::binary) << changed("18446744073709551615");
   std::ofstream(Path("zeros.bin"), std::ios::binary) << std::string(200000, '\0');
+  std::string one = std::string(2000, '\0');
+  one[200] = 1;
+  std::ofstream(Path("one.bin"), std::ios::binary) << one;
+  std::string noise;
+  for (std::uint64_t k = 1, z = 0; k <= 4000; ++k) {
+    z = k * 0x9E3779B97F4A7C15;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    noise += {static_cast<char>(z >> 40), static_cast<char>(z >> 48)};
+  }
+  std::ofstream(Path("noise.bin"), std::ios::binary) << noise;
   std::ofstream(Path("a\\b\x1f\rc\xff.bin"), std::ios::binary) << words;
   std::string read = c.format == "json"
                          ? "import json, sys\nd = json.load(open(sys.argv[1], encoding='utf-8'))\n"
@@ -203,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "print(ascii({r['file'] for r in rows}))",
                  "{'a\\\\b\\x1f\\rc\\udcff.bin'}\n"},
+        // An identification's rows are whole where no rule is found, and a
+        // rule's words are no draws of the generator.
+        ReadCase{{"--identify", "noise.bin"},
+                 "csv",
+                 0,
+                 "print({len(r) for r in rows}, {r['rule'] + r['from'] for r in rows}, len(rows))",
+                 "{12} {''} 16\n"},
+        ReadCase{{"--verify", "one.bin", "--rule", "add,24,55,16"},
+                 "csv",
+                 1,
+                 "print([(r['outcome'], r['words'], r['word'], r['draw']) for r in rows])",
+                 "[('not equal', '101', '101', '')]\n"},
         // No probes: no verdict in JSON, and its columns empty in CSV.
         ReadCase{{"-n", "0", "-s"}, "json", 0, "print(d['verdict'])", "None\n"},
         ReadCase{{"-n", "0", "-s", "-r", "4", "-c", "2"},
@@ -281,7 +304,8 @@ TEST_F(Results, ANameThatBeginsAsAFormulaIsQuotedInCsv) {
 }
 
 // The identification's text names its file as every refusal does: a line
-// end in the name cannot forge a line.
+// end in the name cannot forge a line. 1000 words are enough, and the
+// lines go into the log too.
 TEST_F(Results, TheIdentificationsTextShowsANameHarmlessly) {
   std::ofstream(Path("a\r\nb.bin"), std::ios::binary)
       << Child::Program({"--emit", "-n", "1000"}, dir).out;
@@ -289,6 +313,11 @@ TEST_F(Results, TheIdentificationsTextShowsANameHarmlessly) {
   EXPECT_TRUE(
       r.out.starts_with(Expected::kSelfTests + "identify: 1000 words of 16 bits from a??b.bin\r\n"))
       << r.out;
+  EXPECT_EQ(r.status, 0);
+  const std::string log = Child::ReadFile(Path("dicer.log"));
+  EXPECT_NE(log.find(" dicer    M identify: 1000 words of 16 bits from a??b.bin\r\n"),
+            std::string::npos);
+  EXPECT_NE(log.find(" dicer    M rule: add,24,55,16, held by every word"), std::string::npos);
 }
 
 }  // namespace

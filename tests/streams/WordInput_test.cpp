@@ -52,10 +52,21 @@ TEST_F(WordInputTest, GivesEveryWordInAnyBlocks) {
   }
 }
 
+// A read, or a query of the file's length, that fails: the input is
+// refused with the reason, never read as shorter than it is.
 TEST_F(WordInputTest, AFailedReadIsRefusedWithItsReason) {
   Words("w.bin", 300000);
-  Fake::FailNth(Fake::Call::FileRead, 2, 5);
-  EXPECT_EQ(ReadAll("w.bin", 4096), "input: cannot read w.bin: error 5");
+  for (Fake::Call call :
+       {Fake::Call::FileRead, Fake::Call::FileLengthLeft, Fake::Call::FileLength}) {
+    Fake::Reset();
+    if (call == Fake::Call::FileRead) {
+      Fake::FailNth(call, 2, 5);
+    } else {
+      Fake::Fail(call, 5);
+    }
+    EXPECT_EQ(ReadAll("w.bin", 4096), "input: cannot read w.bin: error 5")
+        << static_cast<int>(call);
+  }
 }
 
 struct Shrinking {
@@ -172,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "verify: w.bin line 3: '777777777777777777777777...' is not a number from 0 "
                   "to 65535"},
         FaultCase{WordFormat::Text, 65535, "1\n2\n3", {1, 2, 3}, ""},
+        // Lines ended by CR LF, of any width, the last without its LF.
+        FaultCase{WordFormat::Text, 1023, "1\r\n2\r\n1023\r\n", {1, 2, 1023}, ""},
+        FaultCase{WordFormat::Text, 65535, "1\n65535\r", {1, 65535}, ""},
+        FaultCase{WordFormat::Text,
+                  65535,
+                  "1\n09\n",
+                  {1},
+                  "verify: w.bin line 2: '09' has a leading zero"},
         FaultCase{WordFormat::Text,
                   65535,
                   "1\n2\n65536",
