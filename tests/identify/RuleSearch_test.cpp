@@ -116,7 +116,7 @@ TEST(RuleSearchTest, ABreakNearTheEndLeavesTooFewWordsOrARuleFromAfterIt) {
     x[broken] ^= 0x100;
     std::optional<RuleSearch::Found> f = RuleSearch::Search(x, 16);
     // The words from broken + 56 on follow from words after the break.
-    const bool enough = broken + 56 + RuleSearch::kFewestHeld <= n;
+    const bool enough = broken + 56 + 64 <= n;
     EXPECT_EQ(f.has_value(), enough) << back;
     if (f && enough) {
       EXPECT_EQ(f->rule.longLag, 55u) << back;
