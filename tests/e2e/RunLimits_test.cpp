@@ -173,7 +173,10 @@ class StuckOutput : public RunLimits, public ::testing::WithParamInterface<Stuck
 // Standard output that takes nothing holds up the thread that writes to
 // it, never the stop: the exit sequence drops what the console does not
 // take, and no lock it needs is held across a console write. It waits for
-// the console a fifth of a second, and so ends well within two.
+// the console a fifth of a second, and so ends well within two. A second
+// interrupt that comes while the first's exit sequence runs ends the
+// process at once with 9, the log whole; the two may also arrive as one,
+// as POSIX signals of one kind do not queue, and end the run with 255.
 TEST_P(StuckOutput, HoldsUpNoStop) {
   const Stuck& c = GetParam();
   FullPipe full;
@@ -189,8 +192,13 @@ TEST_P(StuckOutput, HoldsUpNoStop) {
   for (int k = 0; k < c.times; ++k) kill(run.pid, c.signal);
   Child::Outcome r = Child::Finish(run, 10000);
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(2));
-  EXPECT_EQ(r.status, 255);
-  EXPECT_TRUE(Child::ReadFile(Path("dicer.log")).ends_with(" Log      M DoneModule rc 255\r\n"));
+  const std::string log = Child::ReadFile(Path("dicer.log"));
+  if (c.times == 2 && r.status == 9) {
+    EXPECT_TRUE(log.ends_with("\r\n")) << "the log whole";
+  } else {
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc 255\r\n"));
+  }
 }
 
 const std::vector<std::string> kLong{"-n", "4294967295"};
