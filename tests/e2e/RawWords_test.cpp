@@ -503,6 +503,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "identify: in.bin holds 999 words; at least 1000 are needed to decide\r\n",
                  255},
+        BadInput{{"--identify", "in.bin", "-n", "999"},
+                 std::string(2 * 5000, '\x07'),
+                 "",
+                 "identify: -n 999 is fewer than the 1000 words needed to decide\r\n",
+                 255},
         // No probe asked for is a table of none, not an empty input.
         BadInput{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
                  "",
