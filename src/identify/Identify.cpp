@@ -40,20 +40,26 @@ void SearchRules(Identification& id, const std::vector<std::uint64_t>& words) {
   id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);
 }
 
+// The check of the rule the words kept show, from their last R words.
+std::optional<Rules::Check<std::uint64_t>> CheckOf(const std::vector<std::uint64_t>& kept,
+                                                   const Identification& id) {
+  if (!id.rule) return std::nullopt;
+  const std::uint32_t r = id.rule->rule.longLag;
+  return Rules::Check<std::uint64_t>(id.rule->rule, std::span(kept.data() + kept.size() - r, r));
+}
+
 // The words that follow those kept of the start, held to the constant,
 // the rule or the modular rule the start showed, and the last kKept of
 // them, and of the start, kept in a ring.
 class Rest {
  public:
   Rest(std::vector<std::uint64_t>& kept, const Identification& id)
-      : ring_(kept), id_(id), count_(kept.size()) {
-    if (id.rule) {
-      const std::uint32_t r = id.rule->rule.longLag;
-      check_.emplace(id.rule->rule, std::span(kept.data() + kept.size() - r, r));
-      exactly_ = id.rule->exactly;
-    }
-    holds_ = id.constant || id.rule || id.modular;
-  }
+      : ring_(kept),
+        id_(id),
+        count_(kept.size()),
+        check_(CheckOf(kept, id)),
+        exactly_(id.rule ? id.rule->exactly : 0),
+        holds_(id.constant || id.rule || id.modular) {}
 
   void Add(std::span<const std::uint64_t> words) {
     if (holds_) Hold(words);
@@ -120,7 +126,7 @@ class Rest {
   std::size_t at_ = 0;  // the oldest word, and where the next goes
   std::uint64_t count_;
   std::optional<Rules::Check<std::uint64_t>> check_;
-  std::uint64_t exactly_ = 0;
+  std::uint64_t exactly_;
   bool holds_;
 };
 
