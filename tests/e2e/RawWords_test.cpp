@@ -344,7 +344,7 @@ TEST_F(WordsRun, ALargeFileVerifiesInPartsAsInOneStream) {
   EXPECT_EQ(r.out, Expected::kSelfTests + "verify: all equal, " + std::to_string(kWords) + "\r\n");
 }
 
-struct BadInput {
+struct InputCase {
   std::vector<std::string> args;
   std::string content;  // of in.bin, made before the run
   std::string out;      // after the self-tests' lines
@@ -352,10 +352,10 @@ struct BadInput {
   int status;
 };
 
-class WordsRunInput : public WordsRun, public ::testing::WithParamInterface<BadInput> {};
+class WordsRunInput : public WordsRun, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(WordsRunInput, EndsWithItsLineAndStatus) {
-  const BadInput& c = GetParam();
+  const InputCase& c = GetParam();
   Write("in.bin", c.content);
   std::filesystem::create_directory(Path("folder"));
   Child::Outcome r = Child::Program(c.args, dir);
@@ -376,145 +376,145 @@ const std::string kWordsOneAndSeven =
 INSTANTIATE_TEST_SUITE_P(
     Table, WordsRunInput,
     ::testing::Values(
-        BadInput{{"--verify", "in.bin"}, "", "", "verify: in.bin holds no word\r\n", 255},
-        BadInput{{"--verify", "in.bin"},
-                 Bytes({0xeb, 0x21, 0x44}),
-                 "",
-                 "verify: in.bin ends in half a word, after 3 bytes\r\n",
-                 255},
-        BadInput{{"--verify", "in.bin"},
-                 Bytes({0xeb, 0x21, 0x45, 0x7d, 0x00}),
-                 "verify: not equal, 2: expected 32068, read 32069\r\n",
-                 "",
-                 1},
-        BadInput{{"--verify", "none.bin"},
-                 "",
-                 "",
-                 "verify: cannot open none.bin: " + kMissing + "\r\n",
-                 255},
-        BadInput{{"--verify", "folder"}, "", "", "verify: " + kFolder + "\r\n", 255},
-        BadInput{{"--input", "none.bin"},
-                 "",
-                 "",
-                 "input: cannot open none.bin: " + kMissing + "\r\n",
-                 255},
-        BadInput{{"--input", "folder"}, "", "", "input: " + kFolder + "\r\n", 255},
-        BadInput{{"--input", "in.bin"}, "", "", "input: in.bin holds no word\r\n", 255},
-        BadInput{{"--input", "in.bin"},
-                 Bytes({1, 0, 2}),
-                 "",
-                 "input: in.bin ends in half a word, after 3 bytes\r\n",
-                 255},
-        BadInput{{"--input", "in.bin", "-n", "3"},
-                 Bytes({1, 0, 2, 0}),
-                 "",
-                 "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
-                 255},
+        InputCase{{"--verify", "in.bin"}, "", "", "verify: in.bin holds no word\r\n", 255},
+        InputCase{{"--verify", "in.bin"},
+                  Bytes({0xeb, 0x21, 0x44}),
+                  "",
+                  "verify: in.bin ends in half a word, after 3 bytes\r\n",
+                  255},
+        InputCase{{"--verify", "in.bin"},
+                  Bytes({0xeb, 0x21, 0x45, 0x7d, 0x00}),
+                  "verify: not equal, 2: expected 32068, read 32069\r\n",
+                  "",
+                  1},
+        InputCase{{"--verify", "none.bin"},
+                  "",
+                  "",
+                  "verify: cannot open none.bin: " + kMissing + "\r\n",
+                  255},
+        InputCase{{"--verify", "folder"}, "", "", "verify: " + kFolder + "\r\n", 255},
+        InputCase{{"--input", "none.bin"},
+                  "",
+                  "",
+                  "input: cannot open none.bin: " + kMissing + "\r\n",
+                  255},
+        InputCase{{"--input", "folder"}, "", "", "input: " + kFolder + "\r\n", 255},
+        InputCase{{"--input", "in.bin"}, "", "", "input: in.bin holds no word\r\n", 255},
+        InputCase{{"--input", "in.bin"},
+                  Bytes({1, 0, 2}),
+                  "",
+                  "input: in.bin ends in half a word, after 3 bytes\r\n",
+                  255},
+        InputCase{{"--input", "in.bin", "-n", "3"},
+                  Bytes({1, 0, 2, 0}),
+                  "",
+                  "input: in.bin holds 2 words, fewer than the 3 probes asked for\r\n",
+                  255},
         // A long line that the first read of 256 KiB cuts and the next
         // ends: its start is shown, and nothing past what was kept of it.
-        BadInput{{"--input", "in.bin", "--words", "text"},
-                 [] {
-                   std::string lines;
-                   for (int k = 0; k < 131071; ++k) lines += "1\n";
-                   return lines + "0" + std::string(39, '1') + "\n";
-                 }(),
-                 "",
-                 "input: in.bin line 131072: '011111111111111111111111...' is not a number from 0 "
-                 "to 65535\r\n",
-                 255},
+        InputCase{{"--input", "in.bin", "--words", "text"},
+                  [] {
+                    std::string lines;
+                    for (int k = 0; k < 131071; ++k) lines += "1\n";
+                    return lines + "0" + std::string(39, '1') + "\n";
+                  }(),
+                  "",
+                  "input: in.bin line 131072: '011111111111111111111111...' is not a number from 0 "
+                  "to 65535\r\n",
+                  255},
         // One word is a table.
-        BadInput{{"--input", "in.bin", "-r", "4", "-c", "2"},
-                 Bytes({5, 0}),
-                 Expected::kHeader + Expected::Row(0, 1, 2, "0.5", "1.000000") +
-                     Expected::Row(1, 0, 2, "0.5", "-1.000000"),
-                 "",
-                 0},
-        BadInput{{"--input", "in.bin", "-n", "3"},
-                 Bytes({1, 0}),
-                 "",
-                 "input: in.bin holds 1 word, fewer than the 3 probes asked for\r\n",
-                 255},
+        InputCase{{"--input", "in.bin", "-r", "4", "-c", "2"},
+                  Bytes({5, 0}),
+                  Expected::kHeader + Expected::Row(0, 1, 2, "0.5", "1.000000") +
+                      Expected::Row(1, 0, 2, "0.5", "-1.000000"),
+                  "",
+                  0},
+        InputCase{{"--input", "in.bin", "-n", "3"},
+                  Bytes({1, 0}),
+                  "",
+                  "input: in.bin holds 1 word, fewer than the 3 probes asked for\r\n",
+                  255},
         // The first words only: the rest of the input is not read.
-        BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
-                 Bytes({1, 0, 7, 0, 1}),
-                 kWordsOneAndSeven,
-                 "",
-                 0},
+        InputCase{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
+                  Bytes({1, 0, 7, 0, 1}),
+                  kWordsOneAndSeven,
+                  "",
+                  0},
         // Whole words beyond the count asked for are not counted.
-        BadInput{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
-                 Bytes({1, 0, 7, 0, 1, 0}),
-                 kWordsOneAndSeven,
-                 "",
-                 0},
+        InputCase{{"--input", "in.bin", "-n", "2", "-r", "4", "-c", "4"},
+                  Bytes({1, 0, 7, 0, 1, 0}),
+                  kWordsOneAndSeven,
+                  "",
+                  0},
         // The words in the formats --words names: the numbers 1 and 7, as
         // text and big-endian, whose bytes read little-endian would fall
         // into other classes.
-        BadInput{{"--input", "in.bin", "--words", "text", "-r", "4", "-c", "4"},
-                 "1\r\n7",
-                 kWordsOneAndSeven,
-                 "",
-                 0},
-        BadInput{{"--input", "in.bin", "--words", "u16be", "-r", "4", "-c", "4"},
-                 Bytes({0, 1, 0, 7}),
-                 kWordsOneAndSeven,
-                 "",
-                 0},
+        InputCase{{"--input", "in.bin", "--words", "text", "-r", "4", "-c", "4"},
+                  "1\r\n7",
+                  kWordsOneAndSeven,
+                  "",
+                  0},
+        InputCase{{"--input", "in.bin", "--words", "u16be", "-r", "4", "-c", "4"},
+                  Bytes({0, 1, 0, 7}),
+                  kWordsOneAndSeven,
+                  "",
+                  0},
         // Held to a rule: words no more than the window, a word wider than
         // the rule (raw, or a line), and a word that breaks it, counted
         // from the file's first.
-        BadInput{{"--verify", "in.bin", "--rule", "add,1,2,8"},
-                 Bytes({1, 0, 2, 0}),
-                 "",
-                 "verify: in.bin holds 2 words, and the rule add,1,2,8 needs 3\r\n",
-                 255},
-        BadInput{{"--verify", "in.bin", "--rule", "add,1,2,8"},
-                 Bytes({1, 0, 2, 0, 3, 0, 5, 1}),
-                 "",
-                 "verify: in.bin word 4: 261 is not a number from 0 to 255\r\n",
-                 255},
-        BadInput{{"--verify", "in.bin", "--rule", "xor,1,2,31", "--words", "text"},
-                 "1\n2\n3\n2147483648\n",
-                 "",
-                 "verify: in.bin line 4: '2147483648' is not a number from 0 to 2147483647\r\n",
-                 255},
-        BadInput{{"--verify", "in.bin", "--rule", "add,1,2,8"},
-                 Bytes({1, 0, 2, 0, 3, 0, 5, 0, 9, 0}),
-                 "verify: not equal, 5: expected 8, read 9\r\n",
-                 "",
-                 1},
-        BadInput{{"--verify", "in.bin", "--rule", "sub,1,2,64,carry", "--words", "u64be"},
-                 Bytes({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 4}),
-                 "verify: all equal, 3\r\n",
-                 "",
-                 0},
-        BadInput{{"--verify", "in.bin", "--rule", "add,1,2,32", "--words", "u32le"},
-                 Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0}),
-                 "",
-                 "verify: in.bin ends in part of a word, after 10 bytes\r\n",
-                 255},
+        InputCase{{"--verify", "in.bin", "--rule", "add,1,2,8"},
+                  Bytes({1, 0, 2, 0}),
+                  "",
+                  "verify: in.bin holds 2 words, and the rule add,1,2,8 needs 3\r\n",
+                  255},
+        InputCase{{"--verify", "in.bin", "--rule", "add,1,2,8"},
+                  Bytes({1, 0, 2, 0, 3, 0, 5, 1}),
+                  "",
+                  "verify: in.bin word 4: 261 is not a number from 0 to 255\r\n",
+                  255},
+        InputCase{{"--verify", "in.bin", "--rule", "xor,1,2,31", "--words", "text"},
+                  "1\n2\n3\n2147483648\n",
+                  "",
+                  "verify: in.bin line 4: '2147483648' is not a number from 0 to 2147483647\r\n",
+                  255},
+        InputCase{{"--verify", "in.bin", "--rule", "add,1,2,8"},
+                  Bytes({1, 0, 2, 0, 3, 0, 5, 0, 9, 0}),
+                  "verify: not equal, 5: expected 8, read 9\r\n",
+                  "",
+                  1},
+        InputCase{{"--verify", "in.bin", "--rule", "sub,1,2,64,carry", "--words", "u64be"},
+                  Bytes({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 4}),
+                  "verify: all equal, 3\r\n",
+                  "",
+                  0},
+        InputCase{{"--verify", "in.bin", "--rule", "add,1,2,32", "--words", "u32le"},
+                  Bytes({1, 0, 0, 0, 2, 0, 0, 0, 3, 0}),
+                  "",
+                  "verify: in.bin ends in part of a word, after 10 bytes\r\n",
+                  255},
         // An identification's input that cannot be read, or too short.
-        BadInput{{"--identify", "none.bin"},
-                 "",
-                 "",
-                 "identify: cannot open none.bin: " + kMissing + "\r\n",
-                 255},
-        BadInput{{"--identify", "in.bin", "--words", "u64le"},
-                 std::string(8 * 999, '\x07'),
-                 "",
-                 "identify: in.bin holds 999 words; at least 1000 are needed to decide\r\n",
-                 255},
-        BadInput{{"--identify", "in.bin", "-n", "999"},
-                 std::string(2 * 5000, '\x07'),
-                 "",
-                 "identify: -n 999 is fewer than the 1000 words needed to decide\r\n",
-                 255},
+        InputCase{{"--identify", "none.bin"},
+                  "",
+                  "",
+                  "identify: cannot open none.bin: " + kMissing + "\r\n",
+                  255},
+        InputCase{{"--identify", "in.bin", "--words", "u64le"},
+                  std::string(8 * 999, '\x07'),
+                  "",
+                  "identify: in.bin holds 999 words; at least 1000 are needed to decide\r\n",
+                  255},
+        InputCase{{"--identify", "in.bin", "-n", "999"},
+                  std::string(2 * 5000, '\x07'),
+                  "",
+                  "identify: -n 999 is fewer than the 1000 words needed to decide\r\n",
+                  255},
         // No probe asked for is a table of none, not an empty input.
-        BadInput{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
-                 "",
-                 Expected::kHeader + Expected::Row(0, 0, 1, "0.0", "0.000000") +
-                     Expected::Row(1, 0, 1, "0.0", "0.000000"),
-                 "",
-                 0}));
+        InputCase{{"--input", "in.bin", "-n", "0", "-r", "2", "-c", "2"},
+                  "",
+                  Expected::kHeader + Expected::Row(0, 0, 1, "0.0", "0.000000") +
+                      Expected::Row(1, 0, 1, "0.0", "0.000000"),
+                  "",
+                  0}));
 
 // The check continues the sequence after the self-test's 33554432 draws:
 // the words that follow them, fed in, give the default run's table.
@@ -858,19 +858,26 @@ std::string Shell(const std::string& pipeline, const std::string& dir) {
   return r.out;
 }
 
-TEST_F(WordsRun, EntReadsEveryByteAndReportsTheSameEveryRun) {
-  std::string report = Shell("--emit -n 1000000 2>/dev/null | ent", dir);
-  EXPECT_NE(report.find("of this 2000000 byte file by 0 percent."), std::string::npos) << report;
-  EXPECT_NE(report.find("Chi square distribution for 2000000 samples is 214.05, and randomly\n"),
-            std::string::npos)
-      << report;
+// What dicer promises the suites: the stream they read from the pipe is
+// every word, to its end, the same as the file of those words. Their own
+// figures are theirs, and change with their versions.
+TEST_F(WordsRun, EntReadsEveryByteOfTheStreamAsOfTheFile) {
+  std::string piped = Shell("--emit -n 1000000 2>/dev/null | ent", dir);
+  EXPECT_NE(piped.find("of this 2000000 byte file by "), std::string::npos) << piped;
+  std::string filed = Shell("--emit -n 1000000 2>/dev/null > words.bin && ent words.bin", dir);
+  EXPECT_EQ(piped, filed);
 }
 
-TEST_F(WordsRun, DieharderGivesTheSamePValueEveryRun) {
-  std::string report = Shell("--emit -n 30000000 2>/dev/null | dieharder -g 200 -d 0", dir);
-  EXPECT_NE(report.find("   diehard_birthdays|   0|       100|     100|0.25412567|  PASSED"),
-            std::string::npos)
-      << report;
+TEST_F(WordsRun, DieharderReadsTheStreamAsTheFile) {
+  auto birthdays = [](const std::string& report) {
+    std::size_t at = report.find("diehard_birthdays|");
+    return at == std::string::npos ? report : report.substr(at, report.find('\n', at) - at);
+  };
+  std::string piped = Shell("--emit -n 30000000 2>/dev/null | dieharder -g 200 -d 0", dir);
+  std::string filed = Shell(
+      "--emit -n 30000000 2>/dev/null > words.bin && dieharder -g 201 -f words.bin -d 0", dir);
+  EXPECT_NE(birthdays(piped).find("|  PASSED"), std::string::npos) << piped;
+  EXPECT_EQ(birthdays(piped), birthdays(filed));
 }
 
 #endif
