@@ -75,7 +75,8 @@ unsigned Seed() {
 // Runs of random length, each sent one of the four stopping events at a random
 // moment once its handler is in place: every one ends in bounded time, with
 // 255 when stopped during the run or 0 when it had completed, and its log
-// ends with the closing line of that same status. How many are stopped
+// ends with the closing line of that same status; or, sent as the run was
+// ending, with 9 at once and its log whole. How many are stopped
 // during the run depends on how fast the machine is, so it is only told.
 TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
   constexpr int kRuns = 48;
@@ -118,12 +119,17 @@ TEST_F(SignalStress, EveryInterruptedRunEndsInOrder) {
                    r.out);
       bool stopped = r.out.ends_with("ConSigs: Signal received, terminating.\r\n");
       interrupted += r.status == 255;
-      EXPECT_TRUE(r.status == 0 || (r.status == 255 && stopped)) << r.status;
+      // An event that comes while the run is already ending ends it at
+      // once with 9: its line is printed, and the log is whole, with its
+      // closing line or without.
+      const bool ending = r.status == 9 && stopped;
+      EXPECT_TRUE(r.status == 0 || (r.status == 255 && stopped) || ending) << r.status;
       if (!stopped) {
         EXPECT_NE(r.out.find("\r\n 17 "), std::string::npos) << "a completed run has its table";
       }
       std::string log = Child::ReadFile(i.dir + "/dicer.log");
-      EXPECT_TRUE(log.ends_with(" Log      M DoneModule rc " + std::to_string(r.status) + "\r\n"))
+      const std::string closing = " Log      M DoneModule rc " + std::to_string(r.status) + "\r\n";
+      EXPECT_TRUE(ending ? log.ends_with("\r\n") : log.ends_with(closing))
           << log.substr(log.size() > 200 ? log.size() - 200 : 0);
     }
     if (HasFailure()) break;

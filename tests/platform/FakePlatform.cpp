@@ -390,8 +390,11 @@ int FileTruncate(File f, std::uint64_t length) {
 }
 
 // Where reading stands in a file and where its end is, as the system
-// tells them: the position of reading stays where it was.
+// tells them: the position of reading stays where it was. The stream's one
+// position is moved on the way, so this goes under the lock of the reads
+// at a position, which another part may be making meanwhile.
 int PositionAndEnd(File f, long& at, long& end) {
+  std::lock_guard<std::mutex> lock(S().positioned);
   std::FILE* h = f == StdIn() ? stdin : Fake::Handle(f);
   at = std::ftell(h);
   if (at < 0 || std::fseek(h, 0, SEEK_END) != 0) return errno;
