@@ -76,7 +76,7 @@ double UpperTailLog10(double x, std::uint32_t k) {
     double q = UpperTail(x, k);
     return q > 0 ? Elementary::Log10(q) : -HUGE_VAL;
   }
-  return (Elementary::Log(Fraction(a, y)) + LogFront(k, y)) / Elementary::Log(10.0);
+  return (Elementary::Log(Fraction(a, y)) + LogFront(k, y)) / Elementary::kLn10;
 }
 
 }  // namespace ChiSquare

@@ -61,13 +61,16 @@ class Rest {
         exactly_(id.rule ? id.rule->exactly : 0),
         holds_(id.constant || id.rule || id.modular) {}
 
+  // The words held to the finding before they enter the ring, as its
+  // lags reach back into it; then taken in, in at most two copies.
   void Add(std::span<const std::uint64_t> words) {
     if (holds_) Hold(words);
-    for (std::uint64_t w : words) {
-      // The modular rule is held word by word, from the ring as it fills.
-      if (holds_ && id_.modular && w != ModularNext()) holds_ = false;
-      ring_[at_] = w;
-      at_ = (at_ + 1) % ring_.size();
+    for (std::size_t done = 0; done < words.size();) {
+      std::size_t n = std::min(words.size() - done, ring_.size() - at_);
+      std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(done), n,
+                  ring_.begin() + static_cast<std::ptrdiff_t>(at_));
+      done += n;
+      at_ = at_ + n == ring_.size() ? 0 : at_ + n;
     }
     count_ += words.size();
   }
@@ -77,7 +80,7 @@ class Rest {
   // What the start's finding gives after the last word.
   std::uint64_t Next() const {
     if (check_) return check_->Predicted();
-    if (id_.modular) return ModularNext();
+    if (id_.modular) return ModularValueAt({}, 0);
     return *id_.constant;
   }
   std::uint64_t Exactly() const { return exactly_; }
@@ -89,16 +92,22 @@ class Rest {
   }
 
  private:
-  // Word k back from the next, 1 the newest.
-  std::uint64_t Back(std::size_t k) const { return ring_[(at_ + ring_.size() - k) % ring_.size()]; }
-
-  std::uint64_t ModularNext() const {
-    const RuleSearch::Modular& m = *id_.modular;
-    std::uint64_t a = Back(m.shortLag), b = Back(m.longLag);
-    return RuleSearch::ModularValue(m.op, a, b, m.modulus);
+  // The word `back` words before word k of the words not yet in the
+  // ring: among them, or in the ring (1 back from the first, its newest).
+  std::uint64_t Lagged(std::span<const std::uint64_t> words, std::size_t k,
+                       std::size_t back) const {
+    if (k >= back) return words[k - back];
+    std::size_t from = back - k;  // at most the ring's size: a lag is shorter
+    return ring_[at_ >= from ? at_ - from : at_ + ring_.size() - from];
   }
 
-  // The constant and the rule, before the words enter the ring.
+  // What the modular rule gives at word k of the words not yet in the ring.
+  std::uint64_t ModularValueAt(std::span<const std::uint64_t> words, std::size_t k) const {
+    const RuleSearch::Modular& m = *id_.modular;
+    return RuleSearch::ModularValue(m.op, Lagged(words, k, m.shortLag), Lagged(words, k, m.longLag),
+                                    m.modulus);
+  }
+
   void Hold(std::span<const std::uint64_t> words) {
     if (id_.constant) {
       holds_ = std::all_of(words.begin(), words.end(),
@@ -106,18 +115,19 @@ class Rest {
     } else if (check_) {
       holds_ = !check_->Next(words);
       if (holds_ && id_.rule->rule.kind != Rules::Kind::Exact) CountExact(words);
+    } else {
+      for (std::size_t k = 0; holds_ && k < words.size(); ++k) {
+        holds_ = words[k] == ModularValueAt(words, k);
+      }
     }
   }
 
   // The words of a loose or carrying rule that are its value exactly.
   void CountExact(std::span<const std::uint64_t> words) {
     const Rules::Rule& r = id_.rule->rule;
-    auto at = [&](std::size_t k, std::size_t back) {
-      return k >= back ? words[k - back] : Back(back - k);
-    };
     for (std::size_t k = 0; k < words.size(); ++k) {
-      exactly_ += Rules::OffsetOf(r.op, at(k, r.shortLag), at(k, r.longLag), words[k],
-                                  Rules::MaskOf(r)) == 0;
+      exactly_ += Rules::OffsetOf(r.op, Lagged(words, k, r.shortLag), Lagged(words, k, r.longLag),
+                                  words[k], Rules::MaskOf(r)) == 0;
     }
   }
 

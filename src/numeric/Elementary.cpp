@@ -14,7 +14,6 @@ constexpr double kSqrtHalf = 0.707106781186547524400844362104849039;
 // ln sqrt(pi) as a double and what it leaves.
 constexpr double kLogSqrtPiHi = 0.57236494292470008;
 constexpr double kLogSqrtPiLo = 7.0717136756765293e-18;
-constexpr double kLn10 = 2.302585092994045684017991454684364208;
 
 // A number in twice a double's precision: hi + lo, |lo| at most half a
 // unit in the last place of hi.

@@ -12,6 +12,9 @@
 
 namespace Elementary {
 
+// ln 10, as Log(10) gives it.
+constexpr double kLn10 = 2.302585092994045684017991454684364208;
+
 // The natural logarithm of a positive finite x.
 double Log(double x);
 // e^x; 0 below about -745 and infinity above about 709.8.

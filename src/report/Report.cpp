@@ -279,7 +279,7 @@ constexpr double kSmallestFixedP = 0.000001;
 void Scientific(Line<160>& line, double log10) {
   double exponent = std::floor(log10);
   Line<16> digits;
-  digits.Fixed(Elementary::Exp((log10 - exponent) * Elementary::Log(10.0)), 2);
+  digits.Fixed(Elementary::Exp((log10 - exponent) * Elementary::kLn10), 2);
   if (digits.View() == "10.00") {
     digits = Line<16>().Add("1.00");
     ++exponent;
