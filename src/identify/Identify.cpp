@@ -166,10 +166,10 @@ Identification Of(const std::vector<std::uint64_t>& words) {
   Identification id{};
   id.words = words.size();
   id.bits = RuleSearch::WidthOf(words);
-  id.linearBits = std::min(words.size(), kLinearBits);
-  id.view = ViewOf(words, id.bits, id.linearBits);
   id.constant = ConstantOf(words);
   if (!id.constant) SearchRules(id, words);
+  id.linearBits = std::min(words.size(), kLinearBits);
+  id.view = ViewOf(words, id.bits, id.linearBits);
   return id;
 }
 
