@@ -301,7 +301,7 @@ void WriteTable(const Options& o, const Report::Table& t, std::string_view first
       "\xC2\xB1"
       "2 standard deviations of a binomial count";
   if (65536 % o.range != 0) {
-    legend += " about what uniform 16-bit words mod " + Whole(o.range) + " give, as the verdict";
+    legend += " about what the verdict expects of uniform 16-bit words mod " + Whole(o.range);
   }
   svg.Text(kLeft, kTop + kPlotHeight + 64, 12, "start", legend, "#444444");
   svg.Write();
