@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "check/Tally.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Reference.h"
 #include "generators/Rule.h"
 #include "identify/Identify.h"
-#include "run/TestBed.h"
 #include "vector/Vector.h"
 
 namespace {
@@ -110,8 +110,8 @@ void BM_Count(benchmark::State& state) {
   auto rng = static_cast<std::uint32_t>(state.range(0));
   auto cls = static_cast<std::uint32_t>(state.range(1));
   for (auto _ : state) {
-    TestBed::ClassTable t = TestBed::Count(g, kProbes, rng, cls);
-    benchmark::DoNotOptimize(t.probes);
+    Tally::ClassTable t = *Tally::OfGenerator(*Classes::LayOut(rng, cls), g, kProbes);
+    benchmark::DoNotOptimize(t.counts);
   }
   state.SetItemsProcessed(state.iterations() * kProbes);
 }

@@ -79,4 +79,21 @@ double UpperTailLog10(double x, std::uint32_t k) {
   return (Elementary::Log(Fraction(a, y)) + LogFront(k, y)) / Elementary::kLn10;
 }
 
+// The statistic sums over the classes what the words expect; a class
+// that expects fewer than 5 makes the tail only roughly chi-square's.
+std::optional<Verdict> VerdictOf(const Tally::ClassTable& t) {
+  if (t.probes == 0) return std::nullopt;
+  double x = 0;
+  bool sparse = false;
+  for (std::uint32_t i = 0; i < t.layout.classes; ++i) {
+    double z = Tally::WordsExpected(t, i);
+    double d = t.counts[i] - z;
+    x += d * d / z;
+    sparse = sparse || z < 5;
+  }
+  std::uint32_t k = t.layout.classes - 1;
+  std::uint32_t reducedBy = 65536 % t.layout.range == 0 ? 0 : t.layout.range;
+  return Verdict{x, k, UpperTail(x, k), UpperTailLog10(x, k), sparse, reducedBy};
+}
+
 }  // namespace ChiSquare

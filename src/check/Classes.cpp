@@ -162,9 +162,10 @@ void LayWidths(Layout& l) {
 
 }  // namespace
 
-Layout LayOut(std::uint32_t range, std::uint32_t requested) {
-  assert(range >= 1 && range <= 65536 && "a range the check admits");
-  assert(requested >= 1 && requested <= 255 && requested <= range && "a count the check admits");
+Expected<Layout> LayOut(std::uint32_t range, std::uint32_t requested) {
+  if (range == 0 || range > 65536) return Refusal{"Invalid value range"};
+  if (requested == 0 || requested >= 256) return Refusal{"Invalid class count"};
+  if (range < requested) return Refusal{"Class count too large for value range"};
   Layout l;
   l.range = range;
   l.width = range / requested;
@@ -183,13 +184,6 @@ Layout LayOut(std::uint32_t range, std::uint32_t requested) {
   l.grouped = vector && l.classes <= kMaxGrouped;
   l.paired = vector && !l.grouped && l.classes <= kMaxPaired;
   return l;
-}
-
-std::string_view Refusal(std::uint32_t range, std::uint32_t requested) {
-  if (range == 0 || range > 65536) return "Invalid value range";
-  if (requested == 0 || requested >= 256) return "Invalid class count";
-  if (range < requested) return "Class count too large for value range";
-  return {};
 }
 
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n) {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 
 #include "check/Division.h"
 #include "generators/LaggedFibonacci.h"
+#include "text/Expected.h"
 
 namespace Classes {
 
@@ -36,16 +36,12 @@ struct Layout {
   std::unique_ptr<std::uint16_t[]> classOf;  // each value's class, for a range below 65536
 };
 
-// Why a range and a requested number of classes cannot be laid out, the
-// first that fails of the three rules, as the message that tells it; empty
-// where they can: a range of 1 to 65536, 1 to 255 classes, at most the
-// range.
-std::string_view Refusal(std::uint32_t range, std::uint32_t requested);
-
-// The classes of a range cut into the requested number, where Refusal has
-// none, and the finding of each value's class; a run without the memory
-// for it ends with an error.
-Layout LayOut(std::uint32_t range, std::uint32_t requested);
+// The classes of a range cut into the requested number, and the finding
+// of each value's class; a run without the memory for it ends with an
+// error. Parameters that break one of three rules are refused, the first
+// that fails as the message that tells it: a range of 1 to 65536, 1 to
+// 255 classes, at most the range.
+Expected<Layout> LayOut(std::uint32_t range, std::uint32_t requested);
 
 // The class of each of the n values s into c.
 void Find(const Layout& l, const std::uint16_t* s, std::uint16_t* c, std::size_t n);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/Bits.h"
 #include "text/Line.h"
 
 namespace Rules {
@@ -50,9 +51,7 @@ Line<48> NameOf(const Rule& r);
 constexpr bool CanFail(const Rule& r) { return !(r.kind == Kind::Loose && r.bits == 1); }
 
 // The largest word of the rule's width.
-constexpr std::uint64_t MaskOf(const Rule& r) {
-  return r.bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << r.bits) - 1;
-}
+constexpr std::uint64_t MaskOf(const Rule& r) { return Bits::MaskOf(r.bits); }
 
 // How far word x stands from the operation's value at a = x[k-S] and
 // b = x[k-R], in the carry's direction: 0 where it is the value, 1 where it

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "generators/Rule.h"
+#include "text/Line.h"
 
 namespace Identify {
 namespace {
@@ -211,6 +212,25 @@ Identification Of(const Reader& read, std::uint64_t most) {
         id.rule->rule.kind == Rules::Kind::Exact ? id.words - id.rule->from : rest.Exactly();
   }
   if (id.modular) id.modular->next = rest.Next();
+  return id;
+}
+
+Expected<Identification> OfInput(WordInput& input, std::uint64_t most) {
+  if (!input.Refusal().empty()) return Refusal{std::string(input.Refusal())};
+  Line<512> line;
+  if (most < kFewestWords) {
+    line.Add("identify: -n ").Number(most).Add(" is fewer than the ");
+    return Refusal{std::string(line.Number(kFewestWords).Add(" words needed to decide").View())};
+  }
+  Identification id =
+      Of([&input](std::uint64_t* into, std::size_t max) { return input.NextWidened(into, max); },
+         most);
+  if (!input.Refusal().empty()) return Refusal{std::string(input.Refusal())};
+  if (id.words < kFewestWords) {
+    line.Add("identify: ").Add(input.Name()).Add(" holds ").Number(id.words);
+    line.Add(Words::Plural(id.words)).Add("; at least ");
+    return Refusal{std::string(line.Number(kFewestWords).Add(" are needed to decide").View())};
+  }
   return id;
 }
 

@@ -11,6 +11,8 @@
 
 #include "identify/Linear.h"
 #include "identify/RuleSearch.h"
+#include "streams/WordInput.h"
+#include "text/Expected.h"
 
 namespace Identify {
 
@@ -73,5 +75,10 @@ using Reader = std::function<std::size_t(std::uint64_t* into, std::size_t max)>;
 // from where it held within them. Fewer words than kFewestWords are
 // counted and nothing else is done.
 Identification Of(const Reader& read, std::uint64_t most);
+
+// The identification of the input's first `most` words. An input that
+// cannot be read whole is refused, as a `most` below kFewestWords is, and
+// an input that holds fewer.
+Expected<Identification> OfInput(WordInput& input, std::uint64_t most);
 
 }  // namespace Identify

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "numeric/Bits.h"
+
 namespace RuleSearch {
 namespace {
 
@@ -34,7 +36,7 @@ bool HoldsFrom(const std::vector<std::uint64_t>& x, const Rules::Rule& rule, std
 std::optional<Found> Candidate(Op op, std::size_t s, std::size_t r,
                                const std::vector<std::uint64_t>& x, std::uint32_t bits) {
   const std::size_t n = x.size();
-  const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const std::uint64_t mask = Bits::MaskOf(bits);
   std::uint64_t most = 0;
   for (std::size_t k = n - 1; k + kProbe >= n; --k) {
     most = std::max(most, OffAt(op, x, k, s, r, mask));

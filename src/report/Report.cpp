@@ -16,8 +16,8 @@
 #include "platform/Platform.h"
 #include "process/Console.h"
 #include "report/Picture.h"
-#include "streams/WordInput.h"
 #include "text/Line.h"
+#include "text/Names.h"
 #include "text/Utf8.h"
 
 namespace Report {
@@ -88,7 +88,7 @@ std::string Counted(std::string_view name, std::string_view decimal) {
 // self-test's draws.
 std::string FirstDraw(const Options& o, const SelfTests& s) {
   std::uint64_t before = o.mode == Mode::Check && !o.seed ? s.draws : 0;
-  return std::string(RawWords::DrawOf(o.skip, before + 1).View());
+  return std::string(DrawOf(o.skip, before + 1).View());
 }
 
 // The base-10 logarithm of the p-value, or null where it is 0 (no degree
@@ -259,6 +259,26 @@ void WriteDisplay(const Options& o) {
   if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
 }
 
+// The sum in decimal, digit by digit from the right, as it may pass 2^64.
+Line<24> DrawOf(std::uint64_t skip, std::uint64_t k) {
+  Line<24> a, b;
+  a.Number(skip);
+  b.Number(k);
+  char digits[24];
+  std::size_t n = 0;
+  unsigned carry = 0;
+  for (std::size_t i = 0; i < a.Size() || i < b.Size() || carry != 0; ++i) {
+    unsigned d = carry;
+    if (i < a.Size()) d += static_cast<unsigned>(a.View()[a.Size() - 1 - i] - '0');
+    if (i < b.Size()) d += static_cast<unsigned>(b.View()[b.Size() - 1 - i] - '0');
+    digits[n++] = static_cast<char>('0' + d % 10);
+    carry = d / 10;
+  }
+  Line<24> sum;
+  while (n > 0) sum.Add(digits[--n]);
+  return sum;
+}
+
 void WriteExceptionTest(std::uint32_t sum) {
   Line<32> line;
   Print(line.Add("ExceptionTest: ").Hex(sum).View());
@@ -313,13 +333,13 @@ Line<160> VerdictLine(const std::optional<Verdict>& v) {
 
 // With --skip the word is named by its draw in the whole sequence too, so
 // that a user finds it in their own output.
-Line<512> VerificationLine(const Options& o, const RawWords::Verification& v) {
+Line<512> VerificationLine(const Options& o, const Verification& v) {
   Line<512> line;
   if (v.equal) {
     line.Add("verify: all equal, ").Number(v.words);
   } else {
     line.Add("verify: not equal, ").Number(v.differs);
-    if (o.skipGiven) line.Add(" (draw ").Add(RawWords::DrawOf(o.skip, v.differs).View()).Add(')');
+    if (o.skipGiven) line.Add(" (draw ").Add(DrawOf(o.skip, v.differs).View()).Add(')');
     line.Add(": expected ").Number(v.expected).Add(", read ").Number(v.read);
   }
   return line;
@@ -425,7 +445,7 @@ bool RandomLike(const Identify::Bit& b) { return !b.linear && !b.aboveRandom; }
 // found where there is neither.
 std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id) {
   std::vector<std::string> lines;
-  const std::string name = WordInput::NameShown(o.file);
+  const std::string name = Names::OfFile(o.file);
   const std::string what = Whole(id.words) + " words of " + Whole(id.bits) +
                            (id.bits == 1 ? " bit from " : " bits from ") + name;
   lines.push_back(id.cut ? "identify: the first " + what + ", which holds more"
@@ -532,7 +552,7 @@ void WriteIdentification(const Options& o, const SelfTests& s, const Identify::I
   Put(d + "  ]}\r\n}\r\n");
 }
 
-void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v) {
+void WriteVerification(const Options& o, const SelfTests& s, const Verification& v) {
   if (o.format == ResultFormat::Text) {
     Print(VerificationLine(o, v).View());
     return;
@@ -542,8 +562,7 @@ void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Ver
     return;
   }
   // A rule's words are no draws of the generator.
-  std::string draw =
-      v.equal || o.rule ? "" : std::string(RawWords::DrawOf(o.skip, v.differs).View());
+  std::string draw = v.equal || o.rule ? "" : std::string(DrawOf(o.skip, v.differs).View());
   if (o.format == ResultFormat::Csv) {
     std::string row = std::string(v.equal ? "all equal" : "not equal") + "," + Whole(v.words) + ",";
     if (!v.equal) {

@@ -14,7 +14,6 @@
 #include "config/Options.h"
 #include "identify/Identify.h"
 #include "report/Results.h"
-#include "streams/RawWords.h"
 #include "text/Line.h"
 
 namespace Report {
@@ -30,10 +29,14 @@ void WriteDisplay(const Options& o);
 void WriteExceptionTest(std::uint32_t sum);
 void WriteRandLibTest(bool equal, std::uint64_t draws);
 
+// The draw of the whole sequence that word k of a verification after skip
+// draws is, in decimal: past 2^64 - 1 where the skip is near it.
+Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
+
 // The verdict's line, as the text and the log give it.
 Line<160> VerdictLine(const std::optional<Verdict>& v);
 // The verification's line, as the text and the log give it.
-Line<512> VerificationLine(const Options& o, const RawWords::Verification& v);
+Line<512> VerificationLine(const Options& o, const Verification& v);
 
 void WriteTable(const Options& o, const SelfTests& s, const Table& t);
 
@@ -41,6 +44,6 @@ void WriteTable(const Options& o, const SelfTests& s, const Table& t);
 // identification in the format --format asks for.
 std::vector<std::string> IdentificationText(const Options& o, const Identify::Identification& id);
 void WriteIdentification(const Options& o, const SelfTests& s, const Identify::Identification& id);
-void WriteVerification(const Options& o, const SelfTests& s, const RawWords::Verification& v);
+void WriteVerification(const Options& o, const SelfTests& s, const Verification& v);
 
 }  // namespace Report

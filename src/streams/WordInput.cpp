@@ -7,6 +7,7 @@
 
 #include "process/Exit.h"
 #include "text/Line.h"
+#include "text/Names.h"
 
 namespace {
 
@@ -26,30 +27,7 @@ constexpr std::size_t kWidest = 8;
 // Words of text lines given at a time.
 constexpr std::size_t kNumbers = 16 * 1024;
 
-// The most of a file's name that a line shows: with the longest reason
-// the line stays within the console's and the log's lines.
-constexpr std::size_t kNameShown = 240;
-constexpr std::string_view kCut = "...";
-
 }  // namespace
-
-// A longer name keeps its start and its end, which tell the directory
-// and the file, around "...": the line is cut in the name, never in the
-// reason that follows it. A control character in it is shown as '?', so
-// that a name cannot end the line and forge another.
-std::string WordInput::NameShown(const std::string& file) {
-  if (file == "-") return "standard input";
-  std::string shown = file;
-  if (file.size() > kNameShown) {
-    std::size_t head = (kNameShown - kCut.size()) / 2;
-    std::size_t tail = kNameShown - kCut.size() - head;
-    shown = file.substr(0, head).append(kCut).append(file, file.size() - tail);
-  }
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return shown;
-}
 
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
                      std::uint64_t largest)
@@ -57,7 +35,7 @@ WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat 
       format_(format),
       largest_(largest),
       longestLine_(Words::LongestLineOf(largest)),
-      name_(NameShown(file)),
+      name_(Names::OfFile(file)),
       owned_(file != "-") {
   assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
   Allocate();
@@ -354,3 +332,18 @@ std::span<const Word> WordInput::NextOfText(std::size_t max) {
 template std::span<const std::uint16_t> WordInput::NextOf(std::size_t);
 template std::span<const std::uint32_t> WordInput::NextOf(std::size_t);
 template std::span<const std::uint64_t> WordInput::NextOf(std::size_t);
+
+std::size_t WordInput::NextWidened(std::uint64_t* into, std::size_t max) {
+  auto widen = [into](auto words) {
+    std::copy(words.begin(), words.end(), into);
+    return words.size();
+  };
+  switch (Words::BitsOf(format_)) {
+    case 16:
+      return widen(NextOf<std::uint16_t>(max));
+    case 32:
+      return widen(NextOf<std::uint32_t>(max));
+    default:
+      return widen(NextOf<std::uint64_t>(max));
+  }
+}

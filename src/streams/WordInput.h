@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "check/Classes.h"
-#include "config/Options.h"
 #include "platform/Platform.h"
 #include "process/Parallel.h"
 #include "text/Line.h"
@@ -54,6 +53,9 @@ class WordInput final : public Classes::WordSource {
   }
   template <typename Word>
   std::span<const Word> NextOf(std::size_t max);
+  // The next words, at most max, of whatever width, each widened to 64
+  // bits into `into`; how many: none at the end.
+  std::size_t NextWidened(std::uint64_t* into, std::size_t max);
   // The next words, of the format's width as Word, appended to words until
   // it holds `most` or the input ends.
   template <typename Word, typename Into>
@@ -91,11 +93,8 @@ class WordInput final : public Classes::WordSource {
   // The bytes of one read.
   static constexpr std::size_t kReadBytes = 256 * 1024;
 
-  // The file's name as the lines name it: "standard input" for "-", a
-  // name too long for a line shortened in its middle, and a control
-  // character in it shown as '?'.
+  // The file's name as the lines name it (Names::OfFile).
   std::string_view Name() const { return name_; }
-  static std::string NameShown(const std::string& file);
 
   // Refuses the input with the line given, the first refusal holding.
   void Refuse(std::string_view why);

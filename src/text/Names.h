@@ -1,9 +1,11 @@
 // Short tables of names, as the options and the rules name their values:
-// the value a name stands for, and the name of a value.
+// the value a name stands for, and the name of a value; and the name of a
+// file as every line shows it.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -27,5 +29,10 @@ std::string_view NameOf(T value, Table<T, N> names) {
   }
   return {};
 }
+
+// A file's name as the lines name it: "standard input" for "-", a name
+// too long for a line shortened in its middle, and a control character in
+// it shown as '?'.
+std::string OfFile(const std::string& file);
 
 }  // namespace Names

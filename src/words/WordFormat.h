@@ -11,6 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "numeric/Bits.h"
+
 enum class WordFormat : std::uint8_t { U16le, U16be, U32le, U32be, U64le, U64be, Text };
 
 namespace Words {
@@ -35,9 +37,7 @@ constexpr std::uint32_t BitsOf(WordFormat f) {
   }
 }
 // The largest word of the format: all ones in its bits.
-constexpr std::uint64_t LargestOf(WordFormat f) {
-  return BitsOf(f) == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << BitsOf(f)) - 1;
-}
+constexpr std::uint64_t LargestOf(WordFormat f) { return Bits::MaskOf(BitsOf(f)); }
 // The bytes of a word in a raw format; text has lines of their own length.
 constexpr std::size_t BytesOf(WordFormat f) { return BitsOf(f) / 8; }
 constexpr bool IsBigEndian(WordFormat f) {
@@ -62,11 +62,12 @@ void InByteOrder(Word* words, std::size_t n, WordFormat f) {
   }
 }
 
+// " word" or " words" after a count of them.
+constexpr std::string_view Plural(std::uint64_t words) { return words == 1 ? " word" : " words"; }
+
 // Text: a line is a number as it is written, one to twenty digits with no
 // leading zero, and a line end, LF or CR LF; the last line may lack its
-// line end. The longest line before its LF is "18446744073709551615" and
-// CR.
-constexpr std::size_t kLongestLine = 21;
+// line end.
 // The digits of the largest number, and the longest line of a number up to
 // it: its digits and CR.
 constexpr std::size_t DigitsOf(std::uint64_t largest) {

@@ -12,7 +12,7 @@ namespace {
 // The class of every generator value as (x mod range) div w gives it, for
 // the values at once (the vector path) and one at a time.
 void ExpectExact(std::uint32_t range, std::uint32_t requested) {
-  Classes::Layout l = Classes::LayOut(range, requested);
+  Classes::Layout l = *Classes::LayOut(range, requested);
   std::uint32_t w = l.width;
   std::vector<std::uint16_t> s(65536), c(65536), one(1);
   for (std::uint32_t k = 0; k < 65536; ++k) s[k] = static_cast<std::uint16_t>(k);
@@ -35,12 +35,12 @@ TEST(ClassesTest, TheTallyTakesThePathInUse) {
   Widths::Each([] {
     const bool vector = Vector::InUse() != Vector::Width::Scalar;
     for (std::uint32_t requested : {17u, 30u, 200u}) {
-      Classes::Layout l = Classes::LayOut(65536, requested);
+      Classes::Layout l = *Classes::LayOut(65536, requested);
       EXPECT_EQ(l.grouped, vector && l.classes <= 18) << requested;
       EXPECT_EQ(l.paired, vector && l.classes > 18 && l.classes <= 32) << requested;
     }
     for (std::uint32_t range : {65536u, 600u}) {
-      Classes::Layout l = Classes::LayOut(range, 17);
+      Classes::Layout l = *Classes::LayOut(range, 17);
       LaggedFibonacci::State g = LaggedFibonacci::Seeded(LaggedFibonacci::kRunSeed);
       std::uint32_t probes[Classes::kMaxClasses] = {};
       auto counted =
@@ -62,7 +62,8 @@ TEST(ClassesTest, ParametersThatCannotBeLaidOutAreRefusedByTheFirstRule) {
         Case{65536, 0, "Invalid class count"}, Case{65536, 256, "Invalid class count"},
         Case{5, 6, "Class count too large for value range"}, Case{5, 5, ""}, Case{1, 1, ""},
         Case{65536, 255, ""}}) {
-    EXPECT_EQ(Classes::Refusal(c.range, c.classes), c.refusal) << c.range << " " << c.classes;
+    Expected<Classes::Layout> laid = Classes::LayOut(c.range, c.classes);
+    EXPECT_EQ(laid.Refused() ? laid.Why() : "", c.refusal) << c.range << " " << c.classes;
   }
 }
 
@@ -97,7 +98,7 @@ TEST(ClassesTest, TheRangeIsLaidOutInClassesOfOneWidthAndARest) {
        {Laid{65536, 17, 18, 3855, 1}, Laid{600, 255, 300, 2, 2}, Laid{509, 255, 509, 1, 1},
         Laid{1, 1, 1, 1, 1}, Laid{65536, 1, 1, 65536, 65536}, Laid{65535, 2, 3, 32767, 1},
         Laid{1000, 7, 8, 142, 6}}) {
-    Classes::Layout l = Classes::LayOut(c.range, c.requested);
+    Classes::Layout l = *Classes::LayOut(c.range, c.requested);
     EXPECT_EQ(l.classes, c.classes) << c.range << " " << c.requested;
     EXPECT_EQ(l.width, c.width);
     std::uint32_t sum = 0;

@@ -105,4 +105,20 @@ TEST(ReportText, NothingAConstantAndACutAreSaidPlainly) {
                                                 "constant: every word is 0; the next word is 0"}));
 }
 
+// A word's draw in the whole sequence, in decimal, across every carry and
+// past 2^64 - 1.
+TEST(DrawOf, AddsInDecimalAcrossEveryCarry) {
+  struct Case {
+    std::uint64_t skip, k;
+    const char* draw;
+  };
+  for (const Case& c :
+       {Case{0, 1, "1"}, Case{99, 1, "100"}, Case{999, 1, "1000"}, Case{5, 4, "9"},
+        Case{0, 18446744073709551615u, "18446744073709551615"},
+        Case{18446744073709551615u, 1, "18446744073709551616"},
+        Case{18446744073709551615u, 18446744073709551615u, "36893488147419103230"}}) {
+    EXPECT_EQ(Report::DrawOf(c.skip, c.k).View(), c.draw) << c.skip << " + " << c.k;
+  }
+}
+
 }  // namespace

@@ -4,10 +4,10 @@
 // starts, wherever it should begin.
 #include <gtest/gtest.h>
 
+#include "check/Tally.h"
 #include "generators/Jump.h"
+#include "generators/SelfTest.h"
 #include "platform/FakePlatform.h"
-#include "run/TestBed.h"
-#include "support/Child.h"
 
 namespace Jump {
 
@@ -17,31 +17,22 @@ void Ahead(std::uint16_t (&)[kLength], std::uint64_t) {}
 
 namespace {
 
-class SeamsTest : public Child::InTempDir {};
-
-TEST_F(SeamsTest, AWrongJumpStopsTheSelfTest) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::SetProcessorCount(8);
-        TestBed::Generators g;
-        TestBed::SelfTest(g);
-      },
-      dir);
-  EXPECT_EQ(r.out, "ExceptionTest: 1\r\n");
-  EXPECT_EQ(r.err, "RandLibTest: the jump ahead of the reference disagrees with its draws\r\n");
-  EXPECT_EQ(r.status, 255);
+TEST(Seams, AWrongJumpStopsTheSelfTest) {
+  Fake::Scope fake;
+  Fake::SetProcessorCount(8);
+  SelfTest::Generators g;
+  Expected<SelfTest::Comparison> c = SelfTest::Compare(g);
+  ASSERT_TRUE(c.Refused());
+  EXPECT_EQ(c.Why(), "RandLibTest: the jump ahead of the reference disagrees with its draws");
 }
 
-TEST_F(SeamsTest, AWrongJumpStopsTheCheck) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::SetProcessorCount(8);
-        LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
-        TestBed::Count(g, 8400000, 65536, 17);
-      },
-      dir);
-  EXPECT_EQ(r.err, "Check: the jump ahead of the generator disagrees with its draws\r\n");
-  EXPECT_EQ(r.status, 255);
+TEST(Seams, AWrongJumpStopsTheCheck) {
+  Fake::Scope fake;
+  Fake::SetProcessorCount(8);
+  LaggedFibonacci::State g = LaggedFibonacci::Seeded(12345);
+  Expected<Tally::ClassTable> t = Tally::OfGenerator(*Classes::LayOut(65536, 17), g, 8400000);
+  ASSERT_TRUE(t.Refused());
+  EXPECT_EQ(t.Why(), "Check: the jump ahead of the generator disagrees with its draws");
 }
 
 }  // namespace

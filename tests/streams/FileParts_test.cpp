@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "config/Options.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Rule.h"
 #include "platform/FakePlatform.h"
-#include "streams/RawWords.h"
+#include "streams/Verify.h"
 #include "support/Child.h"
 #include "support/RuleStreams.h"
 #include "support/Widths.h"
@@ -63,10 +64,12 @@ Options VerifyOf(WordFormat words, std::optional<Rules::Rule> rule = std::nullop
 // What a verification found, on as many processors as given, as a line.
 std::string VerifiedOn(std::uint32_t processors, const Options& o) {
   Fake::SetProcessorCount(processors);
-  RawWords::Verification v =
-      o.rule ? RawWords::VerifyRule(o) : RawWords::Verify(o, LF::Seeded(LF::kRunSeed));
+  Expected<Verify::Verification> found =
+      o.rule ? Verify::AgainstRule(o.file, o.words, *o.rule)
+             : Verify::AgainstGenerator(o.file, o.words, LF::Seeded(LF::kRunSeed));
   Fake::SetProcessorCount(1);
-  if (v.refusal.Size() > 0) return std::string(v.refusal.View());
+  if (found.Refused()) return std::string(found.Why());
+  const Verify::Verification& v = *found;
   if (v.equal) return "equal " + std::to_string(v.words);
   return "word " + std::to_string(v.differs) + " of " + std::to_string(v.words) + ": expected " +
          std::to_string(v.expected) + ", read " + std::to_string(v.read);
