@@ -8,142 +8,26 @@
 
 #include "text/Names.h"
 
-namespace {
-
-// An optional '+', then one or more decimal digits, at most most (4294967295
-// for the check's numbers). A word too long for the scanner is never read
-// as the number it was cut to.
-bool ReadNumber(const ArgScanner& args, std::uint64_t& x, std::uint64_t most) {
-  std::string_view s = args.word();
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty() || args.cut()) return false;
-  std::uint64_t v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-    if (v > (most - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  x = v;
-  return true;
-}
-
-bool ReadNumber(const ArgScanner& args, std::uint32_t& x) {
-  std::uint64_t v = 0;
-  if (!ReadNumber(args, v, UINT32_MAX)) return false;
-  x = static_cast<std::uint32_t>(v);
-  return true;
-}
-
-// A long option: "--" and the name.
-bool IsLong(const ArgScanner& args, std::string_view name) {
-  std::string_view w = args.word();
-  return args.prefix() == '-' && w.size() == name.size() + 1 && w[0] == '-' && w.substr(1) == name;
-}
-
-// The field that an option with a value sets, or none.
-std::uint32_t* NumberField(std::string_view option, Options& o) {
-  if (option == "n") return &o.probes;
-  if (option == "r") return &o.range;
-  if (option == "c") return &o.classes;
-  return nullptr;
-}
-
-// The mode that a long option asks for, or Check for any other option.
-Mode ModeOf(const ArgScanner& args) {
-  if (IsLong(args, "emit")) return Mode::Emit;
-  if (IsLong(args, "verify")) return Mode::Verify;
-  if (IsLong(args, "input")) return Mode::Input;
-  if (IsLong(args, "identify")) return Mode::Identify;
-  return Mode::Check;
-}
-
-// A long option of the program's own as the messages name it: as typed,
-// "--" and its name.
-std::string Typed(const ArgScanner& args) { return std::string(1, args.prefix()) += args.word(); }
-
-// A mode's file name is the next word, whole.
-Outcome ReadMode(ArgScanner& args, Mode mode, Parsed& p) {
-  if (p.options.mode != Mode::Check) {
-    p.stopped = Typed(args);
-    return Outcome::ConflictingOption;
-  }
-  p.options.mode = mode;
-  if (mode == Mode::Emit) return Outcome::Ok;
-  std::string option = Typed(args);
-  p.options.file = args.NextWhole();
-  if (!p.options.file.empty()) return Outcome::Ok;
-  p.stopped = option;
-  return Outcome::MissingFileName;
-}
-
-// Which options a run had no use for, each the first of its kind, named
-// as typed: -r, -c and -s concern the check; --seed and --skip the
-// generator; --format the results, which --emit writes none of.
-struct Unused {
-  std::string checkOnly;
-  std::string generatorOnly;
-  std::string words;
-  std::string format;
-  std::string rule;
-  void Note(std::string& first, std::string_view word) {
-    if (first.empty()) first = word;
-  }
+// What the parser holds while it reads: the scanner, what it read so far,
+// the row of the option at hand, and the first option given of each kind
+// that a mode may have no use for, named as typed.
+struct Reading {
+  ArgScanner& args;
+  Parsed& p;
+  const Option* row = nullptr;
+  std::string checkOnly, count, generatorOnly, format, words, rule;
 };
 
-// A rule is for --verify alone, which then draws nothing; only a rule reads
-// words of 32 or 64 bits, no rule is wider than the words it reads, and a
-// rule that every stream follows would pass anything.
-Outcome RefusedForTheRule(const Unused& u, Parsed& p) {
-  const Options& o = p.options;
-  if (o.rule && o.mode != Mode::Verify) {
-    p.stopped = u.rule;
-    return Outcome::RuleWithoutVerify;
-  }
-  if (o.rule && !u.generatorOnly.empty()) {
-    p.stopped = u.generatorOnly;
-    return Outcome::NotWithRule;
-  }
-  if (!o.rule && o.mode != Mode::Identify && !Words::IsText(o.words) &&
-      Words::BitsOf(o.words) > 16) {
-    p.stopped = Words::NameOf(o.words);
-    return Outcome::WordsNeedRule;
-  }
-  if (o.rule && o.rule->bits > Words::BitsOf(o.words)) {
-    p.stopped = Rules::NameOf(*o.rule).View();
-    return Outcome::RuleTooWide;
-  }
-  if (o.rule && !Rules::CanFail(*o.rule)) {
-    p.stopped = Rules::NameOf(*o.rule).View();
-    return Outcome::RuleCannotFail;
-  }
-  return Outcome::Ok;
-}
+namespace {
 
-// Options are refused where their mode has no use for them: -r, -c and -s
-// with --emit, --verify and --identify, -n with --verify, which compares
-// every word, --seed and --skip with --input and --identify, --format with
-// --emit, and svg with --identify, which draws no table; and --words
-// without a mode that writes or reads words.
-Outcome Refused(const Unused& u, Parsed& p) {
-  const Options& o = p.options;
-  std::string_view unused;
-  const bool identify = o.mode == Mode::Identify;
-  if (o.mode == Mode::Emit || o.mode == Mode::Verify || identify) unused = u.checkOnly;
-  if (unused.empty() && o.mode == Mode::Verify && o.probesGiven) unused = "n";
-  if (unused.empty() && (o.mode == Mode::Input || identify)) unused = u.generatorOnly;
-  if (unused.empty() && o.mode == Mode::Emit && o.format != ResultFormat::Text) unused = u.format;
-  if (unused.empty() && identify && o.format == ResultFormat::Svg) unused = u.format;
-  if (!unused.empty()) {
-    p.stopped = unused;
-    return Outcome::NotWithMode;
-  }
-  if (o.mode == Mode::Check && !u.words.empty()) {
-    p.stopped = u.words;
-    return Outcome::NeedsWords;
-  }
-  return RefusedForTheRule(u, p);
-}
+constexpr std::uint64_t kMost32 = 4294967295;
+constexpr std::uint64_t kMost64 = ~std::uint64_t{0};
+
+constexpr Modes kTheCheck = ModeBit(Mode::Check) | ModeBit(Mode::Input);
+constexpr Modes kNotVerify = kEveryMode & ~ModeBit(Mode::Verify);
+constexpr Modes kNotEmit = kEveryMode & ~ModeBit(Mode::Emit);
+constexpr Modes kTheGenerator = ModeBit(Mode::Check) | ModeBit(Mode::Emit) | ModeBit(Mode::Verify);
+constexpr Modes kWordModes = kEveryMode & ~ModeBit(Mode::Check);
 
 constexpr std::pair<std::string_view, Mode> kModes[] = {{"check", Mode::Check},
                                                         {"emit", Mode::Emit},
@@ -156,94 +40,404 @@ constexpr std::pair<std::string_view, ResultFormat> kResultFormats[] = {
     {"json", ResultFormat::Json},
     {"svg", ResultFormat::Svg}};
 
-// The long options that take a value; false for any other option.
-bool ReadValued(ArgScanner& args, Parsed& p, Unused& u, Outcome& outcome) {
-  Options& o = p.options;
-  std::string option = Typed(args);
-  outcome = Outcome::Ok;
-  if (IsLong(args, "seed")) {
-    u.Note(u.generatorOnly, option);
-    std::uint64_t v = 0;
-    args.Next();
-    if (!ReadNumber(args, v, 65535)) outcome = Outcome::InvalidNumber;
-    o.seed = static_cast<std::uint16_t>(v);
-  } else if (IsLong(args, "skip")) {
-    u.Note(u.generatorOnly, option);
-    o.skipGiven = true;
-    args.Next();
-    if (!ReadNumber(args, o.skip, UINT64_MAX)) outcome = Outcome::InvalidNumber;
-  } else if (IsLong(args, "words")) {
-    u.Note(u.words, option);
-    o.wordsGiven = true;
-    args.Next();
-    if (std::optional<WordFormat> f = Words::Named(args.word())) {
-      o.words = *f;
-    } else {
-      outcome = Outcome::InvalidValue;
-    }
-  } else if (IsLong(args, "format")) {
-    args.Next();
-    if (std::optional<ResultFormat> f = Names::ValueOf(args.word(), kResultFormats)) {
-      o.format = *f;
-    } else {
-      outcome = Outcome::InvalidValue;
-    }
-    // The last --format holds, so the last one that names another than text is
-    // the one refused with --emit.
-    if (o.format != ResultFormat::Text) u.format = option;
-  } else if (IsLong(args, "rule")) {
-    args.Next();
-    o.rule = Rules::Parse(args.word());
-    if (!o.rule) outcome = Outcome::InvalidRule;
-    u.Note(u.rule, option);
-  } else if (IsLong(args, "log")) {
-    o.logDirectory = args.NextWhole();
-    if (o.logDirectory.empty()) {
-      p.stopped = option;
-      outcome = Outcome::MissingDirectoryName;
-    }
-  } else {
-    return false;
+// An optional '+', then one or more decimal digits, at most most. A word
+// too long for the scanner is never read as the number it was cut to.
+std::optional<std::uint64_t> NumberOf(const ArgScanner& args, std::uint64_t most) {
+  std::string_view s = args.word();
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty() || args.cut()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (v > (most - digit) / 10) return std::nullopt;
+    v = v * 10 + digit;
   }
-  return true;
+  return v;
+}
+
+// The option at hand as the messages name it: a short one as its letter,
+// a long one as typed, "--" and its name.
+std::string Typed(const Reading& r) {
+  if (r.row->name[0] != '-') return std::string(r.args.word());
+  return std::string(1, r.args.prefix()) += r.args.word();
+}
+
+// The option's value, the next word, as a number up to the row's most.
+std::optional<std::uint64_t> NumberRead(Reading& r) {
+  r.args.Next();
+  return NumberOf(r.args, r.row->most);
+}
+
+// -h, --help and --version are answered at once, whatever follows.
+Outcome ShortHelp(Reading&) { return Outcome::Help; }
+Outcome LongHelp(Reading&) { return Outcome::LongHelp; }
+Outcome Version(Reading&) { return Outcome::Version; }
+
+template <bool Options::*kFlag>
+Outcome Flag(Reading& r) {
+  r.p.options.*kFlag = true;
+  return Outcome::Ok;
+}
+
+Outcome ChiSquare(Reading& r) {
+  if (r.checkOnly.empty()) r.checkOnly = Typed(r);
+  return Flag<&Options::chiSquare>(r);
+}
+
+// -r and -c concern the check alone; -n any mode but --verify's, which
+// compares every word.
+template <std::uint32_t Options::*kField>
+Outcome Count(Reading& r) {
+  std::string& first = kField == &Options::probes ? r.count : r.checkOnly;
+  if (first.empty()) first = Typed(r);
+  if (kField == &Options::probes) r.p.options.probesGiven = true;
+  std::optional<std::uint64_t> v = NumberRead(r);
+  if (!v) return Outcome::InvalidNumber;
+  r.p.options.*kField = static_cast<std::uint32_t>(*v);
+  return Outcome::Ok;
+}
+
+Outcome Seed(Reading& r) {
+  if (r.generatorOnly.empty()) r.generatorOnly = Typed(r);
+  std::optional<std::uint64_t> v = NumberRead(r);
+  r.p.options.seed = static_cast<std::uint16_t>(v.value_or(0));
+  return v ? Outcome::Ok : Outcome::InvalidNumber;
+}
+
+Outcome Skip(Reading& r) {
+  if (r.generatorOnly.empty()) r.generatorOnly = Typed(r);
+  r.p.options.skipGiven = true;
+  std::optional<std::uint64_t> v = NumberRead(r);
+  if (!v) return Outcome::InvalidNumber;
+  r.p.options.skip = *v;
+  return Outcome::Ok;
+}
+
+Outcome WordsOf(Reading& r) {
+  if (r.words.empty()) r.words = Typed(r);
+  r.p.options.wordsGiven = true;
+  r.args.Next();
+  std::optional<WordFormat> f = Words::Named(r.args.word());
+  if (!f) return Outcome::InvalidValue;
+  r.p.options.words = *f;
+  return Outcome::Ok;
+}
+
+// The last --format holds, so the last one that names another than text
+// is the one refused with --emit, and one that names text refuses none.
+Outcome Format(Reading& r) {
+  const std::string typed = Typed(r);
+  r.args.Next();
+  std::optional<ResultFormat> f = ResultFormatNamed(r.args.word());
+  if (!f) return Outcome::InvalidValue;
+  r.p.options.format = *f;
+  r.format = *f == ResultFormat::Text ? "" : typed;
+  return Outcome::Ok;
+}
+
+Outcome Rule(Reading& r) {
+  if (r.rule.empty()) r.rule = Typed(r);
+  r.args.Next();
+  r.p.options.rule = Rules::Parse(r.args.word());
+  return r.p.options.rule ? Outcome::Ok : Outcome::InvalidRule;
+}
+
+Outcome Log(Reading& r) {
+  const std::string typed = Typed(r);
+  r.p.options.logDirectory = r.args.NextWhole();
+  if (!r.p.options.logDirectory.empty()) return Outcome::Ok;
+  r.p.stopped = typed;
+  return Outcome::MissingDirectoryName;
+}
+
+// A mode's file name is the next word, whole.
+template <Mode kMode>
+Outcome ModeOf(Reading& r) {
+  const std::string typed = Typed(r);
+  Options& o = r.p.options;
+  if (o.mode != Mode::Check) {
+    r.p.stopped = typed;
+    return Outcome::ConflictingOption;
+  }
+  o.mode = kMode;
+  if (kMode == Mode::Emit) return Outcome::Ok;
+  o.file = r.args.NextWhole();
+  if (!o.file.empty()) return Outcome::Ok;
+  r.p.stopped = typed;
+  return Outcome::MissingFileName;
+}
+
+constexpr Outcome kOk = Outcome::Ok;
+constexpr Outcome kNotWith = Outcome::NotWithMode;
+
+// The options, as --help lists them. A row's modes are those it goes with;
+// with another mode the command line is refused as its row says.
+constexpr Option kOptions[] = {
+    {"n",
+     "",
+     Takes::Number,
+     kMost32,
+     kNotVerify,
+     kNotWith,
+     "The check (what a run does by default):",
+     {"  -n N           probe count, 0 to 4294967295 (default 33554432)"},
+     Count<&Options::probes>},
+    {"r",
+     "",
+     Takes::Number,
+     kMost32,
+     kTheCheck,
+     kNotWith,
+     "",
+     {"  -r N           value range: probes lie in 0 to N - 1, 1 to 65536 (65536)"},
+     Count<&Options::range>},
+    {"c",
+     "",
+     Takes::Number,
+     kMost32,
+     kTheCheck,
+     kNotWith,
+     "",
+     {"  -c N           requested class count, 1 to 255, at most N of -r (17)"},
+     Count<&Options::classes>},
+    {"s",
+     "",
+     Takes::Nothing,
+     0,
+     kTheCheck,
+     kNotWith,
+     "",
+     {"  -s             the chi-square verdict under the table"},
+     ChiSquare},
+    {"v",
+     "",
+     Takes::Nothing,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"  -v             the configuration display on standard output too"},
+     Flag<&Options::verbose>},
+    {"d",
+     "",
+     Takes::Nothing,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"  -d             the debug flag (shown in the display only)"},
+     Flag<&Options::debug>},
+    {"-emit",
+     "",
+     Takes::Nothing,
+     0,
+     kEveryMode,
+     kOk,
+     "Instead of the check, one of:",
+     {"      --emit         write the generator's words to standard output"},
+     ModeOf<Mode::Emit>},
+    {"-verify",
+     "",
+     Takes::WholeWord,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"      --verify FILE  compare the words of FILE (- for standard input)"},
+     ModeOf<Mode::Verify>},
+    {"-rule",
+     "",
+     Takes::Rule,
+     0,
+     ModeBit(Mode::Verify),
+     Outcome::RuleWithoutVerify,
+     "",
+     {"      --rule OP,S,R,BITS[,KIND]  with --verify: each word is x[k-S] OP x[k-R]",
+      "                     mod 2^BITS, OP add, sub, rsub (x[k-R] - x[k-S]) or xor,",
+      "                     1 <= S < R, KIND exact (default), carry or loose"},
+     Rule},
+    {"-input",
+     "",
+     Takes::WholeWord,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"      --input FILE   run the check over the words of FILE"},
+     ModeOf<Mode::Input>},
+    {"-identify",
+     "",
+     Takes::WholeWord,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"      --identify FILE  name the rule the words of FILE follow and their linear",
+      "                     bits, from at least 1000 words and at most -n (1000000)"},
+     ModeOf<Mode::Identify>},
+    {"-seed",
+     "",
+     Takes::Number,
+     65535,
+     kTheGenerator,
+     kNotWith,
+     "Where the sequence starts, and the formats:",
+     {"      --seed S       seed S's sequence from its first draw, 0 to 65535",
+      "                     (default: seed 12345, the check after the self-test)"},
+     Seed},
+    {"-skip",
+     "",
+     Takes::Number,
+     kMost64,
+     kTheGenerator,
+     kNotWith,
+     "",
+     {"      --skip N       pass over N draws first, 0 to 2^64 - 1 (0)"},
+     Skip},
+    {"-words",
+     "",
+     Takes::Name,
+     0,
+     kWordModes,
+     Outcome::NeedsWords,
+     "",
+     {"      --words F      words as u16le (default), u16be or text, and for --rule",
+      "                     and --identify u32le, u32be, u64le or u64be"},
+     WordsOf},
+    {"-format",
+     "",
+     Takes::Name,
+     0,
+     kNotEmit,
+     kNotWith,
+     "",
+     {"      --format F     results as text (default), csv, json or svg"},
+     Format},
+    {"-log",
+     "",
+     Takes::WholeWord,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"      --log DIR      keep the log files in DIR (the current directory)"},
+     Log},
+    {"h",
+     "?",
+     Takes::Nothing,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"  -h, -?         the short help"},
+     ShortHelp},
+    {"-help", "", Takes::Nothing, 0, kEveryMode, kOk, "", {"      --help     this help"}, LongHelp},
+    {"-version",
+     "",
+     Takes::Nothing,
+     0,
+     kEveryMode,
+     kOk,
+     "",
+     {"      --version  the version"},
+     Version},
+};
+
+// A long option is "--" and its name: the prefix '/' does not lead one.
+const Option* Find(const ArgScanner& args) {
+  for (const Option& o : kOptions) {
+    if (o.name[0] == '-' && args.prefix() != '-') continue;
+    if (args.word() == o.name || (!o.alias.empty() && args.word() == o.alias)) return &o;
+  }
+  return nullptr;
+}
+
+const Option& RowOf(Outcome (*read)(Reading&)) {
+  for (const Option& o : kOptions) {
+    if (o.read == read) return o;
+  }
+  return kOptions[0];
+}
+
+// The first option given of a kind, where the mode is not among those its
+// row goes with, and what that refuses the command line as.
+Outcome Unused(Parsed& p, const std::string& given, Outcome (*read)(Reading&)) {
+  const Option& row = RowOf(read);
+  if (given.empty() || (row.modes & ModeBit(p.options.mode)) != 0) return Outcome::Ok;
+  p.stopped = given;
+  return row.refused;
+}
+
+// A rule is for --verify alone, which then draws nothing; only a rule reads
+// words of 32 or 64 bits, no rule is wider than the words it reads, and a
+// rule that every stream follows would pass anything.
+Outcome RefusedForTheRule(const Reading& r, Parsed& p) {
+  const Options& o = p.options;
+  std::string_view stopped;
+  Outcome outcome = Outcome::Ok;
+  if (o.rule && !r.generatorOnly.empty()) {
+    stopped = r.generatorOnly;
+    outcome = Outcome::NotWithRule;
+  } else if (!o.rule && o.mode != Mode::Identify && !Words::IsText(o.words) &&
+             Words::BitsOf(o.words) > 16) {
+    stopped = Words::NameOf(o.words);
+    outcome = Outcome::WordsNeedRule;
+  } else if (o.rule && o.rule->bits > Words::BitsOf(o.words)) {
+    outcome = Outcome::RuleTooWide;
+  } else if (o.rule && !Rules::CanFail(*o.rule)) {
+    outcome = Outcome::RuleCannotFail;
+  }
+  if (outcome == Outcome::RuleTooWide || outcome == Outcome::RuleCannotFail) {
+    p.stopped = Rules::NameOf(*o.rule).View();
+  } else if (outcome != Outcome::Ok) {
+    p.stopped = stopped;
+  }
+  return outcome;
+}
+
+// Options are refused where their mode has no use for them, the kinds in
+// this order: -r, -c and -s, then -n, --seed and --skip, --format (and svg
+// with --identify, which draws no table), --words and --rule.
+Outcome Refused(const Reading& r, Parsed& p) {
+  const std::pair<const std::string*, Outcome (*)(Reading&)> kinds[] = {
+      {&r.checkOnly, Count<&Options::range>},
+      {&r.count, Count<&Options::probes>},
+      {&r.generatorOnly, Seed},
+      {&r.format, Format},
+      {&r.words, WordsOf},
+      {&r.rule, Rule}};
+  for (const auto& [given, read] : kinds) {
+    if (Outcome o = Unused(p, *given, read); o != Outcome::Ok) return o;
+    if (read == Format && p.options.mode == Mode::Identify &&
+        p.options.format == ResultFormat::Svg) {
+      p.stopped = r.format;
+      return Outcome::NotWithMode;
+    }
+  }
+  return RefusedForTheRule(r, p);
 }
 
 Outcome Read(ArgScanner& args, Parsed& p) {
-  Options& o = p.options;
-  Unused unused;
+  Reading r{args, p, nullptr, {}, {}, {}, {}, {}, {}};
   for (args.Next(); args.kind() == ArgScanner::Kind::Option; args.Next()) {
-    std::string_view option = args.word();
-    if (option == "?" || option == "h") return Outcome::Help;
-    if (IsLong(args, "help")) return Outcome::LongHelp;
-    if (IsLong(args, "version")) return Outcome::Version;
-    if (option == "s" || option == "r" || option == "c") unused.Note(unused.checkOnly, option);
-    Outcome valued = Outcome::Ok;
-    if (ReadValued(args, p, unused, valued)) {
-      if (valued != Outcome::Ok) return valued;
-    } else if (option == "d") {
-      o.debug = true;
-    } else if (option == "v") {
-      o.verbose = true;
-    } else if (option == "s") {
-      o.chiSquare = true;
-    } else if (std::uint32_t* x = NumberField(option, o)) {
-      o.probesGiven = o.probesGiven || option == "n";
-      args.Next();
-      if (!ReadNumber(args, *x)) return Outcome::InvalidNumber;
-    } else if (Mode mode = ModeOf(args); mode != Mode::Check) {
-      if (Outcome outcome = ReadMode(args, mode, p); outcome != Outcome::Ok) return outcome;
-    } else {
-      return Outcome::InvalidOption;
-    }
+    r.row = Find(args);
+    if (r.row == nullptr) return Outcome::InvalidOption;
+    if (Outcome outcome = r.row->read(r); outcome != Outcome::Ok) return outcome;
   }
   if (args.kind() != ArgScanner::Kind::End) return Outcome::UnexpectedArgument;
-  return Refused(unused, p);
+  return Refused(r, p);
 }
 
 }  // namespace
 
+std::span<const Option> Declared() { return kOptions; }
+
 std::string_view NameOf(Mode m) { return Names::NameOf(m, kModes); }
 std::string_view NameOf(ResultFormat f) { return Names::NameOf(f, kResultFormats); }
+std::optional<ResultFormat> ResultFormatNamed(std::string_view name) {
+  return Names::ValueOf(name, kResultFormats);
+}
 
 Parsed Parse(ArgScanner& args) {
   Parsed p{Outcome::Ok, Options{}, {}};

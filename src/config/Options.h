@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -79,10 +80,47 @@ struct Parsed {
   std::string stopped;  // short of Ok, the word that stopped the reading, if any
 };
 
+// The modes an option goes with, one bit a mode (1 << Mode).
+using Modes = std::uint8_t;
+constexpr Modes kEveryMode = 0x1F;
+constexpr Modes ModeBit(Mode m) { return static_cast<Modes>(1u << static_cast<unsigned>(m)); }
+
+// What an option takes after it.
+enum class Takes : std::uint8_t {
+  Nothing,
+  Number,     // a decimal number up to `most`
+  Name,       // one of the names of a table (word and result formats)
+  Rule,       // OP,S,R,BITS[,KIND]
+  WholeWord,  // the next word whole: a file's or a directory's name
+};
+
+struct Reading;  // the parser's state, in Options.cpp
+
+// One option, declared once: the parser reads it by this row, --help
+// prints its lines, and the fuzz target's model and the release check of
+// the manual page and the README take it from here.
+struct Option {
+  std::string_view name;   // as typed after its prefix: "n", "-seed" for --seed
+  std::string_view alias;  // another name, or empty
+  Takes takes;
+  std::uint64_t most;  // of a number
+  // The modes it goes with, and what a command line of another mode is
+  // refused as (NotWithMode, NeedsWords or RuleWithoutVerify).
+  Modes modes;
+  Outcome refused;
+  std::string_view heading;  // the line of --help before its own, if any
+  std::string_view help[3];  // its lines of --help
+  Outcome (*read)(Reading&);
+};
+
+// Every option, in the order --help lists them.
+std::span<const Option> Declared();
+
 // The names that --format takes, and a mode's: "check", "emit", "verify",
-// "input". The word formats name themselves (Words::NameOf).
+// "input", "identify". The word formats name themselves (Words::NameOf).
 std::string_view NameOf(Mode m);
 std::string_view NameOf(ResultFormat f);
+std::optional<ResultFormat> ResultFormatNamed(std::string_view name);
 
 // Reads the options from the scanner's next word on, without printing or
 // stopping anything.

@@ -34,41 +34,17 @@ void PrintHelp() {
   for (std::string_view option : kOptions) PrintLine(option);
 }
 
-// --help: the whole of it, in the form of GNU tools, at most 80 columns.
+// --help: the whole of it, in the form of GNU tools, at most 80 columns;
+// each option's lines are those of its row.
 void PrintLongHelp() {
-  static constexpr std::string_view kLines[] = {
+  static constexpr std::string_view kIntro[] = {
       "Usage: dicer [OPTION]...",
       "Draws probes from an additive lagged-Fibonacci generator of 16-bit values,",
       "tests it against a reference generator, and prints how evenly the probes",
       "fill equal-width classes of a value range.",
       "",
-      "The check (what a run does by default):",
-      "  -n N           probe count, 0 to 4294967295 (default 33554432)",
-      "  -r N           value range: probes lie in 0 to N - 1, 1 to 65536 (65536)",
-      "  -c N           requested class count, 1 to 255, at most N of -r (17)",
-      "  -s             the chi-square verdict under the table",
-      "  -v             the configuration display on standard output too",
-      "  -d             the debug flag (shown in the display only)",
-      "Instead of the check, one of:",
-      "      --emit         write the generator's words to standard output",
-      "      --verify FILE  compare the words of FILE (- for standard input)",
-      "      --rule OP,S,R,BITS[,KIND]  with --verify: each word is x[k-S] OP x[k-R]",
-      "                     mod 2^BITS, OP add, sub, rsub (x[k-R] - x[k-S]) or xor,",
-      "                     1 <= S < R, KIND exact (default), carry or loose",
-      "      --input FILE   run the check over the words of FILE",
-      "      --identify FILE  name the rule the words of FILE follow and their linear",
-      "                     bits, from at least 1000 words and at most -n (1000000)",
-      "Where the sequence starts, and the formats:",
-      "      --seed S       seed S's sequence from its first draw, 0 to 65535",
-      "                     (default: seed 12345, the check after the self-test)",
-      "      --skip N       pass over N draws first, 0 to 2^64 - 1 (0)",
-      "      --words F      words as u16le (default), u16be or text, and for --rule",
-      "                     and --identify u32le, u32be, u64le or u64be",
-      "      --format F     results as text (default), csv, json or svg",
-      "      --log DIR      keep the log files in DIR (the current directory)",
-      "  -h, -?         the short help",
-      "      --help     this help",
-      "      --version  the version",
+  };
+  static constexpr std::string_view kEnd[] = {
       "",
       "Exit status: 0 the run completed; 1 --verify found a word that differs;",
       "255 the run was stopped (an error, a bad input, an interrupt); 9 the end",
@@ -77,7 +53,14 @@ void PrintLongHelp() {
       "in generations dicer001.log to dicer016.log of at most 128 MiB each.",
       "The manual page dicer(1) tells the rest.",
   };
-  for (std::string_view line : kLines) PrintLine(line);
+  for (std::string_view line : kIntro) PrintLine(line);
+  for (const Option& o : Declared()) {
+    if (!o.heading.empty()) PrintLine(o.heading);
+    for (std::string_view line : o.help) {
+      if (!line.empty()) PrintLine(line);
+    }
+  }
+  for (std::string_view line : kEnd) PrintLine(line);
 }
 
 // The message names the word that stopped the reading, where there is one.

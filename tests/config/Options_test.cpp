@@ -116,7 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--log"}, Outcome::MissingDirectoryName, "--log"},
         LineCase{{"--emit", "x"}, Outcome::UnexpectedArgument, "x"},
         LineCase{{"--Emit"}, Outcome::InvalidOption, "-Emit"},
-        LineCase{{"/-emit"}, Outcome::InvalidOption, "-emit"}));
+        LineCase{{"/-emit"}, Outcome::InvalidOption, "-emit"},
+        // A rule: for --verify alone, which draws nothing for it, as wide as
+        // the words at most, and one that some stream could break.
+        LineCase{{"--verify", "x", "--rule", "add,24,55,16"}, Outcome::Ok, ""},
+        LineCase{{"--verify", "x", "--rule", "add,24,55"}, Outcome::InvalidRule, "add,24,55"},
+        LineCase{{"--verify", "x", "--rule", "xor,1,2,8,carry"},
+                 Outcome::InvalidRule,
+                 "xor,1,2,8,carry"},
+        LineCase{{"--rule", "add,24,55,16", "--input", "x"}, Outcome::RuleWithoutVerify, "--rule"},
+        LineCase{{"--verify", "x", "--rule", "add,24,55,16", "--skip", "3"},
+                 Outcome::NotWithRule,
+                 "--skip"},
+        LineCase{{"--verify", "x", "--words", "u32le"}, Outcome::WordsNeedRule, "u32le"},
+        LineCase{{"--identify", "x", "--words", "u64be"}, Outcome::Ok, ""},
+        LineCase{{"--verify", "x", "--rule", "add,24,55,32"}, Outcome::RuleTooWide, "add,24,55,32"},
+        LineCase{{"--verify", "x", "--words", "text", "--rule", "add,24,55,64"}, Outcome::Ok, ""},
+        LineCase{{"--verify", "x", "--rule", "add,1,2,1,loose"},
+                 Outcome::RuleCannotFail,
+                 "add,1,2,1,loose"},
+        LineCase{{"--identify", "x", "--format", "svg"}, Outcome::NotWithMode, "--format"},
+        LineCase{{"--identify", "x", "--seed", "1", "-r", "5"}, Outcome::NotWithMode, "r"}));
 
 struct FileCase {
   std::vector<std::string> words;

@@ -1,9 +1,12 @@
 // Fuzz target for the option parsing: the input is the command line, its
 // words separated by NUL bytes. Whatever the words, the parser ends in the
 // options or in one of its errors, agrees with a plain reading of the words,
-// and never reads or writes past a buffer (the sanitizers watch that).
+// and never reads or writes past a buffer (the sanitizers watch that). The
+// plain reading takes the options, the word formats and the result formats
+// from their tables, and reads their values and refusals its own way.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,17 @@ unsigned RuleWidth(const std::string& text) {
   return bits;
 }
 
+// The option a word names, from the table: a long one only after "-".
+const Option* RowOf(const std::string& w) {
+  for (const Option& o : Declared()) {
+    std::string name(o.name);
+    if (o.name[0] == '-' ? w == "-" + name : w.substr(1) == name || w.substr(1) == o.alias) {
+      return &o;
+    }
+  }
+  return nullptr;
+}
+
 // The outcome and record that the words call for, read plainly.
 Outcome Expected(const std::vector<std::string>& words, Options& d) {
   char checkOnly = 0;
@@ -103,6 +117,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::string& w = words[i];
     if (!IsOption(w)) return Outcome::UnexpectedArgument;
+    if (w.size() <= ArgScanner::kLongest && RowOf(w) == nullptr) return Outcome::InvalidOption;
     std::string o = w.substr(1, ArgScanner::kLongest - 1);
     if (o == "h" || o == "?") return Outcome::Help;
     if (w == "--help") return Outcome::LongHelp;
@@ -130,14 +145,13 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
     } else if (w == "--words" || w == "--format") {
       std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
       if (v.size() > ArgScanner::kLongest) return Outcome::InvalidValue;
-      bool known = w == "--words" ? v == "u16le" || v == "u16be" || v == "u32le" || v == "u32be" ||
-                                        v == "u64le" || v == "u64be" || v == "text"
-                                  : v == "text" || v == "csv" || v == "json" || v == "svg";
+      std::optional<WordFormat> format = Words::Named(v);
+      bool known = w == "--words" ? format.has_value() : ResultFormatNamed(v).has_value();
       if (!known) return Outcome::InvalidValue;
       wordsGiven = wordsGiven || w == "--words";
       if (w == "--words") {
-        wordsWidth = v == "text" ? 64 : static_cast<unsigned>(std::stoi(v.substr(1, 2)));
-        wideWords = v != "text" && wordsWidth > 16;
+        wordsWidth = Words::BitsOf(*format);
+        wideWords = !Words::IsText(*format) && wordsWidth > 16;
       }
       if (w == "--format") {
         formatGiven = v != "text";  // the last one holds
