@@ -74,17 +74,7 @@ Step SteppedBy(std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask)
 }
 
 Step Stepped(Op op, std::uint64_t a, std::uint64_t b, unsigned c, std::uint64_t mask) {
-  switch (op) {
-    case Op::Add:
-      return SteppedBy<Op::Add>(a, b, c, mask);
-    case Op::Sub:
-      return SteppedBy<Op::Sub>(a, b, c, mask);
-    case Op::Rsub:
-      return SteppedBy<Op::Rsub>(a, b, c, mask);
-    case Op::Xor:
-      break;
-  }
-  return SteppedBy<Op::Xor>(a, b, c, mask);
+  return WithOp(op, [&](auto o) { return SteppedBy<decltype(o)::value>(a, b, c, mask); });
 }
 
 // The words from k on held to a carrying rule, the carry into word k
@@ -104,18 +94,9 @@ std::size_t Carried(const Word* w, std::size_t k, std::size_t to, std::size_t s,
 template <typename Word>
 std::size_t CarriedBy(Op op, const Word* w, std::size_t k, std::size_t to, std::size_t s,
                       std::size_t r, std::uint64_t mask, unsigned& carry) {
-  switch (op) {
-    case Op::Add:
-      return Carried<Op::Add>(w, k, to, s, r, mask, carry);
-    case Op::Sub:
-      return Carried<Op::Sub>(w, k, to, s, r, mask, carry);
-    case Op::Rsub:
-      return Carried<Op::Rsub>(w, k, to, s, r, mask, carry);
-    case Op::Xor:
-      break;
-  }
-  assert(false && "xor carries nothing");
-  return to;
+  assert(op != Op::Xor && "xor carries nothing");
+  return WithOp(op,
+                [&](auto o) { return Carried<decltype(o)::value>(w, k, to, s, r, mask, carry); });
 }
 
 // The first word from k on that the operation breaks exactly, or to; the
@@ -192,17 +173,8 @@ std::size_t FirstOffOf(Op op, const Word* w, std::size_t k, std::size_t to, std:
   if constexpr (std::is_same_v<Word, std::uint16_t> && !kLoose) {
     if (IsOwn(op, s, r, mask)) return OwnFollowing(w, k, to);
   }
-  switch (op) {
-    case Op::Add:
-      return FirstOff<Op::Add, kLoose>(w, k, to, s, r, mask);
-    case Op::Sub:
-      return FirstOff<Op::Sub, kLoose>(w, k, to, s, r, mask);
-    case Op::Rsub:
-      return FirstOff<Op::Rsub, kLoose>(w, k, to, s, r, mask);
-    case Op::Xor:
-      return FirstOff<Op::Xor, kLoose>(w, k, to, s, r, mask);
-  }
-  return to;
+  return WithOp(op,
+                [&](auto o) { return FirstOff<decltype(o)::value, kLoose>(w, k, to, s, r, mask); });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/Bits.h"
@@ -27,6 +28,24 @@ namespace Rules {
 
 enum class Op : std::uint8_t { Add, Sub, Rsub, Xor };
 enum class Kind : std::uint8_t { Exact, Carry, Loose };
+
+// Calls f with the operation as a constant of its type, so that a kernel
+// written for one operation at compile time serves all four: the one
+// switch over the operations that every kernel is chosen through.
+template <typename F>
+decltype(auto) WithOp(Op op, F&& f) {
+  switch (op) {
+    case Op::Add:
+      return f(std::integral_constant<Op, Op::Add>{});
+    case Op::Sub:
+      return f(std::integral_constant<Op, Op::Sub>{});
+    case Op::Rsub:
+      return f(std::integral_constant<Op, Op::Rsub>{});
+    case Op::Xor:
+      break;
+  }
+  return f(std::integral_constant<Op, Op::Xor>{});
+}
 
 struct Rule {
   Op op;

@@ -1,17 +1,9 @@
 #include "words/WordFormat.h"
 
 #include <algorithm>
-#include <utility>
-
-#include "text/Names.h"
 
 namespace Words {
 namespace {
-
-constexpr std::pair<std::string_view, WordFormat> kNames[] = {
-    {"u16le", WordFormat::U16le}, {"u16be", WordFormat::U16be}, {"u32le", WordFormat::U32le},
-    {"u32be", WordFormat::U32be}, {"u64le", WordFormat::U64le}, {"u64be", WordFormat::U64be},
-    {"text", WordFormat::Text}};
 
 // A line without the CR of a CR LF.
 std::string_view WithoutCr(std::string_view line) {
@@ -30,9 +22,12 @@ std::uint64_t PairOf(unsigned v) {
 
 }  // namespace
 
-std::string_view NameOf(WordFormat f) { return Names::NameOf(f, kNames); }
-
-std::optional<WordFormat> Named(std::string_view name) { return Names::ValueOf(name, kNames); }
+std::optional<WordFormat> Named(std::string_view name) {
+  for (const Format& f : kFormats) {
+    if (f.name == name) return f.format;
+  }
+  return std::nullopt;
+}
 
 bool HasLeadingZero(std::string_view line) {
   line = WithoutCr(line);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -17,32 +18,44 @@ enum class WordFormat : std::uint8_t { U16le, U16be, U32le, U32be, U64le, U64be,
 
 namespace Words {
 
+// A format, all of it: its name for --words, the bits its words hold
+// (text holds 64) and the byte order of a raw one. A new format is a row
+// here and its own code in the reader and the writer.
+struct Format {
+  std::string_view name;
+  WordFormat format;
+  std::uint32_t bits;
+  bool bigEndian;
+};
+
+// In the order of the enumeration, which indexes it.
+inline constexpr Format kFormats[] = {
+    {"u16le", WordFormat::U16le, 16, false}, {"u16be", WordFormat::U16be, 16, true},
+    {"u32le", WordFormat::U32le, 32, false}, {"u32be", WordFormat::U32be, 32, true},
+    {"u64le", WordFormat::U64le, 64, false}, {"u64be", WordFormat::U64be, 64, true},
+    {"text", WordFormat::Text, 64, false}};
+
+constexpr const Format& FormatOf(WordFormat f) { return kFormats[static_cast<std::size_t>(f)]; }
+static_assert([] {
+  for (std::size_t k = 0; k < std::size(kFormats); ++k) {
+    if (static_cast<std::size_t>(kFormats[k].format) != k) return false;
+  }
+  return true;
+}());
+
 // The name that --words takes ("u16le", "u16be", "u32le", "u32be", "u64le",
 // "u64be", "text"), and the format of a name.
-std::string_view NameOf(WordFormat f);
+constexpr std::string_view NameOf(WordFormat f) { return FormatOf(f).name; }
 std::optional<WordFormat> Named(std::string_view name);
 
 constexpr bool IsText(WordFormat f) { return f == WordFormat::Text; }
 // The bits a word of the format holds: text holds 64.
-constexpr std::uint32_t BitsOf(WordFormat f) {
-  switch (f) {
-    case WordFormat::U16le:
-    case WordFormat::U16be:
-      return 16;
-    case WordFormat::U32le:
-    case WordFormat::U32be:
-      return 32;
-    default:
-      return 64;
-  }
-}
+constexpr std::uint32_t BitsOf(WordFormat f) { return FormatOf(f).bits; }
 // The largest word of the format: all ones in its bits.
 constexpr std::uint64_t LargestOf(WordFormat f) { return Bits::MaskOf(BitsOf(f)); }
 // The bytes of a word in a raw format; text has lines of their own length.
 constexpr std::size_t BytesOf(WordFormat f) { return BitsOf(f) / 8; }
-constexpr bool IsBigEndian(WordFormat f) {
-  return f == WordFormat::U16be || f == WordFormat::U32be || f == WordFormat::U64be;
-}
+constexpr bool IsBigEndian(WordFormat f) { return FormatOf(f).bigEndian; }
 
 // Turns words between the machine's byte order and the raw format's, both
 // ways: nothing to do where they are the same. The words are of the
