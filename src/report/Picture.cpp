@@ -10,6 +10,7 @@
 #include "generators/LaggedFibonacci.h"
 #include "numeric/Elementary.h"
 #include "process/Console.h"
+#include "report/Writer.h"
 #include "text/Line.h"
 #include "text/Utf8.h"
 
@@ -37,11 +38,7 @@ constexpr char kBeyond[] = "#e15759";
 constexpr char kAxis[] = "#000000";
 constexpr char kGrid[] = "#f0f0f0";
 
-std::string Whole(std::int64_t x) {
-  Line<24> line;
-  if (x < 0) line.Add('-');
-  return std::string(line.Number(static_cast<std::uint64_t>(x < 0 ? -x : x)).View());
-}
+using Writer::Whole;
 
 // Whether the sequence of n bytes is U+FFFE or U+FFFF, the two characters
 // of the Basic Multilingual Plane that XML 1.0 forbids besides the

@@ -29,10 +29,6 @@ void WriteDisplay(const Options& o);
 void WriteExceptionTest(std::uint32_t sum);
 void WriteRandLibTest(bool equal, std::uint64_t draws);
 
-// The draw of the whole sequence that word k of a verification after skip
-// draws is, in decimal: past 2^64 - 1 where the skip is near it.
-Line<24> DrawOf(std::uint64_t skip, std::uint64_t k);
-
 // The verdict's line, as the text and the log give it.
 Line<160> VerdictLine(const std::optional<Verdict>& v);
 // The verification's line, as the text and the log give it.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report/Writer.h"
+
 namespace {
 
 // An identification of 3000 words of 16 bits from w.bin, by hand.
@@ -117,7 +119,7 @@ TEST(DrawOf, AddsInDecimalAcrossEveryCarry) {
         Case{0, 18446744073709551615u, "18446744073709551615"},
         Case{18446744073709551615u, 1, "18446744073709551616"},
         Case{18446744073709551615u, 18446744073709551615u, "36893488147419103230"}}) {
-    EXPECT_EQ(Report::DrawOf(c.skip, c.k).View(), c.draw) << c.skip << " + " << c.k;
+    EXPECT_EQ(Writer::DrawOf(c.skip, c.k).View(), c.draw) << c.skip << " + " << c.k;
   }
 }
 

@@ -1,0 +1,145 @@
+#include "report/Findings.h"
+
+#include "generators/Rule.h"
+#include "report/Writer.h"
+#include "text/Line.h"
+#include "text/Names.h"
+
+namespace Findings {
+namespace {
+
+using Writer::Whole;
+
+// A polynomial's terms, 1 + x^p + ..., where they are few enough to read.
+constexpr std::size_t kTermsShown = 16;
+
+}  // namespace
+
+std::string Polynomial(const Linear::Recurrence& r) {
+  if (r.taps.empty() && r.order > 0) return "";
+  if (r.taps.size() > kTermsShown) return "";
+  std::string p = "1";
+  for (std::uint32_t t : r.taps) p += " + x^" + Whole(t);
+  return p;
+}
+
+namespace {
+
+std::string Log10Text(double x) { return std::string(Line<32>().Fixed(x, 1).View()); }
+
+// Where a rule of the window given holds from: every word after its
+// window, or a later word; found in the last words kept alone, from their
+// first at least.
+std::string HeldText(const Identify::Identification& id, std::uint64_t from, std::uint32_t window) {
+  if (id.fromTheKeptOnly) {
+    return ", held from word " + Whole(from + 1) + " on at least, the words before it not kept";
+  }
+  if (from == window) return ", held by every word after its window of " + Whole(window);
+  return ", held from word " + Whole(from + 1) + " on";
+}
+
+std::string RuleText(const Identify::Identification& id) {
+  const RuleSearch::Found& f = *id.rule;
+  std::string t = "rule: " + std::string(Rules::NameOf(f.rule).View());
+  std::uint64_t held = id.words - f.from;
+  t += HeldText(id, f.from, f.rule.longLag) + " (" + Whole(held) + " words";
+  if (f.rule.kind != Rules::Kind::Exact) t += ", " + Whole(f.exactly) + " of them exactly";
+  t += "); the next word is " + Whole(f.next);
+  if (f.rule.kind == Rules::Kind::Loose) {
+    t += f.rule.op == Rules::Op::Add ? " or one more" : " or one less";
+  }
+  return t;
+}
+
+}  // namespace
+
+std::string ModularName(const RuleSearch::Modular& m) {
+  Rules::Rule named{m.op, m.shortLag, m.longLag, 1, Rules::Kind::Exact};
+  std::string n(Rules::NameOf(named).View());
+  return n.substr(0, n.rfind(',')) + " modulo " + Whole(m.modulus);
+}
+
+namespace {
+
+std::string ModularText(const Identify::Identification& id) {
+  const RuleSearch::Modular& m = *id.modular;
+  std::string t = "rule: " + ModularName(m) + ", which is no power of two (--rule takes none such)";
+  t += HeldText(id, m.from, m.longLag);
+  return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
+}
+
+// Bits first to last, of one order and polynomial: linear, or of an order
+// so far above half that they are not random either (a counter's high
+// bit), and whose recurrence the bits are too few to confirm.
+std::string BitsText(const Identify::Identification& id, const Identify::Bit& first,
+                     const Identify::Bit& last) {
+  std::string t = "linear: bit";
+  if (first.bit == last.bit) {
+    t += " " + Whole(first.bit) + " has";
+  } else {
+    t += "s " + Whole(first.bit) + " to " + Whole(last.bit) + " have";
+  }
+  t += " order " + Whole(first.recurrence.order) + " in " + Whole(id.linearBits) +
+       " bits (random bits: about " + Whole(id.linearBits / 2) + "; so " +
+       (first.linear ? "low" : "high") + " by chance once in 10^" + Log10Text(-first.log10Chance) +
+       ")";
+  if (first.aboveRandom) return t + ": not random, and too few bits to tell its recurrence";
+  std::string p = Polynomial(first.recurrence);
+  if (!p.empty()) t += ": " + p;
+  return t;
+}
+
+bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
+  return a.linear == b.linear && a.aboveRandom == b.aboveRandom &&
+         a.recurrence.order == b.recurrence.order && a.recurrence.taps == b.recurrence.taps;
+}
+
+bool RandomLike(const Identify::Bit& b) { return !b.linear && !b.aboveRandom; }
+
+}  // namespace
+
+// The text: what was read, the rule or what was tried, the linear bits
+// (neighbours alike on one line) and the count of the rest, and nothing
+// found where there is neither.
+std::vector<std::string> Text(const std::string& file, const Identify::Identification& id) {
+  std::vector<std::string> lines;
+  const std::string name = Names::OfFile(file);
+  const std::string what = Whole(id.words) + " words of " + Whole(id.bits) +
+                           (id.bits == 1 ? " bit from " : " bits from ") + name;
+  lines.push_back(id.cut ? "identify: the first " + what + ", which holds more"
+                         : "identify: " + what);
+  if (id.constant) {
+    lines.push_back("constant: every word is " + Whole(*id.constant) + "; the next word is " +
+                    Whole(*id.constant));
+    return lines;
+  }
+  if (id.rule) {
+    lines.push_back(RuleText(id));
+  } else if (id.modular) {
+    lines.push_back(ModularText(id));
+  } else {
+    lines.push_back("rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
+                    Whole(id.bits) + ", with lags up to " + Whole(id.longestTried));
+  }
+  std::uint32_t shown = 0;
+  for (std::size_t k = 0; k < id.view.size(); ++k) {
+    if (RandomLike(id.view[k])) continue;
+    std::size_t last = k;
+    while (last + 1 < id.view.size() && Alike(id.view[last + 1], id.view[k])) ++last;
+    lines.push_back(BitsText(id, id.view[k], id.view[last]));
+    shown += static_cast<std::uint32_t>(last - k + 1);
+    k = last;
+  }
+  if (shown > 0 && shown < id.bits) {
+    lines.push_back("linear: the other " + Whole(id.bits - shown) + " bits have orders of about " +
+                    Whole(id.linearBits / 2) + ", as random bits have");
+  }
+  if (!id.rule && !id.modular && shown == 0) {
+    lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
+                    " words (the linear view: the first " + Whole(id.linearBits) +
+                    " bits of each)");
+  }
+  return lines;
+}
+
+}  // namespace Findings

@@ -1,0 +1,25 @@
+// What an identification found, named as every format names it: a
+// polynomial's terms, a modular rule's name, and the lines of its text,
+// which the console and the log both give.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "identify/Identify.h"
+
+namespace Findings {
+
+// A polynomial's terms, 1 + x^p + ..., where they are few enough to read;
+// empty where they are not, or not known.
+std::string Polynomial(const Linear::Recurrence& r);
+
+// A rule modulo a number that --rule does not take: "add,24,55 modulo M".
+std::string ModularName(const RuleSearch::Modular& m);
+
+// The text: what was read, the rule or what was tried, the linear bits
+// (neighbours alike on one line) and the count of the rest, and nothing
+// found where there is neither. file is the name as typed.
+std::vector<std::string> Text(const std::string& file, const Identify::Identification& id);
+
+}  // namespace Findings
