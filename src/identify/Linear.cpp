@@ -6,12 +6,11 @@
 #include <cmath>
 
 namespace Linear {
-// The sequence is kept reversed, so that the bits s[k], s[k-1], ... that a
-// step multiplies with the polynomial's coefficients 1, 2, ... lie in
-// order; c and b are the polynomials, coefficient i in bit i.
-Recurrence Shortest(const Bits& bits, std::size_t n) {
-  // Two words of room past the last, which the windows of the last steps
-  // reach into (they hold 0).
+namespace {
+
+// The n bits in reverse order, with two words of room past the last,
+// which the windows of the last steps reach into (they hold 0).
+Bits Reversed(const Bits& bits, std::size_t n) {
   Bits reversed((n + 63) / 64 + 2, 0);
   for (std::size_t k = 0; k < n; ++k) {
     if ((bits[k / 64] >> (k % 64)) & 1) {
@@ -19,34 +18,63 @@ Recurrence Shortest(const Bits& bits, std::size_t n) {
       reversed[j / 64] |= std::uint64_t{1} << (j % 64);
     }
   }
+  return reversed;
+}
+
+// The discrepancy of step k: the sum of c[i] s[k - i] for i from 0 to the
+// order, s[k - i] at reversed position n - 1 - k + i. Coefficients past
+// the order are 0 in c, so the last word needs no mask.
+inline bool Discrepancy(const Bits& c, const Bits& reversed, std::size_t n, std::size_t k,
+                        std::size_t order) {
+  std::uint64_t sum = 0;
+  const std::size_t words = order / 64 + 1;
+  const std::size_t at = n - 1 - k, q = at / 64, bit = at % 64;
+  const std::uint64_t* window = reversed.data() + q;
+  // A word's bits from bit on, and the next word's below it (none at 0).
+  for (std::size_t w = 0; w < words; ++w) {
+    sum ^= c[w] & (window[w] >> bit | (window[w + 1] << 1) << (63 - bit));
+  }
+  return (std::popcount(sum) & 1) != 0;
+}
+
+// c += x^m b, over the words that b's degree reaches.
+inline void AddShifted(Bits& c, const Bits& b, std::size_t m, std::size_t bOrder) {
+  const std::size_t shift = m / 64, r = m % 64;
+  const std::size_t reach = std::min(c.size(), (m + bOrder) / 64 + 2);
+  c[shift] ^= b[0] << r;
+  for (std::size_t w = shift + 1; w < reach; ++w) {
+    c[w] ^= b[w - shift] << r | (b[w - shift - 1] >> 1) >> (63 - r);
+  }
+}
+
+Recurrence RecurrenceOf(const Bits& c, std::size_t order) {
+  Recurrence result{order, {}};
+  if (order <= kTapsKept) {
+    for (std::uint32_t i = 1; i <= order; ++i) {
+      if ((c[i / 64] >> (i % 64)) & 1) result.taps.push_back(i);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// The sequence is kept reversed, so that the bits s[k], s[k-1], ... that a
+// step multiplies with the polynomial's coefficients 1, 2, ... lie in
+// order; c and b are the polynomials, coefficient i in bit i.
+Recurrence Shortest(const Bits& bits, std::size_t n) {
+  const Bits reversed = Reversed(bits, n);
   Bits c((n + 63) / 64 + 2, 0), b(c.size(), 0), t;
   c[0] = b[0] = 1;
   std::size_t order = 0, m = 1, bOrder = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    // The discrepancy: the sum of c[i] s[k - i] for i from 0 to the order,
-    // s[k - i] at reversed position n - 1 - k + i.
-    std::uint64_t sum = 0;
-    const std::size_t words = order / 64 + 1;
-    const std::size_t at = n - 1 - k, q = at / 64, bit = at % 64;
-    const std::uint64_t* window = reversed.data() + q;
-    // A word's bits from bit on, and the next word's below it (none at 0).
-    for (std::size_t w = 0; w < words; ++w) {
-      sum ^= c[w] & (window[w] >> bit | (window[w + 1] << 1) << (63 - bit));
-    }
-    // Coefficients past the order are 0 in c, so the last word needs no mask.
-    if ((std::popcount(sum) & 1) == 0) {
+    if (!Discrepancy(c, reversed, n, k, order)) {
       ++m;
       continue;
     }
     const bool longer = 2 * order <= k;
     if (longer) t = c;
-    // c += x^m b, over the words that b's degree reaches.
-    const std::size_t shift = m / 64, r = m % 64;
-    const std::size_t reach = std::min(c.size(), (m + bOrder) / 64 + 2);
-    c[shift] ^= b[0] << r;
-    for (std::size_t w = shift + 1; w < reach; ++w) {
-      c[w] ^= b[w - shift] << r | (b[w - shift - 1] >> 1) >> (63 - r);
-    }
+    AddShifted(c, b, m, bOrder);
     if (longer) {
       bOrder = order;
       order = k + 1 - order;
@@ -56,13 +84,7 @@ Recurrence Shortest(const Bits& bits, std::size_t n) {
       ++m;
     }
   }
-  Recurrence result{order, {}};
-  if (order <= kTapsKept) {
-    for (std::uint32_t i = 1; i <= order; ++i) {
-      if ((c[i / 64] >> (i % 64)) & 1) result.taps.push_back(i);
-    }
-  }
-  return result;
+  return RecurrenceOf(c, order);
 }
 
 Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t n) {

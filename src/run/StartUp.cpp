@@ -1,6 +1,8 @@
 #include "run/StartUp.h"
 
+#include <cassert>
 #include <string_view>
+#include <utility>
 
 #include "config/Version.h"
 #include "logging/LogFile.h"
@@ -72,7 +74,28 @@ void PrintLongHelp() {
   Exit::Fail(message.View());
 }
 
-// Whether the command line asks for an answer, which is then given.
+// The message of each error of the command line; one with the mode has it
+// named after "--".
+constexpr std::pair<Outcome, std::string_view> kErrors[] = {
+    {Outcome::InvalidOption, "Invalid option"},
+    {Outcome::InvalidNumber, "Invalid number"},
+    {Outcome::UnexpectedArgument, "Unexpected argument"},
+    {Outcome::MissingFileName, "Missing file name"},
+    {Outcome::ConflictingOption, "Conflicting option"},
+    {Outcome::NotWithMode, "Invalid option with --"},
+    {Outcome::NeedsWords, "Invalid option without --emit, --verify or --input"},
+    {Outcome::InvalidValue, "Invalid value"},
+    {Outcome::MissingDirectoryName, "Missing directory name"},
+    {Outcome::InvalidRule, "Invalid rule, not OP,S,R,BITS[,KIND]"},
+    {Outcome::RuleWithoutVerify, "Invalid option without --verify"},
+    {Outcome::NotWithRule, "Invalid option with --rule"},
+    {Outcome::WordsNeedRule, "Invalid value without --rule"},
+    {Outcome::RuleTooWide, "Rule wider than the words of --words"},
+    {Outcome::RuleCannotFail, "Rule that every stream follows"},
+};
+
+// Whether the command line asks for an answer, which is then given; an
+// error is answered with its message, and the run ends.
 bool AnswerGiven(const Parsed& parsed) {
   switch (parsed.outcome) {
     case Outcome::Ok:
@@ -86,38 +109,17 @@ bool AnswerGiven(const Parsed& parsed) {
     case Outcome::Version:
       PrintLine(Version::kLine);
       return true;
-    case Outcome::InvalidOption:
-      Error("Invalid option", parsed);
-    case Outcome::InvalidNumber:
-      Error("Invalid number", parsed);
-    case Outcome::UnexpectedArgument:
-      Error("Unexpected argument", parsed);
-    case Outcome::MissingFileName:
-      Error("Missing file name", parsed);
-    case Outcome::ConflictingOption:
-      Error("Conflicting option", parsed);
-    case Outcome::NotWithMode:
-      Error(Line<64>().Add("Invalid option with --").Add(NameOf(parsed.options.mode)).View(),
-            parsed);
-    case Outcome::NeedsWords:
-      Error("Invalid option without --emit, --verify or --input", parsed);
-    case Outcome::InvalidValue:
-      Error("Invalid value", parsed);
-    case Outcome::MissingDirectoryName:
-      Error("Missing directory name", parsed);
-    case Outcome::InvalidRule:
-      Error("Invalid rule, not OP,S,R,BITS[,KIND]", parsed);
-    case Outcome::RuleWithoutVerify:
-      Error("Invalid option without --verify", parsed);
-    case Outcome::NotWithRule:
-      Error("Invalid option with --rule", parsed);
-    case Outcome::WordsNeedRule:
-      Error("Invalid value without --rule", parsed);
-    case Outcome::RuleTooWide:
-      Error("Rule wider than the words of --words", parsed);
-    case Outcome::RuleCannotFail:
-      Error("Rule that every stream follows", parsed);
+    default:
+      break;
   }
+  for (const auto& [outcome, message] : kErrors) {
+    if (outcome != parsed.outcome) continue;
+    Line<64> what;
+    what.Add(message);
+    if (outcome == Outcome::NotWithMode) what.Add(NameOf(parsed.options.mode));
+    Error(what.View(), parsed);
+  }
+  assert(false && "every error has its message");
   return false;
 }
 

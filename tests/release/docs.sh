@@ -49,9 +49,12 @@ conflict = re.search(r'"Conflicting option" \(a second of ([^)]*)\)', readme_fla
 if not conflict or sorted(re.findall(r"`--([a-z]+)`", conflict.group(1))) != sorted(others):
     fault(f"the README's Conflicting option does not name the modes {others}")
 
-# The refusals' messages, as the start-up writes them.
+# The refusals' messages, as the start-up's table of them holds them; the
+# one of a mode is completed by the mode's name.
 startup = code("run/StartUp.cpp")
-messages = re.findall(r'Error\("([^"]+)"', startup)
+messages = [m for m in re.findall(r'\{Outcome::\w+, "([^"]+)"\}', startup) if not m.endswith("--")]
+if len(messages) < 10:
+    fault("the start-up's table of messages was not found")
 messages += [f"Invalid option with --{m}" for m in others]
 for m in messages:
     if f'"{m}"' not in readme_flat:

@@ -26,9 +26,10 @@ help_options=$("$build/dicer" --help | tr -d '\r' | grep -E '^ +-' |
 [ "$page_options" = "$help_options" ] ||
   fail "the page's options and --help's differ: $(diff <(echo "$page_options") <(echo "$help_options") | tr '\n' ' ')"
 # Every message of a command line in error that the program prints, as
-# the parser's switch names them (and the three of the modes), is on the
+# the start-up's table of them holds them (and the three of the modes), is on the
 # page: in its source, which the rendering may hyphenate.
-messages=$(grep -oE 'Error\("[^"]+"' "$source/src/run/StartUp.cpp" | sed 's/^Error("//; s/"$//')
+messages=$(grep -oE '\{Outcome::[A-Za-z]+, "[^"]+"\}' "$source/src/run/StartUp.cpp" |
+  sed 's/^[^"]*"//; s/"}$//' | grep -v -- '--$')
 [ -n "$messages" ] || fail "no message found in StartUp.cpp"
 flat=$(sed 's/\\-/-/g' "$page" | tr -s ' \n' ' ')
 while IFS= read -r message; do
