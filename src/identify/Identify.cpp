@@ -5,41 +5,13 @@
 #include <span>
 
 #include "generators/Rule.h"
+#include "identify/Engines.h"
 #include "text/Line.h"
 
 namespace Identify {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
-
-std::optional<std::uint64_t> ConstantOf(const std::vector<std::uint64_t>& words) {
-  if (std::adjacent_find(words.begin(), words.end(), std::not_equal_to<>()) != words.end()) {
-    return std::nullopt;
-  }
-  return words.front();
-}
-
-// The linear view of each bit of the width over the first words.
-std::vector<Bit> ViewOf(const std::vector<std::uint64_t>& words, std::uint32_t width,
-                        std::size_t n) {
-  std::vector<Bit> view;
-  const std::uint64_t half = n / 2;
-  for (std::uint32_t b = 0; b < width; ++b) {
-    Linear::Recurrence r = Linear::Shortest(Linear::BitOf(words, b, n), n);
-    bool linear = r.order + kFromHalf <= half;
-    bool above = r.order >= half + kFromHalf;
-    double chance = Linear::Log10ChanceOfOrder(r.order, n);
-    view.push_back(Bit{b, std::move(r), linear, above, chance});
-  }
-  return view;
-}
-
-// The search for a rule, or a modulus where none holds modulo 2^bits.
-void SearchRules(Identification& id, const std::vector<std::uint64_t>& words) {
-  id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
-  id.rule = RuleSearch::Search(words, id.bits);
-  id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);
-}
 
 // The check of the rule the words kept show, from their last R words.
 std::optional<Rules::Check<std::uint64_t>> CheckOf(const std::vector<std::uint64_t>& kept,
@@ -144,12 +116,12 @@ class Rest {
 // The rule the last words follow, told from where it held among them.
 void SearchTheEnd(Identification& id, const std::vector<std::uint64_t>& last, std::uint64_t total) {
   const std::uint64_t first = total - last.size();
-  id.constant = ConstantOf(last);
-  id.rule.reset();
-  id.modular.reset();
-  if (id.constant) return;
-  id.bits = std::max(id.bits, RuleSearch::WidthOf(last));
-  SearchRules(id, last);
+  for (const Engine* e : InOrder()) {
+    if (e->OfEveryWord()) e->Forget(id);
+  }
+  for (const Engine* e : InOrder()) {
+    if (e->OfEveryWord() && e->Wanted(id)) e->Search(last, id);
+  }
   if (id.rule) {
     id.fromTheKeptOnly = id.rule->from == id.rule->rule.longLag;
     id.rule->from += first;
@@ -167,10 +139,9 @@ Identification Of(const std::vector<std::uint64_t>& words) {
   Identification id{};
   id.words = words.size();
   id.bits = RuleSearch::WidthOf(words);
-  id.constant = ConstantOf(words);
-  if (!id.constant) SearchRules(id, words);
-  id.linearBits = std::min(words.size(), kLinearBits);
-  id.view = ViewOf(words, id.bits, id.linearBits);
+  for (const Engine* e : InOrder()) {
+    if (e->Wanted(id)) e->Search(words, id);
+  }
   return id;
 }
 

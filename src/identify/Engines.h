@@ -1,0 +1,38 @@
+// The engines of the identification, one a family behind one interface:
+// each takes the words kept and records in the identification what it
+// finds. Identify runs them in order of cost, the cheapest first; a family
+// added is one engine here, and the report's lines of its finding.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "identify/Identification.h"
+
+namespace Identify {
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // Whether the engine searches, given what the engines before it found:
+  // a constant stream has no rule to seek.
+  virtual bool Wanted(const Identification& id) const = 0;
+  // Searches the words, at least kFewestWords of them, and records what it
+  // finds in id.
+  virtual void Search(const std::vector<std::uint64_t>& words, Identification& id) const = 0;
+  // Whether the finding is of every word of the stream, and so is held to
+  // the words beyond those kept and sought again among the last of them
+  // where it breaks (a constant, a rule); or of its start alone (the
+  // linear view).
+  virtual bool OfEveryWord() const = 0;
+  // Forgets its finding, before the last words are searched.
+  virtual void Forget(Identification& id) const = 0;
+};
+
+// The engines in the order they run: the constant, the lagged rules of the
+// family (and a modulus that is no power of two), the linear view of each
+// bit.
+std::span<const Engine* const> InOrder();
+
+}  // namespace Identify
