@@ -1,6 +1,9 @@
 // The options of a run: three flags, the parameters of the distribution
 // check and what the run does after its self-tests, read from the command
 // line's words.
+// Long because every option is declared here, each with its --help lines
+// and the function that reads it, so that a new option is one row and
+// its own code.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,8 @@
 // word the rule's value or one off in the carry's direction (one more for
 // add, one less for sub and rsub), as generators that drop low bits or
 // hide their carry give. The generator under test is add,24,55,16.
+// Long because every operation, kind and width has its exact scalar
+// kernel in Rule.cpp, beside the reading and the naming of the rules.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,9 @@
 // The log file dicer.log in the current directory (or the one --log
 // names), shared by every run that works there, rotated by size into
 // dicer001.log (newest) to dicer016.log (oldest).
+// Long because the lock between runs, the rotation and the closing line
+// must each hold under every fault of the file system, and their code
+// says how.
 #pragma once
 
 #include <cstdint>

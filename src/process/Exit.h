@@ -17,6 +17,8 @@
 // thread until the sequence has ended the process; but an interrupt (a
 // console event) that finds the sequence running ends the process at once
 // with 9, as soon as no line is half-written.
+// Long because every way of ending, on any thread and at any moment,
+// meets in this one sequence.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 // at than read a table of many rows. A check's picture shows each class's
 // relative error as a bar, against the band that chance allows it; a
 // verification's, its outcome.
+// Long because the picture is drawn here whole: its frame, axes, ticks,
+// bars, band and legend.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,6 @@
 // The platform layer on POSIX systems.
+// Long because it is the whole of the system's interface: files, streams,
+// console events, threads, time and the lock between processes.
 #include "platform/Platform.h"
 
 #include <dirent.h>

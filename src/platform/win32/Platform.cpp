@@ -1,4 +1,6 @@
 // The platform layer on Windows.
+// Long because it is the whole of the system's interface: files, streams,
+// console events, threads, time and the lock between processes.
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
