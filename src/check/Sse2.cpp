@@ -4,7 +4,7 @@
 
 #include <cassert>
 
-namespace Sse2 {
+namespace Classes::Sse2 {
 namespace {
 
 using Division::Divisor;
@@ -157,4 +157,4 @@ void GroupsOf(const Classing& by, std::uint32_t classes, std::uint32_t group,
   OnPath(by, [&](auto path) { GroupsOfSize<decltype(path)>(by, classes, group, s, n, index); });
 }
 
-}  // namespace Sse2
+}  // namespace Classes::Sse2

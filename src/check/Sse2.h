@@ -10,7 +10,7 @@
 
 #include "check/Division.h"
 
-namespace Sse2 {
+namespace Classes::Sse2 {
 
 // What a value's class takes: (s mod range) div width, or s div width for
 // the full range, where range is 0, by the exact divisors of both.
@@ -37,4 +37,4 @@ void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, 
 void GroupsOf(const Classing& by, std::uint32_t classes, std::uint32_t group,
               const std::uint16_t* s, std::size_t n, std::uint16_t* index);
 
-}  // namespace Sse2
+}  // namespace Classes::Sse2

@@ -63,10 +63,10 @@ enum class Outcome : std::uint8_t {
   InvalidOption,
   InvalidNumber,
   UnexpectedArgument,
-  MissingFileName,       // --verify or --input with no name or an empty one
-  ConflictingOption,     // a second of --emit, --verify and --input
-  NotWithMode,           // an option that the mode has no use for (see Options.cpp)
-  NeedsWords,            // --words without --emit, --verify or --input
+  MissingFileName,       // --verify, --input or --identify with no name or an empty one
+  ConflictingOption,     // a second of --emit, --verify, --input and --identify
+  NotWithMode,           // an option that the mode has no use for (its row's modes)
+  NeedsWords,            // --words without a mode that writes or reads words
   InvalidValue,          // --words or --format with a name it does not know
   MissingDirectoryName,  // --log with no name or an empty one
   InvalidRule,           // --rule with no rule that it names

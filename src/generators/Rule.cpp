@@ -99,10 +99,7 @@ std::size_t CarriedBy(Op op, const Word* w, std::size_t k, std::size_t to, std::
                 [&](auto o) { return Carried<decltype(o)::value>(w, k, to, s, r, mask, carry); });
 }
 
-// The first word from k on that the operation breaks exactly, or to; the
-// words are held a block at a time, the differences gathered without a
-// branch so that the compiler can take the block in vectors, and the
-// block that holds a break searched word by word.
+// The operation's value from a = x[k-S] and b = x[k-R], within the mask.
 template <Op op, typename Word>
 Word Value(Word a, Word b, Word mask) {
   switch (op) {
@@ -129,6 +126,10 @@ Word Off(Word x, Word v, Word mask) {
 
 constexpr std::size_t kRun = 1024;
 
+// The first word from k on that the operation breaks exactly, or to; the
+// words are held a block at a time, the differences gathered without a
+// branch so that the compiler can take the block in vectors, and the
+// block that holds a break searched word by word.
 template <Op op, bool kLoose, typename Word>
 std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
                      Word mask) {

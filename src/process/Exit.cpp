@@ -21,7 +21,8 @@ namespace {
 // set 0 before the stop keeps it, a body that returns after the stop has
 // begun (its output cut off) cannot make the status 0.
 constexpr std::uint16_t kSettled = 0x100;
-// The log's closing step and the clock's.
+// Room for the closing steps: the log's closing line and the timer
+// period's return, and two to spare.
 constexpr int kMaxSteps = 4;
 // Memory kept for the one error that a run out of memory raises, and what
 // throwing one takes at most.

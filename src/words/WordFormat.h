@@ -1,5 +1,5 @@
-// The formats of the words that --emit writes and --verify and --input
-// read: unsigned values of 16, 32 or 64 bits, two, four or eight bytes each
+// The formats of the words that --emit writes and --verify, --input and
+// --identify read: unsigned values of 16, 32 or 64 bits, two, four or eight bytes each
 // in either byte order, or one unsigned decimal number a line. A format's
 // name, its bytes and its text syntax are all here, for the writer and the
 // reader alike.

@@ -1,6 +1,8 @@
-// The yardstick for the whole-run comparison: the run's work written
-// literally, one generator call per value, a division per probe and one
-// histogram, as the design describes it. Prints the same table.
+// The run's work written literally, one generator call per value, a
+// division per probe and one histogram, as the design describes it; it
+// prints the same table. The end-to-end tests hold the run's bytes to it,
+// and the whole-run comparison (bench/against-literal.sh) times the run
+// against it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
