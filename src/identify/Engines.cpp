@@ -59,11 +59,10 @@ class LinearEngine final : public Engine {
   void Forget(Identification&) const override {}
 };
 
-// The engines hold no state: each object is its table of functions alone.
-const ConstantEngine kConstant;
-const LaggedEngine kLagged;
-const LinearEngine kLinear;
-const Engine* const kEngines[] = {&kConstant, &kLagged, &kLinear};
+constexpr ConstantEngine kConstant;
+constexpr LaggedEngine kLagged;
+constexpr LinearEngine kLinear;
+constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kLinear};
 
 }  // namespace
 

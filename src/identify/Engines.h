@@ -12,9 +12,10 @@
 
 namespace Identify {
 
+// An engine holds no state, so that the list of them is made before the
+// program starts, with nothing to do.
 class Engine {
  public:
-  virtual ~Engine() = default;
   // Whether the engine searches, given what the engines before it found:
   // a constant stream has no rule to seek.
   virtual bool Wanted(const Identification& id) const = 0;
@@ -28,6 +29,9 @@ class Engine {
   virtual bool OfEveryWord() const = 0;
   // Forgets its finding, before the last words are searched.
   virtual void Forget(Identification& id) const = 0;
+
+ protected:
+  ~Engine() = default;
 };
 
 // The engines in the order they run: the constant, the lagged rules of the

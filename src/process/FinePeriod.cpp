@@ -12,9 +12,10 @@ void GiveBack() {
 
 }  // namespace
 
-void Hold() {
-  if (!Platform::BeginFinePeriod()) Exit::Fail("MMSys: timeBeginPeriod failed");
+Expected<Done> Hold() {
+  if (!Platform::BeginFinePeriod()) return Refusal{"MMSys: timeBeginPeriod failed"};
   Exit::AddClosingStep(GiveBack);
+  return Done{};
 }
 
 }  // namespace FinePeriod

@@ -3,11 +3,13 @@
 // default (Windows).
 #pragma once
 
+#include "text/Expected.h"
+
 namespace FinePeriod {
 
 // Holds the period, and adds the closing step that gives it back: a period
 // that the system does not take back makes the end fail (status 9). A
-// period that the system refuses ends the run.
-void Hold();
+// period that the system refuses is refused, which ends the run.
+Expected<Done> Hold();
 
 }  // namespace FinePeriod

@@ -75,9 +75,9 @@ std::string BitsText(const Identify::Identification& id, const Identify::Bit& fi
                      const Identify::Bit& last) {
   std::string t = "linear: bit";
   if (first.bit == last.bit) {
-    t += " " + Whole(first.bit) + " has";
+    t.append(" ").append(Whole(first.bit)).append(" has");
   } else {
-    t += "s " + Whole(first.bit) + " to " + Whole(last.bit) + " have";
+    t.append("s ").append(Whole(first.bit)).append(" to ").append(Whole(last.bit)).append(" have");
   }
   t += " order " + Whole(first.recurrence.order) + " in " + Whole(id.linearBits) +
        " bits (random bits: about " + Whole(id.linearBits / 2) + "; so " +

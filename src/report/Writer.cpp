@@ -9,6 +9,12 @@
 
 namespace Writer {
 
+std::string Decimal(std::uint64_t magnitude, bool negative) {
+  Line<24> line;
+  if (negative) line.Add('-');
+  return std::string(line.Number(magnitude).View());
+}
+
 std::string Exact(double x) {
   assert(std::isfinite(x));
   char s[32];
@@ -78,7 +84,10 @@ JsonFields& JsonFields::Raw(std::string_view name, std::string_view json) {
 
 JsonFields& JsonFields::Counted(std::string_view name, std::string_view decimal) {
   Raw(name, decimal);
-  return Raw(std::string(name) + "Exact", "\"" + std::string(decimal) + "\"");
+  std::string exact(name);
+  std::string quoted = "\"";
+  quoted.append(decimal).append("\"");
+  return Raw(exact.append("Exact"), quoted);
 }
 
 CsvRow& CsvRow::Raw(std::string_view cell) {

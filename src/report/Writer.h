@@ -12,14 +12,15 @@
 
 namespace Writer {
 
-// A whole number in decimal, of any sign.
+// A whole number in decimal, of any sign: its magnitude, after a '-'
+// where it is negative.
+std::string Decimal(std::uint64_t magnitude, bool negative);
 template <std::integral T>
 std::string Whole(T x) {
-  Line<24> line;
-  if (x < 0) line.Add('-');
-  const auto magnitude =
-      x < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x);
-  return std::string(line.Number(magnitude).View());
+  const bool negative = x < 0;
+  return Decimal(
+      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(x) : static_cast<std::uint64_t>(x),
+      negative);
 }
 
 // A double exactly: the shortest text that reads back as the same value.

@@ -166,7 +166,7 @@ bool Act(const Options& o, const SelfTest::Generators& g, const Report::SelfTest
 std::uint8_t Run() {
   Parsed parsed = StartUp::ReadEarly();
   if (StartUp::AnswerEarly(parsed)) return 0;
-  FinePeriod::Hold();
+  Checked(FinePeriod::Hold());
   Clock::Start();
   LogFile::Open(parsed.options.logDirectory);
   ConsoleEvents::Watch();

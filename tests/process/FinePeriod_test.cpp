@@ -13,23 +13,18 @@ namespace {
 
 class FinePeriodTest : public Child::InTempDir {};
 
-TEST_F(FinePeriodTest, ARefusedPeriodStopsStartUp) {
-  Child::Outcome r = Child::Run(
-      [] {
-        Fake::Fail(Fake::Call::BeginFinePeriod);
-        FinePeriod::Hold();
-        Fake::Out() += "went on";
-      },
-      dir);
-  EXPECT_EQ(r.err, "MMSys: timeBeginPeriod failed\r\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.status, 255);
+TEST(FinePeriod, ARefusedPeriodIsRefusedWithItsLine) {
+  Fake::Scope fake;
+  Fake::Fail(Fake::Call::BeginFinePeriod);
+  Expected<Done> held = FinePeriod::Hold();
+  ASSERT_TRUE(held.Refused());
+  EXPECT_EQ(held.Why(), "MMSys: timeBeginPeriod failed");
 }
 
 TEST_F(FinePeriodTest, APeriodNotGivenBackEndsWith9AfterTheLogClosed) {
   Child::Outcome r = Child::Run(
       [] {
-        FinePeriod::Hold();
+        ASSERT_FALSE(FinePeriod::Hold().Refused());
         LogFile::Open();
         Fake::Fail(Fake::Call::EndFinePeriod);
         Exit::SetReturnCode(0);
