@@ -199,4 +199,38 @@ TEST(OptionsTest, SeedSkipWordsFormatAndLogTakeTheirValues) {
   EXPECT_EQ(ParseOf({"--input", "x", "--format", "json", "-s"}).outcome, Outcome::Ok);
 }
 
+// Every row of the table is an option the parser reads, and takes what
+// its row says it takes: a value word of the kind, or none, so that the
+// word after it is no stray argument.
+TEST(OptionsTest, EveryDeclaredOptionReadsWhatItsRowSaysItTakes) {
+  for (const Option& row : Declared()) {
+    std::vector<std::string> words{std::string("-").append(row.name)};
+    switch (row.takes) {
+      case Takes::Nothing:
+        break;
+      case Takes::Number:
+        words.push_back("1");
+        break;
+      case Takes::Name:
+        words.push_back(row.name == "-words" ? "u16le" : "text");
+        break;
+      case Takes::Rule:
+        words.push_back("add,24,55,16");
+        break;
+      case Takes::WholeWord:
+        words.push_back("x");
+        break;
+    }
+    const Outcome outcome = ParseOf(words).outcome;
+    for (Outcome wrong : {Outcome::InvalidOption, Outcome::InvalidNumber, Outcome::InvalidValue,
+                          Outcome::InvalidRule, Outcome::UnexpectedArgument,
+                          Outcome::MissingFileName, Outcome::MissingDirectoryName}) {
+      EXPECT_NE(outcome, wrong) << words[0];
+    }
+    std::string help;
+    for (std::string_view line : row.help) help += line;
+    EXPECT_NE(help.find(row.name), std::string::npos) << "its --help lines name " << row.name;
+  }
+}
+
 }  // namespace
