@@ -20,7 +20,7 @@ class InputTallyTest : public Child::InTempDirAsCurrent {
   void Write(const std::vector<std::uint16_t>& words) const {
     std::FILE* f = std::fopen(Path("w.bin").c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    std::fwrite(words.data(), 2, words.size(), f);
+    if (!words.empty()) std::fwrite(words.data(), 2, words.size(), f);
     std::fclose(f);
   }
 };
