@@ -64,7 +64,7 @@ Recurrence RecurrenceOf(const Bits& c, std::size_t order) {
 // order; c and b are the polynomials, coefficient i in bit i.
 Recurrence Shortest(const Bits& bits, std::size_t n) {
   const Bits reversed = Reversed(bits, n);
-  Bits c((n + 63) / 64 + 2, 0), b(c.size(), 0), t;
+  Bits c((n + 63) / 64 + 2, 0), b(c.size(), 0), t(c.size(), 0);
   c[0] = b[0] = 1;
   std::size_t order = 0, m = 1, bOrder = 0;
   for (std::size_t k = 0; k < n; ++k) {
@@ -73,7 +73,9 @@ Recurrence Shortest(const Bits& bits, std::size_t n) {
       continue;
     }
     const bool longer = 2 * order <= k;
-    if (longer) t = c;
+    // c's degree is at most the order, and so is that of every polynomial
+    // t has held: the words up to it are all of c that t must take.
+    if (longer) std::copy_n(c.begin(), order / 64 + 1, t.begin());
     AddShifted(c, b, m, bOrder);
     if (longer) {
       bOrder = order;

@@ -11,7 +11,7 @@ namespace {
 
 // The algorithm one bit at a time, as the books give it, for the packed
 // one to agree with.
-std::uint64_t PlainOrder(const std::vector<int>& s) {
+Linear::Recurrence Plain(const std::vector<int>& s) {
   std::vector<int> c(s.size() + 1, 0), b(s.size() + 1, 0);
   c[0] = b[0] = 1;
   std::size_t l = 0, m = 1;
@@ -32,7 +32,11 @@ std::uint64_t PlainOrder(const std::vector<int>& s) {
       ++m;
     }
   }
-  return l;
+  Linear::Recurrence r{l, {}};
+  for (std::uint32_t i = 1; i <= l; ++i) {
+    if (c[i] != 0) r.taps.push_back(i);
+  }
+  return r;
 }
 
 Linear::Bits Packed(const std::vector<int>& s) {
@@ -41,13 +45,21 @@ Linear::Bits Packed(const std::vector<int>& s) {
   return bits;
 }
 
+// Random bits, and bits of a short register broken now and then, whose
+// order rises and falls across the words: order and polynomial alike.
 TEST(LinearTest, AgreesWithThePlainAlgorithmAtEveryLengthAroundAWord) {
   std::mt19937 random(7);
-  for (std::size_t n : {1, 2, 63, 64, 65, 127, 128, 129, 200, 1000}) {
-    for (int round = 0; round < 5; ++round) {
+  for (std::size_t n : {1, 2, 63, 64, 65, 127, 128, 129, 200, 1000, 3000}) {
+    for (int round = 0; round < 6; ++round) {
       std::vector<int> s(n);
-      for (int& bit : s) bit = static_cast<int>(random() & 1);
-      EXPECT_EQ(Linear::Shortest(Packed(s), n).order, PlainOrder(s)) << n;
+      for (std::size_t k = 0; k < n; ++k) {
+        const bool registered = round % 2 == 1 && k >= 70 && random() % 400 != 0;
+        s[k] = registered ? s[k - 31] ^ s[k - 70] : static_cast<int>(random() & 1);
+      }
+      const Linear::Recurrence packed = Linear::Shortest(Packed(s), n);
+      const Linear::Recurrence plain = Plain(s);
+      EXPECT_EQ(packed.order, plain.order) << n;
+      EXPECT_EQ(packed.taps, plain.taps) << n;
     }
   }
 }
