@@ -5,7 +5,7 @@
 #pragma once
 
 #include "config/Options.h"
-#include "identify/Identify.h"
+#include "identify/Identification.h"
 #include "report/Results.h"
 
 namespace Csv {

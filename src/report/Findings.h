@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "identify/Identify.h"
+#include "identify/Identification.h"
 
 namespace Findings {
 

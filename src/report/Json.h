@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/Options.h"
-#include "identify/Identify.h"
+#include "identify/Identification.h"
 #include "report/Results.h"
 
 namespace Json {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/Options.h"
-#include "identify/Identify.h"
+#include "identify/Identification.h"
 #include "report/Results.h"
 #include "text/Line.h"
 
