@@ -7,9 +7,7 @@
 
 #include "config/Version.h"
 #include "generators/Rule.h"
-#include "logging/LogFile.h"
 #include "numeric/Elementary.h"
-#include "platform/Platform.h"
 #include "process/Console.h"
 #include "report/Csv.h"
 #include "report/Findings.h"
@@ -36,65 +34,7 @@ void TextTable(const Options& o, const Table& t) {
   if (o.chiSquare) Print(VerdictLine(t.verdict).View());
 }
 
-// The display's lines: a name in 3 columns, then its value, cut to 128
-// characters as a line of the display.
-class Display {
- public:
-  explicit Display(bool verbose) : verbose_(verbose) {}
-
-  void Show(std::string_view text) const {
-    LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
-  }
-  void Quoted(std::string_view name, std::string_view value) const {
-    Line<128> line;
-    Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
-  }
-  void Plain(std::string_view name, std::uint64_t value) const {
-    Line<128> line;
-    Show(Named(line, name).Number(value).View());
-  }
-
- private:
-  static Line<128>& Named(Line<128>& line, std::string_view name) {
-    return line.Add("  ").Left(name, 3).Add(' ');
-  }
-  bool verbose_;
-};
-
 }  // namespace
-
-void WriteDisplay(const Options& o) {
-  char directory[128];
-  Platform::CurrentDirectory(directory, sizeof directory);
-  Display d(o.verbose);
-  Line<128> info;
-  d.Show(info.Add(Version::kLine).Add(Version::kInfo).View());
-  d.Show("data");
-  d.Quoted("prg", Version::kProgram);
-  d.Plain("ver", Version::kNumber);
-  d.Quoted("ext", Version::kDate);
-  d.Quoted("dir", directory);
-  d.Plain("dbg", o.debug ? 1 : 0);
-  d.Plain("vrb", o.verbose ? 1 : 0);
-  if (o.probesGiven || o.mode == Mode::Check) {
-    d.Plain("cnt", o.probes);
-  } else {
-    d.Show("  cnt all");
-  }
-  d.Plain("rng", o.range);
-  d.Plain("cls", o.classes);
-  if (o.chiSquare) d.Plain("chi", 1);
-  if (o.mode == Mode::Emit) d.Plain("emt", 1);
-  if (o.mode == Mode::Verify) d.Quoted("vfy", o.file);
-  if (o.mode == Mode::Input) d.Quoted("inp", o.file);
-  if (o.mode == Mode::Identify) d.Quoted("idf", o.file);
-  if (o.seed) d.Plain("sed", *o.seed);
-  if (o.skipGiven) d.Plain("skp", o.skip);
-  if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
-  if (o.rule) d.Quoted("rul", Rules::NameOf(*o.rule).View());
-  if (o.format != ResultFormat::Text) d.Quoted("fmt", NameOf(o.format));
-  if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
-}
 
 void WriteExceptionTest(std::uint32_t sum) {
   Line<32> line;

@@ -18,12 +18,6 @@
 
 namespace Report {
 
-// The configuration display: the identification, then the options in
-// effect, a name in 3 columns and its value, one log line each of the
-// module "Config", also on standard output with -v (on standard error
-// where standard output carries data).
-void WriteDisplay(const Options& o);
-
 // The self-tests' lines, as each test ends: the wrap-around sum, then the
 // draws compared, all equal or up to the first that differs.
 void WriteExceptionTest(std::uint32_t sum);

@@ -6,9 +6,9 @@
 
 #include "config/Version.h"
 #include "logging/LogFile.h"
+#include "platform/Platform.h"
 #include "process/Console.h"
 #include "process/Exit.h"
-#include "report/Report.h"
 #include "text/Line.h"
 
 namespace StartUp {
@@ -123,6 +123,68 @@ bool AnswerGiven(const Parsed& parsed) {
   return false;
 }
 
+// The display's lines: a name in 3 columns, then its value, cut to 128
+// characters as a line of the display.
+class Display {
+ public:
+  explicit Display(bool verbose) : verbose_(verbose) {}
+
+  void Show(std::string_view text) const {
+    LogFile::Write(Module::Config, LogFile::Level::Message, text, verbose_);
+  }
+  void Quoted(std::string_view name, std::string_view value) const {
+    Line<128> line;
+    Show(Named(line, name).Add('\'').Add(value).Add('\'').View());
+  }
+  void Plain(std::string_view name, std::uint64_t value) const {
+    Line<128> line;
+    Show(Named(line, name).Number(value).View());
+  }
+
+ private:
+  static Line<128>& Named(Line<128>& line, std::string_view name) {
+    return line.Add("  ").Left(name, 3).Add(' ');
+  }
+  bool verbose_;
+};
+
+// The configuration display: the identification, then the options in
+// effect, a name in 3 columns and its value, one log line each of the
+// module "Config", also on standard output with -v (on standard error
+// where standard output carries data).
+void WriteDisplay(const Options& o) {
+  char directory[128];
+  Platform::CurrentDirectory(directory, sizeof directory);
+  Display d(o.verbose);
+  Line<128> info;
+  d.Show(info.Add(Version::kLine).Add(Version::kInfo).View());
+  d.Show("data");
+  d.Quoted("prg", Version::kProgram);
+  d.Plain("ver", Version::kNumber);
+  d.Quoted("ext", Version::kDate);
+  d.Quoted("dir", directory);
+  d.Plain("dbg", o.debug ? 1 : 0);
+  d.Plain("vrb", o.verbose ? 1 : 0);
+  if (o.probesGiven || o.mode == Mode::Check) {
+    d.Plain("cnt", o.probes);
+  } else {
+    d.Show("  cnt all");
+  }
+  d.Plain("rng", o.range);
+  d.Plain("cls", o.classes);
+  if (o.chiSquare) d.Plain("chi", 1);
+  if (o.mode == Mode::Emit) d.Plain("emt", 1);
+  if (o.mode == Mode::Verify) d.Quoted("vfy", o.file);
+  if (o.mode == Mode::Input) d.Quoted("inp", o.file);
+  if (o.mode == Mode::Identify) d.Quoted("idf", o.file);
+  if (o.seed) d.Plain("sed", *o.seed);
+  if (o.skipGiven) d.Plain("skp", o.skip);
+  if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
+  if (o.rule) d.Quoted("rul", Rules::NameOf(*o.rule).View());
+  if (o.format != ResultFormat::Text) d.Quoted("fmt", NameOf(o.format));
+  if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
+}
+
 bool AnsweredBeforeTheLog(Outcome outcome) {
   return outcome == Outcome::LongHelp || outcome == Outcome::Version;
 }
@@ -145,7 +207,7 @@ bool AnswerEarly(const Parsed& parsed) {
 bool Answer(const Parsed& parsed) {
   LogFile::Register(Module::Config, "Config");
   if (AnswerGiven(parsed)) return true;
-  Report::WriteDisplay(parsed.options);
+  WriteDisplay(parsed.options);
   return false;
 }
 

@@ -63,7 +63,7 @@ for m in messages:
         fault(f'the manual page lacks the message "{m}"')
 
 # The display's lines beyond the eleven, as the report writes them.
-display = re.findall(r'd\.(?:Plain|Quoted)\("([a-z]{3})"', code("report/Report.cpp"))
+display = re.findall(r'd\.(?:Plain|Quoted)\("([a-z]{3})"', code("run/StartUp.cpp"))
 base = ["prg", "ver", "ext", "dir", "dbg", "vrb", "cnt", "rng", "cls"]
 added = [d for d in display if d not in base]
 said = re.search(r"one more for each of ([^)]*?) given: ((?:`[a-z]{3}`,? (?:and )?)+)", readme_flat)
