@@ -17,6 +17,10 @@ class ConstantEngine final : public Engine {
   }
   bool OfEveryWord() const override { return true; }
   void Forget(Identification& id) const override { id.constant.reset(); }
+  std::optional<Finding> FindingOf(const Identification& id) const override {
+    if (!id.constant) return std::nullopt;
+    return Finding{"constant", 1, id.words, *id.constant};
+  }
 };
 
 // The rule of the family that the words follow, or where none holds modulo
@@ -34,6 +38,15 @@ class LaggedEngine final : public Engine {
   void Forget(Identification& id) const override {
     id.rule.reset();
     id.modular.reset();
+  }
+  std::optional<Finding> FindingOf(const Identification& id) const override {
+    if (id.rule) {
+      const RuleSearch::Found& f = *id.rule;
+      return Finding{std::string(Rules::NameOf(f.rule).View()), f.from + 1, f.exactly, f.next};
+    }
+    if (!id.modular) return std::nullopt;
+    const RuleSearch::Modular& m = *id.modular;
+    return Finding{RuleSearch::NameOf(m), m.from + 1, id.words - m.from, m.next};
   }
 };
 
@@ -57,6 +70,7 @@ class LinearEngine final : public Engine {
   }
   bool OfEveryWord() const override { return false; }
   void Forget(Identification&) const override {}
+  std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
 };
 
 constexpr ConstantEngine kConstant;
@@ -67,5 +81,12 @@ constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kLinear};
 }  // namespace
 
 std::span<const Engine* const> InOrder() { return kEngines; }
+
+std::optional<Finding> FirstFinding(const Identification& id) {
+  for (const Engine* e : kEngines) {
+    if (std::optional<Finding> f = e->FindingOf(id)) return f;
+  }
+  return std::nullopt;
+}
 
 }  // namespace Identify

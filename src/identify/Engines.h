@@ -5,12 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "identify/Identification.h"
 
 namespace Identify {
+
+// What an engine found, as the formats name every finding alike: the
+// rule (in the form --verify --rule takes, where it takes it), the first
+// word it holds from, counted from 1, the words from there that are its
+// value exactly, and the word it gives next.
+struct Finding {
+  std::string rule;
+  std::uint64_t from;
+  std::uint64_t exactly;
+  std::uint64_t next;
+};
 
 // An engine holds no state, so that the list of them is made before the
 // program starts, with nothing to do.
@@ -29,6 +42,8 @@ class Engine {
   virtual bool OfEveryWord() const = 0;
   // Forgets its finding, before the last words are searched.
   virtual void Forget(Identification& id) const = 0;
+  // Its finding, where it has one that the words held to their end.
+  virtual std::optional<Finding> FindingOf(const Identification& id) const = 0;
 
  protected:
   ~Engine() = default;
@@ -38,5 +53,8 @@ class Engine {
 // family (and a modulus that is no power of two), the linear view of each
 // bit.
 std::span<const Engine* const> InOrder();
+
+// The first finding of the engines in that order, if any.
+std::optional<Finding> FirstFinding(const Identification& id);
 
 }  // namespace Identify

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "numeric/Bits.h"
+#include "text/Line.h"
 
 namespace RuleSearch {
 namespace {
@@ -105,6 +106,12 @@ std::optional<Modular> ModularCandidate(Op op, std::size_t s, std::size_t r,
 }
 
 }  // namespace
+
+std::string NameOf(const Modular& m) {
+  Rules::Rule named{m.op, m.shortLag, m.longLag, 1, Rules::Kind::Exact};
+  std::string n(Rules::NameOf(named).View());
+  return n.substr(0, n.rfind(',')).append(" modulo ").append(Line<24>().Number(m.modulus).View());
+}
 
 std::uint64_t ModularValue(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t m) {
   assert(a < m && b < m && m <= (std::uint64_t{1} << 63) && "words below the modulus");

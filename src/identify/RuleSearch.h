@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "generators/Rule.h"
@@ -39,6 +40,9 @@ struct Modular {
   std::uint64_t from;  // the first word it gives, counted from 0
   std::uint64_t next;
 };
+
+// A modular rule's name, which --rule does not take: "add,24,55 modulo M".
+std::string NameOf(const Modular& m);
 
 // The value of a modular rule from a = x[k-S] and b = x[k-R], both below
 // the modulus.

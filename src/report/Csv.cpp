@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generators/Rule.h"
+#include "identify/Engines.h"
 #include "process/Console.h"
 #include "report/Findings.h"
 #include "report/Writer.h"
@@ -28,20 +29,14 @@ void VerdictCells(CsvRow& row, const Report::Table& t) {
   row.Raw(v.reducedBy != 0 ? Writer::Whole(v.reducedBy) : "");
 }
 
-// The finding's four columns, rule, from, exactly and next: a constant,
-// a rule, a modular rule, or none.
+// The finding's four columns, rule, from, exactly and next, or four empty
+// ones.
 void FindingCells(CsvRow& row, const Identify::Identification& id) {
-  if (id.constant) {
-    row.Raw("constant").Whole(1).Whole(id.words).Whole(*id.constant);
-  } else if (id.rule) {
-    const RuleSearch::Found& f = *id.rule;
-    row.Text(Rules::NameOf(f.rule).View()).Whole(f.from + 1).Whole(f.exactly).Whole(f.next);
-  } else if (id.modular) {
-    const RuleSearch::Modular& m = *id.modular;
-    row.Text(Findings::ModularName(m)).Whole(m.from + 1).Whole(id.words - m.from).Whole(m.next);
-  } else {
-    for (int k = 0; k < 4; ++k) row.Raw("");
+  if (std::optional<Identify::Finding> f = Identify::FirstFinding(id)) {
+    row.Text(f->rule).Whole(f->from).Whole(f->exactly).Whole(f->next);
+    return;
   }
+  for (int k = 0; k < 4; ++k) row.Raw("");
 }
 
 }  // namespace

@@ -51,19 +51,10 @@ std::string RuleText(const Identify::Identification& id) {
   return t;
 }
 
-}  // namespace
-
-std::string ModularName(const RuleSearch::Modular& m) {
-  Rules::Rule named{m.op, m.shortLag, m.longLag, 1, Rules::Kind::Exact};
-  std::string n(Rules::NameOf(named).View());
-  return n.substr(0, n.rfind(',')) + " modulo " + Whole(m.modulus);
-}
-
-namespace {
-
 std::string ModularText(const Identify::Identification& id) {
   const RuleSearch::Modular& m = *id.modular;
-  std::string t = "rule: " + ModularName(m) + ", which is no power of two (--rule takes none such)";
+  std::string t =
+      "rule: " + RuleSearch::NameOf(m) + ", which is no power of two (--rule takes none such)";
   t += HeldText(id, m.from, m.longLag);
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
 }

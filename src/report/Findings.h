@@ -1,6 +1,6 @@
-// What an identification found, named as every format names it: a
-// polynomial's terms, a modular rule's name, and the lines of its text,
-// which the console and the log both give.
+// What an identification found, named as the formats name it: a
+// polynomial's terms, and the lines of its text, which the console and the
+// log both give.
 #pragma once
 
 #include <string>
@@ -13,9 +13,6 @@ namespace Findings {
 // A polynomial's terms, 1 + x^p + ..., where they are few enough to read;
 // empty where they are not, or not known.
 std::string Polynomial(const Linear::Recurrence& r);
-
-// A rule modulo a number that --rule does not take: "add,24,55 modulo M".
-std::string ModularName(const RuleSearch::Modular& m);
 
 // The text: what was read, the rule or what was tried, the linear bits
 // (neighbours alike on one line) and the count of the rest, and nothing

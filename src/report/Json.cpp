@@ -73,7 +73,7 @@ std::string ModularOf(const Identify::Identification& id) {
   if (!id.modular) return "null";
   const RuleSearch::Modular& m = *id.modular;
   JsonFields r;
-  r.String("rule", Findings::ModularName(m)).Whole("modulus", m.modulus).Whole("from", m.from + 1);
+  r.String("rule", RuleSearch::NameOf(m)).Whole("modulus", m.modulus).Whole("from", m.from + 1);
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }
 
