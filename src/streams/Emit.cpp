@@ -12,8 +12,8 @@
 namespace Emit {
 namespace {
 
-// Words drawn and written at a time: few calls, and
-// the block stays in the caches between the drawing and the writing.
+// Words drawn and written at a time: few calls, and the block stays in
+// the caches between the drawing and the writing.
 constexpr std::size_t kBlock = 64 * 1024;
 
 // The longest line of text a word takes: "65535" and LF; and the bytes
