@@ -2,15 +2,89 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+
+#include "generators/Rule.h"
 
 namespace Identify {
 namespace {
+
+// Every word the constant.
+class ConstantHold final : public Hold {
+ public:
+  explicit ConstantHold(std::uint64_t constant) : constant_(constant) {}
+  bool Keeps(std::span<const std::uint64_t> block, const Ring&) override {
+    return std::all_of(block.begin(), block.end(),
+                       [this](std::uint64_t w) { return w == constant_; });
+  }
+  void Record(Identification&, const Ring&) const override {}
+
+ private:
+  std::uint64_t constant_;
+};
+
+// Every word what the rule gives, from the last R words kept on; of a
+// loose or carrying rule, those that are its value exactly counted.
+class RuleHold final : public Hold {
+ public:
+  RuleHold(const RuleSearch::Found& f, const std::vector<std::uint64_t>& kept)
+      : rule_(f.rule),
+        check_(f.rule, std::span(kept.data() + kept.size() - f.rule.longLag, f.rule.longLag)),
+        exactly_(f.exactly) {}
+  bool Keeps(std::span<const std::uint64_t> block, const Ring& ring) override {
+    if (check_.Next(block)) return false;
+    if (rule_.kind != Rules::Kind::Exact) CountExact(block, ring);
+    return true;
+  }
+  void Record(Identification& id, const Ring&) const override {
+    id.rule->next = check_.Predicted();
+    id.rule->exactly = rule_.kind == Rules::Kind::Exact ? id.words - id.rule->from : exactly_;
+  }
+
+ private:
+  void CountExact(std::span<const std::uint64_t> block, const Ring& ring) {
+    for (std::size_t k = 0; k < block.size(); ++k) {
+      exactly_ += Rules::OffsetOf(rule_.op, ring.Lagged(block, k, rule_.shortLag),
+                                  ring.Lagged(block, k, rule_.longLag), block[k],
+                                  Rules::MaskOf(rule_)) == 0;
+    }
+  }
+
+  Rules::Rule rule_;
+  Rules::Check<std::uint64_t> check_;
+  std::uint64_t exactly_;
+};
+
+// Every word what the modular rule gives from the words before it.
+class ModularHold final : public Hold {
+ public:
+  explicit ModularHold(const RuleSearch::Modular& m) : m_(m) {}
+  bool Keeps(std::span<const std::uint64_t> block, const Ring& ring) override {
+    for (std::size_t k = 0; k < block.size(); ++k) {
+      if (block[k] != ValueAt(block, k, ring)) return false;
+    }
+    return true;
+  }
+  void Record(Identification& id, const Ring& ring) const override {
+    id.modular->next = ValueAt({}, 0, ring);
+  }
+
+ private:
+  std::uint64_t ValueAt(std::span<const std::uint64_t> block, std::size_t k,
+                        const Ring& ring) const {
+    return RuleSearch::ModularValue(m_.op, ring.Lagged(block, k, m_.shortLag),
+                                    ring.Lagged(block, k, m_.longLag), m_.modulus);
+  }
+
+  RuleSearch::Modular m_;
+};
 
 // Every word the same.
 class ConstantEngine final : public Engine {
  public:
   bool Wanted(const Identification&) const override { return true; }
-  void Search(const std::vector<std::uint64_t>& words, Identification& id) const override {
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t,
+              Identification& id) const override {
     if (std::adjacent_find(words.begin(), words.end(), std::not_equal_to<>()) == words.end()) {
       id.constant = words.front();
     }
@@ -21,6 +95,11 @@ class ConstantEngine final : public Engine {
     if (!id.constant) return std::nullopt;
     return Finding{"constant", 1, id.words, *id.constant};
   }
+  std::unique_ptr<Hold> HoldOf(const Identification& id,
+                               const std::vector<std::uint64_t>&) const override {
+    if (!id.constant) return nullptr;
+    return std::make_unique<ConstantHold>(*id.constant);
+  }
 };
 
 // The rule of the family that the words follow, or where none holds modulo
@@ -28,11 +107,23 @@ class ConstantEngine final : public Engine {
 class LaggedEngine final : public Engine {
  public:
   bool Wanted(const Identification& id) const override { return !id.constant; }
-  void Search(const std::vector<std::uint64_t>& words, Identification& id) const override {
+  // Words searched past the stream's start are its last ones kept: a rule
+  // that holds from their window on may have held from before them.
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
+              Identification& id) const override {
     id.bits = std::max(id.bits, RuleSearch::WidthOf(words));
     id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
     id.rule = RuleSearch::Search(words, id.bits);
     id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);
+    if (first == 0) return;
+    if (id.rule) {
+      id.fromTheKeptOnly = id.rule->from == id.rule->rule.longLag;
+      id.rule->from += first;
+    }
+    if (id.modular) {
+      id.fromTheKeptOnly = id.modular->from == id.modular->longLag;
+      id.modular->from += first;
+    }
   }
   bool OfEveryWord() const override { return true; }
   void Forget(Identification& id) const override {
@@ -48,6 +139,12 @@ class LaggedEngine final : public Engine {
     const RuleSearch::Modular& m = *id.modular;
     return Finding{RuleSearch::NameOf(m), m.from + 1, id.words - m.from, m.next};
   }
+  std::unique_ptr<Hold> HoldOf(const Identification& id,
+                               const std::vector<std::uint64_t>& kept) const override {
+    if (id.rule) return std::make_unique<RuleHold>(*id.rule, kept);
+    if (id.modular) return std::make_unique<ModularHold>(*id.modular);
+    return nullptr;
+  }
 };
 
 // The linear view of each bit of the width over the first words: the
@@ -55,7 +152,8 @@ class LaggedEngine final : public Engine {
 class LinearEngine final : public Engine {
  public:
   bool Wanted(const Identification&) const override { return true; }
-  void Search(const std::vector<std::uint64_t>& words, Identification& id) const override {
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t,
+              Identification& id) const override {
     const std::size_t n = std::min(words.size(), kLinearBits);
     const std::uint64_t half = n / 2;
     id.linearBits = n;
@@ -71,6 +169,10 @@ class LinearEngine final : public Engine {
   bool OfEveryWord() const override { return false; }
   void Forget(Identification&) const override {}
   std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
+  std::unique_ptr<Hold> HoldOf(const Identification&,
+                               const std::vector<std::uint64_t>&) const override {
+    return nullptr;
+  }
 };
 
 constexpr ConstantEngine kConstant;

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "identify/Identification.h"
+#include "identify/Ring.h"
 
 namespace Identify {
 
@@ -25,6 +27,19 @@ struct Finding {
   std::uint64_t next;
 };
 
+// An engine's finding held to the words that follow those it was found
+// in, block by block, as they go by.
+class Hold {
+ public:
+  virtual ~Hold() = default;
+  // Whether the block, the words after those seen, keeps to the finding;
+  // the ring holds the words before it.
+  virtual bool Keeps(std::span<const std::uint64_t> block, const Ring& ring) = 0;
+  // Records in id what the words held tell: the next word, the words
+  // given exactly.
+  virtual void Record(Identification& id, const Ring& ring) const = 0;
+};
+
 // An engine holds no state, so that the list of them is made before the
 // program starts, with nothing to do.
 class Engine {
@@ -32,9 +47,10 @@ class Engine {
   // Whether the engine searches, given what the engines before it found:
   // a constant stream has no rule to seek.
   virtual bool Wanted(const Identification& id) const = 0;
-  // Searches the words, at least kFewestWords of them, and records what it
-  // finds in id.
-  virtual void Search(const std::vector<std::uint64_t>& words, Identification& id) const = 0;
+  // Searches the words, at least kFewestWords of them, the first of them
+  // word `first` of the stream, and records what it finds in id.
+  virtual void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
+                      Identification& id) const = 0;
   // Whether the finding is of every word of the stream, and so is held to
   // the words beyond those kept and sought again among the last of them
   // where it breaks (a constant, a rule); or of its start alone (the
@@ -44,6 +60,10 @@ class Engine {
   virtual void Forget(Identification& id) const = 0;
   // Its finding, where it has one that the words held to their end.
   virtual std::optional<Finding> FindingOf(const Identification& id) const = 0;
+  // The hold of its finding in id on the words past those kept, or none
+  // where it has no finding of every word.
+  virtual std::unique_ptr<Hold> HoldOf(const Identification& id,
+                                       const std::vector<std::uint64_t>& kept) const = 0;
 
  protected:
   ~Engine() = default;
