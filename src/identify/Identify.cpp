@@ -26,17 +26,14 @@ void SearchTheEnd(Identification& id, const std::vector<std::uint64_t>& last, st
   }
 }
 
-// The first words of the stream, at most `first`.
-std::vector<std::uint64_t> FirstWords(const Reader& read, std::size_t first,
-                                      std::vector<std::uint64_t>& block) {
-  std::vector<std::uint64_t> words;
-  words.reserve(first);
+// The stream's first words, up to `first` of them.
+void ReadFirst(const Reader& read, std::size_t first, std::vector<std::uint64_t>& words,
+               std::vector<std::uint64_t>& block) {
   while (words.size() < first) {
     std::size_t n = read(block.data(), std::min(block.size(), first - words.size()));
     if (n == 0) break;
     words.insert(words.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  return words;
 }
 
 // The holds of the findings of every word that the words kept show.
@@ -65,9 +62,14 @@ Identification Of(const std::vector<std::uint64_t>& words) {
 // The words past those kept go through the ring, each block held to the
 // findings before it enters, as their lags reach back into it.
 Identification Of(const Reader& read, std::uint64_t most) {
-  std::vector<std::uint64_t> block(kBlock);
+  // The words kept are made before the block that the reads fill: the
+  // other order cost the streaming past them a twentieth more, its
+  // widening stores slower into a block placed elsewhere.
   const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(most, kKept));
-  std::vector<std::uint64_t> words = FirstWords(read, first, block);
+  std::vector<std::uint64_t> words;
+  words.reserve(first);
+  std::vector<std::uint64_t> block(kBlock);
+  ReadFirst(read, first, words, block);
   if (words.size() < kFewestWords) {
     Identification few{};
     few.words = words.size();
