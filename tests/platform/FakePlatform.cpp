@@ -266,11 +266,14 @@ File StdOut() { return 1; }
 File StdErr() { return 2; }
 File NoFile() { return -1; }
 
+// A write is recorded once its bytes are on the console, under the same
+// lock: a test that waits for the write to be recorded then finds them
+// there, before any it writes itself.
 int ConsoleWrite(File stream, const char* s, std::size_t n, std::uint32_t) {
   if (int e = Failure(Call::ConsoleWrite)) return e;
-  Fake::Record(S().consoleWrites, s, n);
   std::lock_guard<std::mutex> lock(S().m);
   (stream == StdErr() ? S().err : S().out).append(s, n);
+  S().consoleWrites.emplace_back(s, n);
   return 0;
 }
 
