@@ -1,7 +1,8 @@
 // The engines of the identification, one a family behind one interface:
 // each takes the words kept and records in the identification what it
 // finds. Identify runs them in order of cost, the cheapest first; a family
-// added is one engine here, and the report's lines of its finding.
+// added is one engine here, its part of the identification, and the
+// report's lines of its finding.
 #pragma once
 
 #include <cstdint>

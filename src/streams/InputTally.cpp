@@ -55,6 +55,9 @@ std::uint64_t InParts(Tally::ClassTable& t, WordInput& input, std::uint64_t limi
   return inputs.back()->Words();
 }
 
+// The words counted into t: in parts where the file splits, else as one
+// stream; without a count, up to one more than a check takes, so that a
+// stream too long is seen to be.
 std::uint64_t Counted(Tally::ClassTable& t, WordInput& input, std::optional<std::uint32_t> probes) {
   const std::uint64_t limit = probes ? *probes : kMostProbes + 1;
   std::vector<FileParts::Range> parts = FileParts::Of(
