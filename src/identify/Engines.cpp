@@ -107,11 +107,12 @@ class ConstantEngine final : public Engine {
 class LaggedEngine final : public Engine {
  public:
   bool Wanted(const Identification& id) const override { return !id.constant; }
-  // Words searched past the stream's start are its last ones kept: a rule
-  // that holds from their window on may have held from before them.
+  // Words searched past the stream's start are its last ones kept, which
+  // may be wider than its first (whose width the identification has); a
+  // rule that holds from their window on may have held from before them.
   void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
               Identification& id) const override {
-    id.bits = std::max(id.bits, RuleSearch::WidthOf(words));
+    if (first > 0) id.bits = std::max(id.bits, RuleSearch::WidthOf(words));
     id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
     id.rule = RuleSearch::Search(words, id.bits);
     id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);

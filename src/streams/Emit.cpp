@@ -108,15 +108,14 @@ std::string_view BytesOf(const Buffers& b, std::size_t n, WordFormat format) {
 
 Expected<Emitted> Stream(LaggedFibonacci::State g, WordFormat format,
                          std::optional<std::uint64_t> count) {
-  const bool terminal = Platform::KindOf(Platform::StdOut()) == Platform::StreamKind::Terminal;
-  if (!Words::IsText(format) && terminal) {
+  const Platform::StreamKind out = Platform::KindOf(Platform::StdOut());
+  if (!Words::IsText(format) && out == Platform::StreamKind::Terminal) {
     return Refusal{
         "emit: standard output is a terminal; send the words to a file or a pipe, or "
         "use --words text"};
   }
   assert((Words::IsText(format) || Words::BitsOf(format) == 16) && "the generator's words");
-  const bool inPieces =
-      Words::IsText(format) && Platform::KindOf(Platform::StdOut()) != Platform::StreamKind::Other;
+  const bool inPieces = Words::IsText(format) && out != Platform::StreamKind::Other;
   Buffers b = BuffersOf(format);
   Emitted e{0, false, 0};
   while (!count || e.words < *count) {
