@@ -50,8 +50,10 @@ struct Path {
   static constexpr bool full = kFullRange, add = kAdd;
 };
 
+// Inlined into every loop that takes it: left to itself, the compiler
+// called it from the groups' loop, which then took 1.03 of the time.
 template <typename P>
-__m128i ClassesOf(__m128i s, const VectorLayout& v) {
+[[gnu::always_inline]] inline __m128i ClassesOf(__m128i s, const VectorLayout& v) {
   if (P::full) return Divide<P::add>(s, v.byWidth);
   __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide<P::add>(s, v.byRange), v.r));
   return Divide<P::add>(rest, v.byWidth);
