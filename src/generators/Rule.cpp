@@ -210,40 +210,22 @@ Line<48> NameOf(const Rule& r) {
 }
 
 template <typename Word>
-Check<Word>::Check(const Rule& r) : rule_(r) {
+Check<Word>::Check(const Rule& r) : rule_(r), window_(r.longLag) {
   assert(r.bits <= 8 * sizeof(Word) && "words wide enough for the rule");
-  window_.reserve(r.longLag);
-  seam_.reserve(2 * std::size_t{r.longLag});
 }
 
 template <typename Word>
-Check<Word>::Check(const Rule& r, std::span<const Word> window) : Check(r) {
+Check<Word>::Check(const Rule& r, std::span<const Word> window) : rule_(r), window_(window) {
+  assert(r.bits <= 8 * sizeof(Word) && "words wide enough for the rule");
   assert(window.size() == r.longLag && "a window of R words");
-  window_.assign(window.begin(), window.end());
-  seen_ = given_ = r.longLag;
 }
 
 template <typename Word>
 std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
-  const std::size_t r = rule_.longLag, n = words.size();
-  const std::size_t head = std::min(n, r);
-  const std::uint64_t first = seen_ - window_.size();  // the number of seam_[0]
-  seen_ += n;
-  seam_.assign(window_.begin(), window_.end());
-  seam_.insert(seam_.end(), words.begin(), words.begin() + static_cast<std::ptrdiff_t>(head));
-  std::uint64_t expected = 0;
-  std::optional<std::size_t> at =
-      Checked(seam_.data(), std::max(window_.size(), r), seam_.size(), expected);
-  if (at) return Break{first + *at - given_, expected};
-  at = Checked(words.data(), r, std::max(n, r), expected);
-  if (at) return Break{seen_ - n + *at - given_, expected};
-  if (n >= r) {
-    window_.assign(words.end() - static_cast<std::ptrdiff_t>(r), words.end());
-  } else {
-    std::size_t keep = std::min(seam_.size(), r);
-    window_.assign(seam_.end() - static_cast<std::ptrdiff_t>(keep), seam_.end());
-  }
-  return std::nullopt;
+  return window_.Next(
+      words, [this](const Word* w, std::size_t from, std::size_t to, std::uint64_t& expected) {
+        return Checked(w, from, to, expected);
+      });
 }
 
 template <typename Word>
@@ -282,10 +264,10 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
 
 template <typename Word>
 std::uint64_t Check<Word>::Predicted() const {
-  assert(window_.size() == rule_.longLag && "a whole window");
+  std::span<const Word> last = window_.Last();
   const std::size_t r = rule_.longLag, s = rule_.shortLag;
   unsigned carry = rule_.kind == Kind::Carry ? carry_.value_or(0) : 0;
-  return Stepped(rule_.op, window_[r - s], window_[0], carry, MaskOf(rule_)).value;
+  return Stepped(rule_.op, last[r - s], last[0], carry, MaskOf(rule_)).value;
 }
 
 template class Check<std::uint16_t>;

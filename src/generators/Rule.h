@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "generators/Window.h"
 #include "numeric/Bits.h"
 #include "text/Line.h"
 
@@ -81,14 +82,6 @@ constexpr std::uint64_t MaskOf(const Rule& r) { return Bits::MaskOf(r.bits); }
 std::uint64_t OffsetOf(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t x,
                        std::uint64_t mask);
 
-// Where words break the rule: the word, counted from 0 among all the
-// words checked, and what the rule gives there (for a loose rule, its
-// value before the one off).
-struct Break {
-  std::uint64_t at;
-  std::uint64_t expected;
-};
-
 // Words held to a rule from their start on: the first R words are the
 // window the rule starts from (or a window given), and every later word
 // must follow from it,
@@ -109,7 +102,7 @@ class Check {
   std::optional<Break> Next(std::span<const Word> words);
 
   // The words seen so far, the window given left out.
-  std::uint64_t Words() const { return seen_ - given_; }
+  std::uint64_t Words() const { return window_.Words(); }
   // The word the rule gives after those seen (for a loose rule, its value
   // before the one off), once R words have been seen.
   std::uint64_t Predicted() const;
@@ -121,12 +114,7 @@ class Check {
                                      std::uint64_t& expected);
 
   Rule rule_;
-  // The last R words before the block (fewer at the start), and the seam:
-  // they and the block's first R words, which reach back into them; the
-  // block's later words are checked where they lie.
-  std::vector<Word> window_, seam_;
-  std::uint64_t seen_ = 0;  // with the window given
-  std::uint64_t given_ = 0;
+  Window<Word> window_;
   // The carry into the next word, once the first word after the window
   // has told it.
   std::optional<unsigned> carry_;
