@@ -9,7 +9,6 @@
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
                      std::uint64_t largest)
     : bytes_(mode, file), format_(format), largest_(largest) {
-  assert((largest & (largest + 1)) == 0 && "the largest word of a width: all ones");
   if (Words::IsText(format)) text_.emplace(largest);
 }
 
@@ -54,16 +53,30 @@ std::span<const Word> WordInput::NextOf(std::size_t max) {
   return {words, n};
 }
 
+namespace {
+
+// Whether some of the n words is above the largest: of a width (all
+// ones), a word above it has a bit set beyond them; of a modulus, the
+// greatest word tells.
+template <typename Word>
+bool AnyAbove(const Word* words, std::size_t n, std::uint64_t largest) {
+  if ((largest & (largest + 1)) != 0) {
+    return n > 0 && *std::max_element(words, words + n) > largest;
+  }
+  const auto beyond = static_cast<Word>(~largest);
+  Word above = 0;
+  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
+  return above != 0;
+}
+
+}  // namespace
+
 // The words are looked at only where some could be above the largest;
 // the first that is is refused with its number, counted from 1.
 template <typename Word>
 std::size_t WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
   if (largest_ >= std::numeric_limits<Word>::max()) return n;
-  // The largest is all ones: a word above it has a bit set beyond them.
-  const auto beyond = static_cast<Word>(~largest_);
-  Word above = 0;
-  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
-  if (above == 0) return n;
+  if (!AnyAbove(words, n, largest_)) return n;
   std::size_t k = 0;
   while (words[k] <= largest_) ++k;
   Line<512> line = bytes_.Lead();

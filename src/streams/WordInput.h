@@ -28,7 +28,7 @@
 class WordInput final : public Classes::WordSource {
  public:
   // The mode leads every line of a refusal ("verify", "input"); the largest
-  // word is that of a width, 2^bits - 1.
+  // word is that of a width, 2^bits - 1, or of a modulus, m - 1.
   WordInput(std::string_view mode, const std::string& file, WordFormat format = WordFormat::U16le,
             std::uint64_t largest = 65535);
   // A part of the regular file of words that whole reads (FileBytes tells

@@ -1,0 +1,259 @@
+#include "generators/Modular.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <charconv>
+#include <utility>
+#include <vector>
+
+#include "text/Line.h"
+#include "text/Names.h"
+
+namespace Modular {
+namespace {
+
+using Modulo::Wide;
+using Rules::Op;
+
+constexpr std::pair<std::string_view, Op> kLaggedOps[] = {
+    {"add", Op::Add}, {"sub", Op::Sub}, {"rsub", Op::Rsub}};
+
+// A number of digits alone.
+std::optional<std::uint64_t> NumberOf(std::string_view s) {
+  std::uint64_t x = 0;
+  auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), x);
+  if (s.empty() || s[0] == '+' || error != std::errc() || end != s.data() + s.size()) {
+    return std::nullopt;
+  }
+  return x;
+}
+
+// The largest word below the modulus of "modM": M in decimal up to 2^64,
+// or 2^K (K 1 to 64), or 2^K-D; at least 2.
+std::optional<std::uint64_t> LargestOf(std::string_view text) {
+  if (!text.starts_with("mod")) return std::nullopt;
+  text.remove_prefix(3);
+  if (!text.starts_with("2^")) {
+    if (text == "18446744073709551616") return ~std::uint64_t{0};
+    std::optional<std::uint64_t> m = NumberOf(text);
+    if (!m || *m < 2) return std::nullopt;
+    return *m - 1;
+  }
+  text.remove_prefix(2);
+  const std::size_t minus = text.find('-');
+  std::optional<std::uint64_t> k = NumberOf(text.substr(0, minus));
+  std::optional<std::uint64_t> d = minus == std::string_view::npos
+                                       ? std::optional<std::uint64_t>(0)
+                                       : NumberOf(text.substr(minus + 1));
+  if (!k || !d || *k < 1 || *k > 64) return std::nullopt;
+  const Wide m = Wide{1} << *k;
+  if (*d + Wide{2} > m) return std::nullopt;
+  return static_cast<std::uint64_t>(m - *d - 1);
+}
+
+std::vector<std::string_view> Fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (std::size_t comma; (comma = text.find(',')) != std::string_view::npos;) {
+    fields.push_back(text.substr(0, comma));
+    text.remove_prefix(comma + 1);
+  }
+  fields.push_back(text);
+  return fields;
+}
+
+std::optional<Rule> LaggedOf(Op op, std::span<const std::string_view> f, std::uint64_t largest) {
+  std::optional<std::uint64_t> s = NumberOf(f[0]), r = NumberOf(f[1]);
+  if (!s || !r || *s == 0 || *s >= *r || *r > Rules::kLongestLag) return std::nullopt;
+  if ((largest & (largest + 1)) == 0) return std::nullopt;  // the family's: OP,S,R,BITS
+  return Rule{
+      Form::Lagged, op, static_cast<std::uint32_t>(*s), static_cast<std::uint32_t>(*r), {}, 0,
+      largest};
+}
+
+// The multipliers (and an increment, last) below the modulus.
+std::optional<Rule> MultipliedOf(Form form, std::span<const std::string_view> f,
+                                 std::uint64_t largest) {
+  Rule rule{form, Op::Add, 0, 0, {}, 0, largest};
+  const std::size_t order = form == Form::Congruential ? 1 : f.size();
+  if (order == 0 || order > kMostOrder || f.size() != (form == Form::Congruential ? 2 : order)) {
+    return std::nullopt;
+  }
+  for (std::size_t k = 0; k < f.size(); ++k) {
+    std::optional<std::uint64_t> v = NumberOf(f[k]);
+    if (!v || *v > largest) return std::nullopt;
+    (k < order ? rule.a[k] : rule.increment) = *v;
+  }
+  rule.longLag = static_cast<std::uint32_t>(order);
+  return rule;
+}
+
+Line<24> Decimal(std::uint64_t v) { return std::move(Line<24>().Number(v)); }
+
+// The rule's value at w[k]; the words before it below the modulus.
+template <typename Word>
+std::uint64_t ValueOf(const Rule& r, const Word* w, std::size_t k) {
+  const Wide m = Modulo::Of(r.largest);
+  switch (r.form) {
+    case Form::Lagged: {
+      const std::uint64_t a = w[k - r.shortLag], b = w[k - r.longLag];
+      assert(a <= r.largest && b <= r.largest && "words below the modulus");
+      const Wide v = r.op == Op::Add ? Wide{a} + b : r.op == Op::Sub ? m + a - b : m + b - a;
+      return Modulo::Reduced(v, m);
+    }
+    case Form::Congruential:
+      return Modulo::MulAdd(r.a[0], w[k - 1], r.increment, m);
+    case Form::Recursive:
+      break;
+  }
+  std::uint64_t v = 0;
+  for (std::uint32_t i = 0; i < r.longLag; ++i) v = Modulo::MulAdd(r.a[i], w[k - 1 - i], v, m);
+  return v;
+}
+
+// The first of w[from] to w[to - 1] that is not the lagged rule's value,
+// or to; a modulus no power of two is below 2^64, and a sum that passes
+// 2^64 comes back below m by the subtraction's own wrap.
+template <Op op, typename Word>
+std::size_t FirstOffLagged(const Word* w, std::size_t from, std::size_t to, const Rule& r) {
+  const std::uint64_t m = r.largest + 1;
+  const std::size_t s = r.shortLag, l = r.longLag;
+  for (std::size_t k = from; k < to; ++k) {
+    std::uint64_t a = w[k - s], b = w[k - l], v;
+    if constexpr (op == Op::Add) {
+      v = a + b;
+      if (v < a || v >= m) v -= m;
+    } else if constexpr (op == Op::Sub) {
+      v = a >= b ? a - b : a - b + m;
+    } else {
+      v = b >= a ? b - a : b - a + m;
+    }
+    if (w[k] != v) return k;
+  }
+  return to;
+}
+
+// The first word y after x that is not a * x + c mod m: y is below m, and
+// a * x + c - y a multiple of m, in the type U that holds a * x + c.
+template <typename U, typename Word>
+std::size_t FirstOffCongruential(const Word* w, std::size_t from, std::size_t to, const Rule& r,
+                                 const Modulo::Divisor<U>& m) {
+  const U a = r.a[0], c = r.increment;
+  for (std::size_t k = from; k < to; ++k) {
+    const U v = a * w[k - 1] + c, y = w[k];
+    if (w[k] > r.largest || v < y || !m.Divides(v - y)) return k;
+  }
+  return to;
+}
+
+template <typename Word>
+std::size_t FirstOffRecursive(const Word* w, std::size_t from, std::size_t to, const Rule& r) {
+  for (std::size_t k = from; k < to; ++k) {
+    if (w[k] != ValueOf(r, w, k)) return k;
+  }
+  return to;
+}
+
+// A congruential modulus of at most 2^32, for the test in 64 bits; any
+// other stands as 2, unused.
+std::uint64_t NarrowOf(const Rule& r) {
+  return r.largest < (std::uint64_t{1} << 32) ? r.largest + 1 : 2;
+}
+
+}  // namespace
+
+std::optional<Rule> Parse(std::string_view text) {
+  std::vector<std::string_view> f = Fields(text);
+  if (f.size() < 3) return std::nullopt;
+  std::optional<std::uint64_t> largest = LargestOf(f.back());
+  if (!largest) return std::nullopt;
+  std::span<const std::string_view> middle(f.data() + 1, f.size() - 2);
+  if (f[0] == "lcg") return MultipliedOf(Form::Congruential, middle, *largest);
+  if (f[0] == "mrg") return MultipliedOf(Form::Recursive, middle, *largest);
+  std::optional<Op> op = Names::ValueOf(f[0], kLaggedOps);
+  if (!op || middle.size() != 2) return std::nullopt;
+  return LaggedOf(*op, middle, *largest);
+}
+
+std::string ModulusText(std::uint64_t largest) {
+  const Wide m = Modulo::Of(largest);
+  std::string t = "mod";
+  if ((m & (m - 1)) == 0) return t.append("2^").append(Decimal(std::bit_width(largest)).View());
+  if (((m + 1) & m) == 0) {
+    return t.append("2^").append(Decimal(std::bit_width(largest + 1)).View()).append("-1");
+  }
+  return t.append(Decimal(largest + 1).View());
+}
+
+std::string NameOf(const Rule& r) {
+  std::string t;
+  if (r.form == Form::Lagged) {
+    t.append(Names::NameOf(r.op, kLaggedOps)).append(",").append(Decimal(r.shortLag).View());
+    t.append(",").append(Decimal(r.longLag).View());
+  } else {
+    t = r.form == Form::Congruential ? "lcg" : "mrg";
+    for (std::uint32_t k = 0; k < r.longLag; ++k) t.append(",").append(Decimal(r.a[k]).View());
+    if (r.form == Form::Congruential) t.append(",").append(Decimal(r.increment).View());
+  }
+  return t.append(",").append(ModulusText(r.largest));
+}
+
+std::uint32_t BitsOf(const Rule& r) {
+  return static_cast<std::uint32_t>(std::bit_width(r.largest));
+}
+
+std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k) {
+  return ValueOf(r, w, k);
+}
+
+template <typename Word>
+Check<Word>::Check(const Rule& r)
+    : rule_(r), window_(r.longLag), narrow_(NarrowOf(r)), wide_(Modulo::Of(r.largest)) {
+  assert(BitsOf(r) <= 8 * sizeof(Word) && "words wide enough for the rule");
+}
+
+template <typename Word>
+Check<Word>::Check(const Rule& r, std::span<const Word> window)
+    : rule_(r), window_(window), narrow_(NarrowOf(r)), wide_(Modulo::Of(r.largest)) {
+  assert(BitsOf(r) <= 8 * sizeof(Word) && "words wide enough for the rule");
+  assert(window.size() == r.longLag && "a window of longLag words");
+}
+
+template <typename Word>
+std::optional<Rules::Break> Check<Word>::Next(std::span<const Word> words) {
+  return window_.Next(
+      words, [this](const Word* w, std::size_t from, std::size_t to, std::uint64_t& expected) {
+        return Checked(w, from, to, expected);
+      });
+}
+
+template <typename Word>
+std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
+                                                std::uint64_t& expected) const {
+  std::size_t k = to;
+  if (rule_.form == Form::Lagged) {
+    k = Rules::WithOp(
+        rule_.op, [&](auto op) { return FirstOffLagged<decltype(op)::value>(w, from, to, rule_); });
+  } else if (rule_.form == Form::Recursive) {
+    k = FirstOffRecursive(w, from, to, rule_);
+  } else if (rule_.largest < (std::uint64_t{1} << 32)) {
+    k = FirstOffCongruential<std::uint64_t>(w, from, to, rule_, narrow_);
+  } else {
+    k = FirstOffCongruential<Wide>(w, from, to, rule_, wide_);
+  }
+  if (k == to) return std::nullopt;
+  expected = ValueOf(rule_, w, k);
+  return k;
+}
+
+template <typename Word>
+std::uint64_t Check<Word>::Predicted() const {
+  std::span<const Word> last = window_.Last();
+  return ValueOf(rule_, last.data(), last.size());
+}
+
+template class Check<std::uint16_t>;
+template class Check<std::uint32_t>;
+template class Check<std::uint64_t>;
+
+}  // namespace Modular

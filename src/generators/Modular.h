@@ -1,0 +1,91 @@
+// The rules modulo any number m from 2 to 2^64, beside the family's
+// modulo 2^bits (generators/Rule), in three forms:
+//
+//   lagged          x[k] = x[k-S] op x[k-R] mod m, op add, sub or rsub
+//                   "sub,5,17,mod2^31-1"
+//   congruential    x[k] = a * x[k-1] + c mod m
+//                   "lcg,16807,0,mod2^31-1"
+//   recursive       x[k] = a1 * x[k-1] + ... + aj * x[k-j] mod m, j <= 8
+//                   "mrg,271828183,1833324378,mod2^31-1"
+//
+// each word below m. A modulus is written in decimal, or as 2^K or 2^K-D;
+// the name writes a power of two and one less than it so, and any other
+// modulus in decimal. The text holds no space, so that it is one word on a
+// command line, and it is the same text that the identification prints.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "generators/Rule.h"
+#include "generators/Window.h"
+#include "numeric/Modulo.h"
+
+namespace Modular {
+
+enum class Form : std::uint8_t { Lagged, Congruential, Recursive };
+
+// The most coefficients of a recursive rule.
+constexpr std::uint32_t kMostOrder = 8;
+
+struct Rule {
+  Form form;
+  Rules::Op op;                             // lagged: add, sub or rsub
+  std::uint32_t shortLag, longLag;          // lagged: S < R; else 0 and the order (1: congruential)
+  std::array<std::uint64_t, kMostOrder> a;  // the multipliers, a[0] of x[k-1]
+  std::uint64_t increment;                  // congruential
+  std::uint64_t largest;                    // m - 1: the largest word
+  friend bool operator==(const Rule&, const Rule&) = default;
+};
+
+// The rule that the text names, as --rule takes it: its multipliers and
+// increment below m, a lagged modulus no power of two (the family's rule
+// names that one) and below 2^64.
+std::optional<Rule> Parse(std::string_view text);
+std::string NameOf(const Rule& r);
+// "mod" and the modulus as the name writes it.
+std::string ModulusText(std::uint64_t largest);
+
+// The rule's width: that of its largest word.
+std::uint32_t BitsOf(const Rule& r);
+
+// The rule's value at word k of w from the longLag words before it, all
+// below the modulus.
+std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k);
+
+// Words held to a rule from their start on, as Rules::Check holds them to
+// the family's: the first longLag words are the window (or a window
+// given), and every later word must be what the rule gives from the words
+// before it. Word is 16, 32 or 64 bits, as wide as the rule at least.
+template <typename Word>
+class Check {
+ public:
+  explicit Check(const Rule& r);
+  Check(const Rule& r, std::span<const Word> window);
+
+  std::optional<Rules::Break> Next(std::span<const Word> words);
+  std::uint64_t Words() const { return window_.Words(); }
+  // The word the rule gives after those seen, once longLag have been seen.
+  std::uint64_t Predicted() const;
+
+ private:
+  std::optional<std::size_t> Checked(const Word* w, std::size_t from, std::size_t to,
+                                     std::uint64_t& expected) const;
+
+  Rule rule_;
+  Rules::Window<Word> window_;
+  // The modulus of a congruential rule, to test a * x + c - y by: in 64
+  // bits where a * x + c fits them (m <= 2^32), else in 128.
+  Modulo::Divisor<std::uint64_t> narrow_;
+  Modulo::Divisor<Modulo::Wide> wide_;
+};
+
+extern template class Check<std::uint16_t>;
+extern template class Check<std::uint32_t>;
+extern template class Check<std::uint64_t>;
+
+}  // namespace Modular

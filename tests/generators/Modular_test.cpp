@@ -1,0 +1,118 @@
+#include "generators/Modular.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Modular::Form;
+using Modular::Rule;
+using Rules::Op;
+
+Rule Lagged(Op op, std::uint32_t s, std::uint32_t r, std::uint64_t m) {
+  return Rule{Form::Lagged, op, s, r, {}, 0, m - 1};
+}
+Rule Lcg(std::uint64_t a, std::uint64_t c, std::uint64_t largest) {
+  return Rule{Form::Congruential, Op::Add, 0, 1, {a}, c, largest};
+}
+
+TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
+  struct Case {
+    const char* text;
+    std::optional<Rule> rule;
+    const char* name;  // as named back, where it differs
+  };
+  Rule mrg{Form::Recursive, Op::Add, 0, 2, {271828183, 1833324378}, 0, 2147483646};
+  for (const Case& c : {
+           Case{"sub,5,17,mod2^31-1", Lagged(Op::Sub, 5, 17, 2147483647), nullptr},
+           Case{"rsub,24,55,mod1000000000", Lagged(Op::Rsub, 24, 55, 1000000000), nullptr},
+           Case{"add,1,2,mod3", Lagged(Op::Add, 1, 2, 3), "add,1,2,mod2^2-1"},
+           Case{"sub,5,17,mod2147483647", Lagged(Op::Sub, 5, 17, 2147483647), "sub,5,17,mod2^31-1"},
+           Case{"lcg,16807,0,mod2^31-1", Lcg(16807, 0, 2147483646), nullptr},
+           Case{"lcg,1103515245,12345,mod2^31", Lcg(1103515245, 12345, 2147483647), nullptr},
+           Case{"lcg,6364136223846793005,1442695040888963407,mod2^64",
+                Lcg(6364136223846793005u, 1442695040888963407u, ~0ull), nullptr},
+           Case{"lcg,3,1,mod18446744073709551616", Lcg(3, 1, ~0ull), "lcg,3,1,mod2^64"},
+           Case{"lcg,40692,0,mod2^31-249", Lcg(40692, 0, 2147483398), "lcg,40692,0,mod2147483399"},
+           Case{"mrg,271828183,1833324378,mod2^31-1", mrg, nullptr},
+           Case{"mrg,1,2,3,4,5,6,7,8,mod11",
+                Rule{Form::Recursive, Op::Add, 0, 8, {1, 2, 3, 4, 5, 6, 7, 8}, 0, 10}, nullptr},
+           Case{"mrg,1,2,3,4,5,6,7,8,9,mod11", std::nullopt, nullptr},
+           Case{"add,24,55,mod2^16", std::nullopt, nullptr},  // the family's add,24,55,16
+           Case{"lcg,16807,0,mod2^31-1,", std::nullopt, nullptr},
+           Case{"lcg,2147483647,0,mod2^31-1", std::nullopt, nullptr},  // a multiplier of m
+           Case{"lcg,1,0,mod1", std::nullopt, nullptr},
+           Case{"lcg,1,0,mod2^65", std::nullopt, nullptr},
+           Case{"lcg,1,0,mod2^0", std::nullopt, nullptr},
+           Case{"lcg,1,0,mod2^3-7", std::nullopt, nullptr},
+           Case{"lcg,1,0,mod18446744073709551617", std::nullopt, nullptr},
+           Case{"lcg,+1,0,mod7", std::nullopt, nullptr},
+           Case{"lcg,1,mod7", std::nullopt, nullptr},
+           Case{"lcg,1,0,7", std::nullopt, nullptr},
+           Case{"xor,1,2,mod7", std::nullopt, nullptr},
+           Case{"sub,17,5,mod7", std::nullopt, nullptr},
+           Case{"mrg,mod7", std::nullopt, nullptr},
+       }) {
+    EXPECT_EQ(Modular::Parse(c.text), c.rule) << c.text;
+    if (c.rule) {
+      EXPECT_EQ(Modular::NameOf(*c.rule), c.name ? c.name : c.text);
+    }
+  }
+}
+
+// Words the rule makes from its first window, in blocks of every size:
+// all held, the next word predicted; a planted word is caught there, with
+// what the rule gives.
+template <typename Word>
+void HoldAndCatch(const Rule& rule, std::vector<std::uint64_t> x, std::size_t n) {
+  for (std::size_t k = x.size(); k < n + 1; ++k) x.push_back(Modular::ValueAt(rule, x.data(), k));
+  const std::uint64_t next = x.back();
+  x.pop_back();
+  std::vector<Word> words(x.begin(), x.end());
+  for (std::size_t block : {1u, 2u, 7u, 1000u, 100000u}) {
+    Modular::Check<Word> check(rule);
+    for (std::size_t k = 0; k < n; k += block) {
+      std::span<const Word> part(words.data() + k, std::min(block, n - k));
+      ASSERT_EQ(check.Next(part), std::nullopt) << Modular::NameOf(rule) << " at " << k;
+    }
+    EXPECT_EQ(check.Predicted(), next) << Modular::NameOf(rule);
+  }
+  for (std::size_t at : {std::size_t{rule.longLag}, n / 2, n - 1}) {
+    std::vector<Word> planted = words;
+    planted[at] ^= 1;
+    Modular::Check<Word> check(rule);
+    std::optional<Rules::Break> off = check.Next(planted);
+    ASSERT_TRUE(off) << Modular::NameOf(rule) << " at " << at;
+    EXPECT_EQ(off->at, at);
+    EXPECT_EQ(off->expected, words[at]);
+  }
+}
+
+TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
+  HoldAndCatch<std::uint32_t>(Lcg(16807, 0, 2147483646), {1}, 3000);
+  HoldAndCatch<std::uint32_t>(Lcg(1103515245, 12345, 2147483647), {12345}, 3000);
+  HoldAndCatch<std::uint32_t>(Lcg(69069, 1, 4294967295u), {7}, 3000);
+  HoldAndCatch<std::uint16_t>(Lcg(75, 74, 65536), {3}, 3000);
+  HoldAndCatch<std::uint64_t>(Lcg(6364136223846793005u, 1442695040888963407u, ~0ull), {5}, 3000);
+  HoldAndCatch<std::uint64_t>(Lcg(3141592653589793, 77, 27817185604308), {99}, 3000);
+  HoldAndCatch<std::uint64_t>(Lcg(2, 0, 18446744073709551556u), {1}, 3000);  // 2^64 - 59
+  HoldAndCatch<std::uint64_t>(
+      Rule{Form::Recursive, Op::Add, 0, 2, {271828183, 1833324378}, 0, 2147483646}, {1, 2}, 3000);
+  HoldAndCatch<std::uint64_t>(
+      Rule{Form::Recursive, Op::Add, 0, 5, {107374182, 0, 0, 0, 104480}, 0, 2147483646},
+      {1, 2, 3, 4, 5}, 3000);
+  std::vector<std::uint64_t> start;
+  for (std::uint64_t k = 0; k < 55; ++k) start.push_back(k * k * 7919 % 1000000000);
+  HoldAndCatch<std::uint32_t>(Lagged(Op::Rsub, 24, 55, 1000000000), start, 3000);
+  HoldAndCatch<std::uint64_t>(Lagged(Op::Add, 24, 55, 18446744073709551557u),
+                              std::vector<std::uint64_t>(55, 18446744073709551556u), 3000);
+  start.resize(17);
+  for (std::uint64_t& w : start) w %= 32767;
+  HoldAndCatch<std::uint16_t>(Lagged(Op::Sub, 5, 17, 32767), start, 3000);
+}
+
+}  // namespace
