@@ -12,6 +12,8 @@
 // the name writes a power of two and one less than it so, and any other
 // modulus in decimal. The text holds no space, so that it is one word on a
 // command line, and it is the same text that the identification prints.
+// Long because each of the three forms has its reading, its naming and
+// its check here, the check in 64 bits where the words allow it.
 #pragma once
 
 #include <array>
