@@ -139,8 +139,15 @@ Outcome Format(Reading& r) {
 Outcome Rule(Reading& r) {
   if (r.rule.empty()) r.rule = Typed(r);
   r.args.Next();
-  r.p.options.rule = Rules::Parse(r.args.word());
-  return r.p.options.rule ? Outcome::Ok : Outcome::InvalidRule;
+  const std::string_view text = r.args.word();
+  if (std::optional<Rules::Rule> family = Rules::Parse(text)) {
+    r.p.options.rule = *family;
+  } else if (std::optional<Modular::Rule> modular = Modular::Parse(text)) {
+    r.p.options.rule = *modular;
+  } else {
+    return Outcome::InvalidRule;
+  }
+  return Outcome::Ok;
 }
 
 Outcome Log(Reading& r) {
@@ -204,7 +211,8 @@ constexpr Option kOptions[] = {
     {"-rule", "", Takes::Rule, 0, ModeBit(Mode::Verify), Outcome::RuleWithoutVerify, "",
      {"      --rule OP,S,R,BITS[,KIND]  with --verify: each word is x[k-S] OP x[k-R]",
       "                     mod 2^BITS, OP add, sub, rsub (x[k-R] - x[k-S]) or xor,",
-      "                     1 <= S < R, KIND exact (default), carry or loose"},
+      "                     1 <= S < R, KIND exact (default), carry or loose; or",
+      "                     modulo M: OP,S,R,modM, lcg,A,C,modM, mrg,A1,...,AJ,modM"},
      Rule},
     {"-input", "", Takes::WholeWord, 0, kEveryMode, kOk, "",
      {"      --input FILE   run the check over the words of FILE"},
@@ -282,13 +290,14 @@ Outcome RefusedForTheRule(const Reading& r, Parsed& p) {
              Words::BitsOf(o.words) > 16) {
     stopped = Words::NameOf(o.words);
     outcome = Outcome::WordsNeedRule;
-  } else if (o.rule && o.rule->bits > Words::BitsOf(o.words)) {
+  } else if (o.rule && BitsOf(*o.rule) > Words::BitsOf(o.words)) {
     outcome = Outcome::RuleTooWide;
-  } else if (o.rule && !Rules::CanFail(*o.rule)) {
+  } else if (o.rule && std::holds_alternative<Rules::Rule>(*o.rule) &&
+             !Rules::CanFail(std::get<Rules::Rule>(*o.rule))) {
     outcome = Outcome::RuleCannotFail;
   }
   if (outcome == Outcome::RuleTooWide || outcome == Outcome::RuleCannotFail) {
-    p.stopped = Rules::NameOf(*o.rule).View();
+    p.stopped = NameOf(*o.rule);
   } else if (outcome != Outcome::Ok) {
     p.stopped = stopped;
   }
@@ -331,6 +340,18 @@ Outcome Read(ArgScanner& args, Parsed& p) {
 }  // namespace
 
 std::span<const Option> Declared() { return kOptions; }
+
+std::string NameOf(const std::variant<Rules::Rule, Modular::Rule>& rule) {
+  if (const Rules::Rule* family = std::get_if<Rules::Rule>(&rule)) {
+    return std::string(Rules::NameOf(*family).View());
+  }
+  return Modular::NameOf(std::get<Modular::Rule>(rule));
+}
+
+std::uint32_t BitsOf(const std::variant<Rules::Rule, Modular::Rule>& rule) {
+  if (const Rules::Rule* family = std::get_if<Rules::Rule>(&rule)) return family->bits;
+  return Modular::BitsOf(std::get<Modular::Rule>(rule));
+}
 
 std::string_view NameOf(Mode m) { return Names::NameOf(m, kModes); }
 std::string_view NameOf(ResultFormat f) { return Names::NameOf(f, kResultFormats); }

@@ -11,8 +11,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "config/ArgScanner.h"
+#include "generators/Modular.h"
 #include "generators/Rule.h"
 #include "words/WordFormat.h"
 
@@ -45,8 +47,9 @@ struct Options {
   std::optional<std::uint16_t> seed;
   std::uint64_t skip = 0;  // --skip: draws passed over before the first one used
   // --rule: --verify holds the words to the rule from their own start,
-  // in place of comparing them with the generator's draws.
-  std::optional<Rules::Rule> rule;
+  // in place of comparing them with the generator's draws: a rule of the
+  // family, or one modulo any number.
+  std::optional<std::variant<Rules::Rule, Modular::Rule>> rule;
   bool skipGiven = false;
   WordFormat words = WordFormat::U16le;  // --words
   bool wordsGiven = false;
@@ -93,7 +96,7 @@ enum class Takes : std::uint8_t {
   Nothing,
   Number,     // a decimal number up to `most`
   Name,       // one of the names of a table (word and result formats)
-  Rule,       // OP,S,R,BITS[,KIND]
+  Rule,       // OP,S,R,BITS[,KIND], or a rule modulo a number
   WholeWord,  // the next word whole: a file's or a directory's name
 };
 
@@ -112,12 +115,16 @@ struct Option {
   Modes modes;
   Outcome refused;
   std::string_view heading;  // the line of --help before its own, if any
-  std::string_view help[3];  // its lines of --help
+  std::string_view help[8];  // its lines of --help
   Outcome (*read)(Reading&);
 };
 
 // Every option, in the order --help lists them.
 std::span<const Option> Declared();
+
+// The name of a rule of --rule, as it takes it, and its width.
+std::string NameOf(const std::variant<Rules::Rule, Modular::Rule>& rule);
+std::uint32_t BitsOf(const std::variant<Rules::Rule, Modular::Rule>& rule);
 
 // The names that --format takes, and a mode's: "check", "emit", "verify",
 // "input", "identify". The word formats name themselves (Words::NameOf).

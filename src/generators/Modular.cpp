@@ -35,10 +35,14 @@ std::optional<std::uint64_t> LargestOf(std::string_view text) {
   if (!text.starts_with("mod")) return std::nullopt;
   text.remove_prefix(3);
   if (!text.starts_with("2^")) {
-    if (text == "18446744073709551616") return ~std::uint64_t{0};
-    std::optional<std::uint64_t> m = NumberOf(text);
-    if (!m || *m < 2) return std::nullopt;
-    return *m - 1;
+    Wide m = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9' || (m = m * 10 + static_cast<unsigned>(c - '0')) > Modulo::Of(~0ull)) {
+        return std::nullopt;
+      }
+    }
+    if (text.empty() || m < 2) return std::nullopt;
+    return static_cast<std::uint64_t>(m - 1);
   }
   text.remove_prefix(2);
   const std::size_t minus = text.find('-');

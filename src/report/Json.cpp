@@ -31,7 +31,7 @@ JsonFields Configuration(const Options& o, const Report::SelfTests& s, std::stri
     c.Whole("range", o.range).Whole("classes", o.classes).Flag("verdictAsked", o.chiSquare);
   }
   if (o.rule) {
-    c.String("rule", Rules::NameOf(*o.rule).View());
+    c.String("rule", NameOf(*o.rule));
   } else if (o.mode != Mode::Input && o.mode != Mode::Identify) {
     c.Whole("seed", o.seed ? *o.seed : LaggedFibonacci::kRunSeed);
     c.Counted("skip", Whole(o.skip)).Counted("firstDraw", FirstDraw(o, s));

@@ -180,7 +180,7 @@ void WriteDisplay(const Options& o) {
   if (o.seed) d.Plain("sed", *o.seed);
   if (o.skipGiven) d.Plain("skp", o.skip);
   if (o.wordsGiven) d.Quoted("wrd", Words::NameOf(o.words));
-  if (o.rule) d.Quoted("rul", Rules::NameOf(*o.rule).View());
+  if (o.rule) d.Quoted("rul", NameOf(*o.rule));
   if (o.format != ResultFormat::Text) d.Quoted("fmt", NameOf(o.format));
   if (!o.logDirectory.empty()) d.Quoted("log", o.logDirectory);
 }

@@ -127,9 +127,11 @@ void EmitWords(const Options& o, const LaggedFibonacci::State& own) {
 // Whether every word was equal.
 bool VerifyWords(const Options& o, const LaggedFibonacci::State& own,
                  const Report::SelfTests& tests) {
-  const Verify::Verification v =
-      Taken(o.rule ? Verify::AgainstRule(o.file, o.words, *o.rule)
-                   : Verify::AgainstGenerator(o.file, o.words, StartOf(o, own)));
+  const Verify::Verification v = Taken(
+      o.rule ? std::visit(
+                   [&o](const auto& rule) { return Verify::AgainstRule(o.file, o.words, rule); },
+                   *o.rule)
+             : Verify::AgainstGenerator(o.file, o.words, StartOf(o, own)));
   Log(Report::VerificationLine(o, v).View());
   Report::WriteVerification(o, tests, v);
   return v.equal;

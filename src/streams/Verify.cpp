@@ -30,11 +30,26 @@ struct Finding {
   Line<512> refusal;
 };
 
+// The check of words of a rule of the family, or of one modulo a number,
+// from the window given (none: the first R words); the words of a carrying
+// rule that a part checks past its end; and the rule's name.
+template <typename Word>
+Rules::Check<Word> CheckOf(const Rules::Rule& rule, std::span<const Word> window) {
+  return window.empty() ? Rules::Check<Word>(rule) : Rules::Check<Word>(rule, window);
+}
+template <typename Word>
+Modular::Check<Word> CheckOf(const Modular::Rule& rule, std::span<const Word> window) {
+  return window.empty() ? Modular::Check<Word>(rule) : Modular::Check<Word>(rule, window);
+}
+std::uint64_t WordsPast(const Rules::Rule& rule) { return rule.kind == Rules::Kind::Carry; }
+std::uint64_t WordsPast(const Modular::Rule&) { return 0; }
+std::string TextOf(const Rules::Rule& rule) { return std::string(Rules::NameOf(rule).View()); }
+std::string TextOf(const Modular::Rule& rule) { return Modular::NameOf(rule); }
+
 // The input's words held to the check, the first of them word `first` of
 // the file; a difference is told to the other parts, as a refusal is.
-template <typename Word>
-Finding Pass(Rules::Check<Word>& check, WordInput& input, std::uint64_t first,
-             Parallel::Earliest& earliest) {
+template <typename Word, typename Check>
+Finding Pass(Check& check, WordInput& input, std::uint64_t first, Parallel::Earliest& earliest) {
   Finding f;
   for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
     std::optional<Rules::Break> off = check.Next(read);
@@ -82,45 +97,43 @@ Finding Merged(std::vector<Finding>& found) {
 
 // The parts held to the rule on threads of their own, the first from the
 // window given (none: the first R words).
-template <typename Word>
-Finding InParts(const Rules::Rule& rule, WordInput& whole, std::span<const Word> window,
+template <typename Word, typename Rule>
+Finding InParts(const Rule& rule, WordInput& whole, std::span<const Word> window,
                 const std::vector<FileParts::Range>& parts) {
   Parallel::Earliest earliest;
   std::vector<std::unique_ptr<WordInput>> inputs = FileParts::Inputs(whole, parts, earliest);
   std::vector<Finding> found(parts.size());
-  std::vector<Rules::Check<Word>> checks;
+  std::vector<decltype(CheckOf(rule, window))> checks;
   checks.reserve(parts.size());
   for (std::size_t c = 0; c < parts.size(); ++c) {
     if (c == 0) {
-      checks.push_back(window.empty() ? Rules::Check<Word>(rule)
-                                      : Rules::Check<Word>(rule, window));
+      checks.push_back(CheckOf(rule, window));
       continue;
     }
     std::vector<Word> before =
         WindowBefore<Word>(whole, parts[c].from, rule.longLag, found[c].refusal);
     if (before.size() < rule.longLag) before.assign(rule.longLag, 0);  // refused: never checked
-    checks.push_back(Rules::Check<Word>(rule, before));
+    checks.push_back(CheckOf(rule, std::span<const Word>(before)));
   }
   Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
     if (found[c].refusal.Size() > 0) return;
-    found[c] = Pass(checks[c], *inputs[c], parts[c].from / sizeof(Word), earliest);
+    found[c] = Pass<Word>(checks[c], *inputs[c], parts[c].from / sizeof(Word), earliest);
   });
   return Merged(found);
 }
 
 // The words held to the rule from the window given (none: the first R
 // words), in parts where the file splits.
-template <typename Word>
-Finding HeldToRule(const Rules::Rule& rule, WordInput& input, std::span<const Word> window) {
+template <typename Word, typename Rule>
+Finding HeldToRule(const Rule& rule, WordInput& input, std::span<const Word> window) {
   // A carry enters each word from the one before: the part before checks
   // the first word of the next, whose carry that part then knows.
-  const std::uint64_t past = rule.kind == Rules::Kind::Carry ? sizeof(Word) : 0;
+  const std::uint64_t past = WordsPast(rule) * sizeof(Word);
   std::vector<FileParts::Range> parts = FileParts::Of(input, std::nullopt, past);
   if (parts.size() > 1) return InParts(rule, input, window, parts);
-  Rules::Check<Word> check =
-      window.empty() ? Rules::Check<Word>(rule) : Rules::Check<Word>(rule, window);
+  auto check = CheckOf(rule, window);
   Parallel::Earliest alone;
-  return Pass(check, input, 0, alone);
+  return Pass<Word>(check, input, 0, alone);
 }
 
 Expected<Verification> VerificationOf(const Finding& f) {
@@ -136,14 +149,14 @@ Expected<Verification> VerificationOf(const Finding& f) {
   return v;
 }
 
-template <typename Word>
-Expected<Verification> VerifiedByRule(const Rules::Rule& rule, WordInput& input) {
-  Finding f = HeldToRule<Word>(rule, input, {});
+template <typename Word, typename Rule>
+Expected<Verification> VerifiedByRule(const Rule& rule, WordInput& input) {
+  Finding f = HeldToRule<Word>(rule, input, std::span<const Word>());
   // Words no more than the window's hold nothing to check.
   if (!f.off && f.refusal.Size() == 0 && f.words <= rule.longLag) {
     f.refusal.Add("verify: ").Add(input.Name()).Add(" holds ").Number(f.words);
     f.refusal.Add(Words::Plural(f.words)).Add(", and the rule ");
-    f.refusal.Add(Rules::NameOf(rule).View()).Add(" needs ").Number(rule.longLag + 1);
+    f.refusal.Add(TextOf(rule)).Add(" needs ").Number(rule.longLag + 1);
   }
   return VerificationOf(f);
 }
@@ -156,7 +169,8 @@ Expected<Verification> AgainstGenerator(const std::string& file, WordFormat form
                                         const LaggedFibonacci::State& g) {
   WordInput input("verify", file, format);
   const std::array<std::uint16_t, Jump::kLength> window = LaggedFibonacci::WindowOf(g);
-  Finding f = HeldToRule<std::uint16_t>(LaggedFibonacci::kRule, input, window);
+  Finding f = HeldToRule<std::uint16_t>(LaggedFibonacci::kRule, input,
+                                        std::span<const std::uint16_t>(window));
   // No word is no agreement: a producer that failed at its start would pass.
   if (!f.off && f.refusal.Size() == 0 && f.words == 0) {
     f.refusal.Add("verify: ").Add(input.Name()).Add(" holds no word");
@@ -171,6 +185,18 @@ Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
   assert(rule.bits <= Words::BitsOf(format) && "a rule the words can hold");
   WordInput input("verify", file, format, Rules::MaskOf(rule));
   std::uint32_t bits = Words::IsText(format) ? rule.bits : Words::BitsOf(format);
+  if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
+  if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
+  return VerifiedByRule<std::uint64_t>(rule, input);
+}
+
+// The words are read as for a rule of the family, and a word not below
+// the modulus is refused as one wider than the rule is.
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Modular::Rule& rule) {
+  assert(Modular::BitsOf(rule) <= Words::BitsOf(format) && "a rule the words can hold");
+  WordInput input("verify", file, format, rule.largest);
+  std::uint32_t bits = Words::IsText(format) ? Modular::BitsOf(rule) : Words::BitsOf(format);
   if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
   if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
   return VerifiedByRule<std::uint64_t>(rule, input);

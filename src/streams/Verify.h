@@ -1,5 +1,5 @@
 // Another implementation's words held to the generator's (--verify) or to
-// a rule of the family (--verify --rule): the first word that differs, or
+// a rule of the family or one modulo a number (--verify --rule): the first word that differs, or
 // all equal; in parts on every core where the file is regular, each part
 // from the words before it, as one pass from the start finds it.
 #pragma once
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "generators/LaggedFibonacci.h"
+#include "generators/Modular.h"
 #include "generators/Rule.h"
 #include "text/Expected.h"
 #include "words/WordFormat.h"
@@ -37,5 +38,8 @@ Expected<Verification> AgainstGenerator(const std::string& file, WordFormat form
 // one that cannot be read whole is.
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Rules::Rule& rule);
+// The same for a rule modulo a number, each word below it.
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Modular::Rule& rule);
 
 }  // namespace Verify

@@ -135,6 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--verify", "x", "--rule", "add,1,2,1,loose"},
                  Outcome::RuleCannotFail,
                  "add,1,2,1,loose"},
+        // Modulo a number: as wide as its largest word, named as it names
+        // itself.
+        LineCase{{"--verify", "x", "--words", "u32le", "--rule", "lcg,16807,0,mod2^31-1"},
+                 Outcome::Ok,
+                 ""},
+        LineCase{{"--verify", "x", "--rule", "lcg,16807,0,mod2147483647"},
+                 Outcome::RuleTooWide,
+                 "lcg,16807,0,mod2^31-1"},
+        LineCase{{"--verify", "x", "--rule", "sub,5,17,mod2^15-1"}, Outcome::Ok, ""},
+        LineCase{{"--verify", "x", "--rule", "add,24,55,mod2^16"},
+                 Outcome::InvalidRule,
+                 "add,24,55,mod2^16"},
+        LineCase{{"--verify", "x", "--rule", "lcg,7,0,mod7"}, Outcome::InvalidRule, "lcg,7,0,mod7"},
+        LineCase{{"--verify", "x", "--words", "u64le", "--rule", "mrg,1,2,3,4,5,6,7,8,mod2^64"},
+                 Outcome::Ok,
+                 ""},
         LineCase{{"--identify", "x", "--format", "svg"}, Outcome::NotWithMode, "--format"},
         LineCase{{"--identify", "x", "--seed", "1", "-r", "5"}, Outcome::NotWithMode, "r"}));
 

@@ -72,9 +72,8 @@ bool RuleNumber(const std::string& s, unsigned most, unsigned& v) {
   return true;
 }
 
-// A rule read plainly: OP,S,R,BITS[,KIND], 0 < S < R, 0 < BITS, no carry
-// for xor; its width, or 0 where it is none.
-unsigned RuleWidth(const std::string& text) {
+// A rule's fields between commas.
+std::vector<std::string> FieldsOf(const std::string& text) {
   std::vector<std::string> f{""};
   for (char c : text) {
     if (c == ',') {
@@ -83,14 +82,75 @@ unsigned RuleWidth(const std::string& text) {
       f.back() += c;
     }
   }
-  if (f.size() != 4 && f.size() != 5) return 0;
+  return f;
+}
+
+// A number of digits alone up to 2^64 - 1, in 128 bits.
+bool Digits(const std::string& s, unsigned __int128 most, unsigned __int128& v) {
+  if (s.empty()) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > most) return false;
+  }
+  return true;
+}
+
+// The modulus of "modM", M decimal, 2^K or 2^K-D, at least 2; 0 where it
+// is none.
+unsigned __int128 ModulusOf(const std::string& f) {
+  const unsigned __int128 most = (static_cast<unsigned __int128>(1) << 64);
+  if (f.rfind("mod", 0) != 0) return 0;
+  std::string m = f.substr(3);
+  unsigned __int128 v = 0, k = 0, d = 0;
+  if (m.rfind("2^", 0) != 0) return Digits(m, most, v) && v >= 2 ? v : 0;
+  std::string power =
+      m.substr(2, m.find('-') == std::string::npos ? std::string::npos : m.find('-') - 2);
+  if (!Digits(power, 64, k) || k == 0) return 0;
+  if (m.find('-') != std::string::npos && !Digits(m.substr(m.find('-') + 1), most - 1, d)) {
+    return 0;
+  }
+  v = (static_cast<unsigned __int128>(1) << static_cast<unsigned>(k)) - d;
+  return d + 2 <= (static_cast<unsigned __int128>(1) << static_cast<unsigned>(k)) ? v : 0;
+}
+
+// A rule modulo a number read plainly: OP,S,R,modM (OP add, sub or rsub,
+// 0 < S < R <= 65535, M no power of two), lcg,A,C,modM or
+// mrg,A1,...,AJ,modM (J 1 to 8), each multiplier below M; its width, or 0.
+unsigned ModularWidth(const std::string& text) {
+  std::vector<std::string> f = FieldsOf(text);
+  if (f.size() < 3) return 0;
+  const unsigned __int128 m = ModulusOf(f.back());
+  if (m == 0) return 0;
+  unsigned __int128 v = 0, s = 0;
+  if (f[0] == "lcg" || f[0] == "mrg") {
+    if (f[0] == "lcg" ? f.size() != 4 : f.size() > 10) return 0;
+    for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+      if (!Digits(f[k], m - 1, v)) return 0;
+    }
+  } else {
+    bool op = f[0] == "add" || f[0] == "sub" || f[0] == "rsub";
+    if (!op || f.size() != 4 || !Digits(f[1], 65535, s) || !Digits(f[2], 65535, v)) return 0;
+    if (s == 0 || s >= v || (m & (m - 1)) == 0) return 0;
+  }
+  unsigned bits = 0;
+  for (unsigned __int128 largest = m - 1; largest != 0; largest >>= 1) ++bits;
+  return bits;
+}
+
+// A rule read plainly: OP,S,R,BITS[,KIND], 0 < S < R, 0 < BITS, no carry
+// for xor, or one modulo a number; its width, or 0 where it is none.
+unsigned RuleWidth(const std::string& text) {
+  std::vector<std::string> f = FieldsOf(text);
+  if (f.size() != 4 && f.size() != 5) return ModularWidth(text);
   bool op = f[0] == "add" || f[0] == "sub" || f[0] == "rsub" || f[0] == "xor";
   std::string kind = f.size() == 5 ? f[4] : "exact";
   bool kindKnown = kind == "exact" || kind == "carry" || kind == "loose";
   unsigned s = 0, r = 0, bits = 0;
   if (!op || !kindKnown || !RuleNumber(f[1], 65535, s) || !RuleNumber(f[2], 65535, r) ||
       !RuleNumber(f[3], 64, bits)) {
-    return 0;
+    return ModularWidth(text);
   }
   if (s == 0 || s >= r || bits == 0 || (f[0] == "xor" && kind != "exact")) return 0;
   return bits;

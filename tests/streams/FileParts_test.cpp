@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "config/Options.h"
 #include "generators/LaggedFibonacci.h"
+#include "generators/Modular.h"
 #include "generators/Rule.h"
 #include "platform/FakePlatform.h"
 #include "streams/Verify.h"
@@ -52,7 +54,8 @@ std::vector<std::uint64_t> Draws(std::uint64_t n) {
   return {d.begin(), d.end()};
 }
 
-Options VerifyOf(WordFormat words, std::optional<Rules::Rule> rule = std::nullopt) {
+Options VerifyOf(WordFormat words,
+                 std::optional<std::variant<Rules::Rule, Modular::Rule>> rule = std::nullopt) {
   Options o;
   o.mode = Mode::Verify;
   o.file = "w.bin";
@@ -65,7 +68,8 @@ Options VerifyOf(WordFormat words, std::optional<Rules::Rule> rule = std::nullop
 std::string VerifiedOn(std::uint32_t processors, const Options& o) {
   Fake::SetProcessorCount(processors);
   Expected<Verify::Verification> found =
-      o.rule ? Verify::AgainstRule(o.file, o.words, *o.rule)
+      o.rule ? std::visit([&o](const auto& r) { return Verify::AgainstRule(o.file, o.words, r); },
+                          *o.rule)
              : Verify::AgainstGenerator(o.file, o.words, LF::Seeded(LF::kRunSeed));
   Fake::SetProcessorCount(1);
   if (found.Refused()) return std::string(found.Why());
@@ -159,6 +163,33 @@ TEST_F(FilePartsTest, RulesBreakWhereOneStreamFindsItAtEverySeam) {
           EXPECT_EQ(one.substr(0, 5 + std::to_string(at + 1).size()),
                     "word " + std::to_string(at + 1));
         }
+      }
+    }
+  }
+}
+
+// A rule modulo a number, in parts: a word changed at a seam, and one not
+// below the modulus, are found where one stream finds them.
+TEST_F(FilePartsTest, AModularRuleBreaksWhereOneStreamFindsIt) {
+  for (const char* text : {"lcg,16807,0,mod2^31-1", "sub,5,17,mod2^31-1"}) {
+    SCOPED_TRACE(text);
+    const Modular::Rule rule = *Modular::Parse(text);
+    std::vector<std::uint64_t> x;
+    for (std::uint64_t k = 0; k < 6 * kPart; ++k) {
+      x.push_back(k < rule.longLag ? k * 7919 + 1 : Modular::ValueAt(rule, x.data(), k));
+    }
+    const Options o = VerifyOf(WordFormat::U32le, rule);
+    Write(x, 4);
+    ExpectAlikeInParts(o, "equal " + std::to_string(x.size()));
+    for (std::uint64_t at : {kPart * 5, kPart * 5 - 1, kPart * 5 + 16}) {
+      SCOPED_TRACE(at);
+      for (std::uint64_t to : {x[at] ^ 1, rule.largest + 1}) {
+        std::vector<std::uint64_t> changed = x;
+        changed[at] = to;
+        Write(changed, 4);
+        ExpectAlikeInParts(o, to > rule.largest
+                                  ? "verify: w.bin word " + std::to_string(at + 1) + ": "
+                                  : "word " + std::to_string(at + 1) + " of ");
       }
     }
   }
