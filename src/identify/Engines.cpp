@@ -55,28 +55,20 @@ class RuleHold final : public Hold {
   std::uint64_t exactly_;
 };
 
-// Every word what the modular rule gives from the words before it.
+// Every word what the rule modulo a number gives from the words before it.
 class ModularHold final : public Hold {
  public:
-  explicit ModularHold(const RuleSearch::Modular& m) : m_(m) {}
-  bool Keeps(std::span<const std::uint64_t> block, const Ring& ring) override {
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      if (block[k] != ValueAt(block, k, ring)) return false;
-    }
-    return true;
+  ModularHold(const Modular::Rule& rule, const std::vector<std::uint64_t>& kept)
+      : check_(rule, std::span(kept.data() + kept.size() - rule.longLag, rule.longLag)) {}
+  bool Keeps(std::span<const std::uint64_t> block, const Ring&) override {
+    return !check_.Next(block);
   }
-  void Record(Identification& id, const Ring& ring) const override {
-    id.modular->next = ValueAt({}, 0, ring);
+  void Record(Identification& id, const Ring&) const override {
+    id.modular->next = check_.Predicted();
   }
 
  private:
-  std::uint64_t ValueAt(std::span<const std::uint64_t> block, std::size_t k,
-                        const Ring& ring) const {
-    return RuleSearch::ModularValue(m_.op, ring.Lagged(block, k, m_.shortLag),
-                                    ring.Lagged(block, k, m_.longLag), m_.modulus);
-  }
-
-  RuleSearch::Modular m_;
+  Modular::Check<std::uint64_t> check_;
 };
 
 // Every word the same.
@@ -115,14 +107,15 @@ class LaggedEngine final : public Engine {
     if (first > 0) id.bits = std::max(id.bits, RuleSearch::WidthOf(words));
     id.longestTried = RuleSearch::LongestTried(words.size(), id.bits);
     id.rule = RuleSearch::Search(words, id.bits);
-    id.modular = id.rule ? std::nullopt : RuleSearch::SearchModulus(words);
+    id.modular = id.rule ? ExactOf(*id.rule, words) : RuleSearch::SearchModulus(words);
+    if (id.modular) id.rule.reset();
     if (first == 0) return;
     if (id.rule) {
       id.fromTheKeptOnly = id.rule->from == id.rule->rule.longLag;
       id.rule->from += first;
     }
     if (id.modular) {
-      id.fromTheKeptOnly = id.modular->from == id.modular->longLag;
+      id.fromTheKeptOnly = id.modular->from == id.modular->rule.longLag;
       id.modular->from += first;
     }
   }
@@ -137,14 +130,23 @@ class LaggedEngine final : public Engine {
       return Finding{std::string(Rules::NameOf(f.rule).View()), f.from + 1, f.exactly, f.next};
     }
     if (!id.modular) return std::nullopt;
-    const RuleSearch::Modular& m = *id.modular;
-    return Finding{RuleSearch::NameOf(m), m.from + 1, id.words - m.from, m.next};
+    const RuleSearch::ModularFound& m = *id.modular;
+    return Finding{Modular::NameOf(m.rule), m.from + 1, id.words - m.from, m.next};
   }
   std::unique_ptr<Hold> HoldOf(const Identification& id,
                                const std::vector<std::uint64_t>& kept) const override {
     if (id.rule) return std::make_unique<RuleHold>(*id.rule, kept);
-    if (id.modular) return std::make_unique<ModularHold>(*id.modular);
+    if (id.modular) return std::make_unique<ModularHold>(id.modular->rule, kept);
     return nullptr;
+  }
+
+ private:
+  // A rule that is not exact may be one modulo a number that is no power
+  // of two: that one is named, exact, in its place.
+  static std::optional<RuleSearch::ModularFound> ExactOf(const RuleSearch::Found& f,
+                                                         const std::vector<std::uint64_t>& words) {
+    if (f.rule.kind == Rules::Kind::Exact) return std::nullopt;
+    return RuleSearch::ExactModulusOf(f, words);
   }
 };
 

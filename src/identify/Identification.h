@@ -48,8 +48,8 @@ struct Identification {
   std::optional<std::uint64_t> constant;
   std::uint32_t longestTried;  // the longest lag the rule search tried
   std::optional<RuleSearch::Found> rule;
-  // Where no rule modulo 2^bits holds, one modulo another number.
-  std::optional<RuleSearch::Modular> modular;
+  // Where no exact rule modulo 2^bits holds, one modulo another number.
+  std::optional<RuleSearch::ModularFound> modular;
   // The rule or the modulus was found in the last words kept and held by
   // all of them: it may have held from before them, which no word kept
   // tells; its first word is then the first of them after the window.

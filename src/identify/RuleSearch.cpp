@@ -7,7 +7,6 @@
 #include <span>
 
 #include "numeric/Bits.h"
-#include "text/Line.h"
 
 namespace RuleSearch {
 namespace {
@@ -83,9 +82,9 @@ std::int64_t Wrapped(Op op, const std::vector<std::uint64_t>& x, std::size_t k, 
 
 // The candidate of these lags with a modulus that the words' wraps tell:
 // each word is the value, or the value wrapped by one modulus.
-std::optional<Modular> ModularCandidate(Op op, std::size_t s, std::size_t r,
-                                        const std::vector<std::uint64_t>& x,
-                                        std::uint64_t largest) {
+std::optional<ModularFound> ModularCandidate(Op op, std::size_t s, std::size_t r,
+                                             const std::vector<std::uint64_t>& x,
+                                             std::uint64_t largest) {
   const std::size_t n = x.size();
   std::int64_t modulus = 0;
   std::size_t from = n;
@@ -99,29 +98,31 @@ std::optional<Modular> ModularCandidate(Op op, std::size_t s, std::size_t r,
     if (d != modulus) break;
   }
   // The end alone decides a wrong candidate: most fail at the last word.
-  if (modulus == 0 || n - from < kFewestHeld) return std::nullopt;
-  auto m = static_cast<std::uint64_t>(modulus);
-  std::uint64_t next = ModularValue(op, x[n - s], x[n - r], m);
-  return Modular{op, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(r), m, from, next};
+  // A power of two is the family's modulus, which its own rules name.
+  if (modulus == 0 || n - from < kFewestHeld ||
+      std::has_single_bit(static_cast<std::uint64_t>(modulus))) {
+    return std::nullopt;
+  }
+  const Modular::Rule rule{Modular::Form::Lagged,
+                           op,
+                           static_cast<std::uint32_t>(s),
+                           static_cast<std::uint32_t>(r),
+                           {},
+                           0,
+                           static_cast<std::uint64_t>(modulus) - 1};
+  Modular::Check<std::uint64_t> check(rule, std::span(x.data() + n - r, r));
+  return ModularFound{rule, from, check.Predicted()};
+}
+
+std::uint64_t LargestOf(const std::vector<std::uint64_t>& words) {
+  return *std::max_element(words.begin(), words.end());
 }
 
 }  // namespace
 
-std::string NameOf(const Modular& m) {
-  Rules::Rule named{m.op, m.shortLag, m.longLag, 1, Rules::Kind::Exact};
-  std::string n(Rules::NameOf(named).View());
-  return n.substr(0, n.rfind(',')).append(" modulo ").append(Line<24>().Number(m.modulus).View());
-}
-
-std::uint64_t ModularValue(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t m) {
-  assert(a < m && b < m && m <= (std::uint64_t{1} << 63) && "words below the modulus");
-  return op == Op::Add ? (a + b) % m : op == Op::Sub ? (a + m - b) % m : (b + m - a) % m;
-}
-
-std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
-                                     std::uint32_t longest) {
-  std::uint64_t largest = 0;
-  for (std::uint64_t w : words) largest = std::max(largest, w);
+std::optional<ModularFound> SearchModulus(const std::vector<std::uint64_t>& words,
+                                          std::uint32_t longest) {
+  const std::uint64_t largest = LargestOf(words);
   if (largest >= (std::uint64_t{1} << 62)) return std::nullopt;
   const std::uint32_t most = LongestTried(words.size(), WidthOf(words), longest);
   for (std::size_t r = 2; r <= most; ++r) {
@@ -130,11 +131,21 @@ std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
         // The last word rules out nearly every candidate at once.
         std::int64_t d = Wrapped(op, words, words.size() - 1, s, r);
         if (d != 0 && (d < 0 || static_cast<std::uint64_t>(d) <= largest)) continue;
-        if (std::optional<Modular> m = ModularCandidate(op, s, r, words, largest)) return m;
+        if (std::optional<ModularFound> m = ModularCandidate(op, s, r, words, largest)) return m;
       }
     }
   }
   return std::nullopt;
+}
+
+std::optional<ModularFound> ExactModulusOf(const Found& f,
+                                           const std::vector<std::uint64_t>& words) {
+  const std::uint64_t largest = LargestOf(words);
+  if (f.rule.op == Op::Xor || largest >= (std::uint64_t{1} << 62)) return std::nullopt;
+  std::optional<ModularFound> m =
+      ModularCandidate(f.rule.op, f.rule.shortLag, f.rule.longLag, words, largest);
+  if (!m || m->from > f.from) return std::nullopt;
+  return m;
 }
 
 std::uint32_t WidthOf(const std::vector<std::uint64_t>& words) {

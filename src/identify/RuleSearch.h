@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "generators/Modular.h"
 #include "generators/Rule.h"
 
 namespace RuleSearch {
@@ -30,23 +31,14 @@ struct Found {
   std::uint64_t next;     // the word it gives after the last (loose: before the one off)
 };
 
-// A rule of two lags modulo a number that is no power of two (a decimal
-// modulus such as 10^9), which --rule does not take: x[k] = x[k-S] op
-// x[k-R] modulo m, op add, sub or rsub.
-struct Modular {
-  Rules::Op op;
-  std::uint32_t shortLag, longLag;
-  std::uint64_t modulus;
-  std::uint64_t from;  // the first word it gives, counted from 0
+// A rule modulo a number that is no power of two (a decimal modulus such
+// as 10^9, or 2^31 - 1), of two lags or congruential: the first word it
+// gives, counted from 0, and the word it gives next.
+struct ModularFound {
+  Modular::Rule rule;
+  std::uint64_t from;
   std::uint64_t next;
 };
-
-// A modular rule's name, which --rule does not take: "add,24,55 modulo M".
-std::string NameOf(const Modular& m);
-
-// The value of a modular rule from a = x[k-S] and b = x[k-R], both below
-// the modulus.
-std::uint64_t ModularValue(Rules::Op op, std::uint64_t a, std::uint64_t b, std::uint64_t m);
 
 // The words' width, from the largest: 1 to 64 bits.
 std::uint32_t WidthOf(const std::vector<std::uint64_t>& words);
@@ -57,8 +49,14 @@ std::optional<Found> Search(const std::vector<std::uint64_t>& words, std::uint32
 
 // The first such rule of lags up to longest, of a modulus above the
 // largest word, where the words are below 2^62.
-std::optional<Modular> SearchModulus(const std::vector<std::uint64_t>& words,
-                                     std::uint32_t longest = kLongestLag);
+std::optional<ModularFound> SearchModulus(const std::vector<std::uint64_t>& words,
+                                          std::uint32_t longest = kLongestLag);
+
+// The rule of the lags and operation of a loose or carrying rule found,
+// exact modulo a number that is no power of two, where it holds from the
+// same word or before: a loose rule modulo 2^bits is what a subtraction
+// modulo 2^bits - 1 looks like there.
+std::optional<ModularFound> ExactModulusOf(const Found& f, const std::vector<std::uint64_t>& words);
 
 // The longest lag a search of n words in the width can try.
 std::uint32_t LongestTried(std::size_t n, std::uint32_t bits, std::uint32_t longest = kLongestLag);

@@ -52,10 +52,9 @@ std::string RuleText(const Identify::Identification& id) {
 }
 
 std::string ModularText(const Identify::Identification& id) {
-  const RuleSearch::Modular& m = *id.modular;
-  std::string t =
-      "rule: " + RuleSearch::NameOf(m) + ", which is no power of two (--rule takes none such)";
-  t += HeldText(id, m.from, m.longLag);
+  const RuleSearch::ModularFound& m = *id.modular;
+  std::string t = "rule: " + Modular::NameOf(m.rule);
+  t += HeldText(id, m.from, m.rule.longLag);
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
 }
 

@@ -69,11 +69,17 @@ std::string RuleOf(const Identify::Identification& id) {
   return r.Counted("next", Whole(f.next)).Object();
 }
 
+// A modulus in decimal, 2^64 among them.
+std::string ModulusOf(std::uint64_t largest) {
+  return largest == ~std::uint64_t{0} ? "18446744073709551616" : Whole(largest + 1);
+}
+
 std::string ModularOf(const Identify::Identification& id) {
   if (!id.modular) return "null";
-  const RuleSearch::Modular& m = *id.modular;
+  const RuleSearch::ModularFound& m = *id.modular;
   JsonFields r;
-  r.String("rule", RuleSearch::NameOf(m)).Whole("modulus", m.modulus).Whole("from", m.from + 1);
+  r.String("rule", Modular::NameOf(m.rule)).Raw("modulus", ModulusOf(m.rule.largest));
+  r.Whole("from", m.from + 1);
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }
 

@@ -62,6 +62,7 @@ verify "ranlux48_base" ranlux48.txt text sub,5,12,48,carry
 
 # dieharder's numbers, one a line after its header, as text.
 for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \
+  "58 uni32 sub,5,17,mod2^31-1" "57 uni sub,5,17,mod2^15-1" "20 ran3 rsub,24,55,mod1000000000" \
   "39 random-glibc2 add,3,31,31,loose"; do
   read -r number name rule <<< "$client"
   timeout 60 dieharder -g "$number" -S 1 -o -f "$name.out" -t 20000 > /dev/null 2>&1 ||

@@ -73,14 +73,16 @@ expect "dieharder's knuthran" knuthran.txt text "^rule: rsub,37,100,30, "
 dieharder_words 16 r250
 expect "dieharder's r250" r250.txt text "^rule: xor,147,250,32, "
 dieharder_words 58 uni32
-expect "dieharder's uni32" uni32.txt text "^rule: sub,5,17,31,loose, "
+expect "dieharder's uni32" uni32.txt text "^rule: sub,5,17,mod2\\^31-1, held by every word after "
+dieharder_words 57 uni
+expect "dieharder's uni" uni.txt text "^rule: sub,5,17,mod2\\^15-1, held by every word after "
 dieharder_words 39 random-glibc2
 expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,loose, "
 dieharder_words 6 gfsr4
 expect "dieharder's gfsr4" gfsr4.txt text \
   "^linear: bits 0 to 31 have order 9689 in 40000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
 dieharder_words 20 ran3
-expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55 modulo 1000000000, which is no power of two"
+expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55,mod1000000000, held by every word after "
 dieharder_words 13 mt19937
 expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
 

@@ -144,7 +144,7 @@ TEST(Identify, AStreamLongerThanIsKeptIsHeldToItsRuleToItsEnd) {
   m.pop_back();
   const Identify::Identification id = Identify::Of(ReaderOf(m), n);
   ASSERT_TRUE(id.modular);
-  EXPECT_EQ(id.modular->modulus, 1000000000u);
+  EXPECT_EQ(id.modular->rule.largest, 999999999u);
   EXPECT_EQ(id.modular->next, next);
   EXPECT_FALSE(id.fromTheKeptOnly);
 }

@@ -83,12 +83,9 @@ TEST(RuleSearchTest, FindsADecimalModulusFromTheWraps) {
     const std::uint64_t next = x.back();
     x.pop_back();
     EXPECT_FALSE(RuleSearch::Search(x, RuleSearch::WidthOf(x)));
-    std::optional<RuleSearch::Modular> f = RuleSearch::SearchModulus(x);
+    std::optional<RuleSearch::ModularFound> f = RuleSearch::SearchModulus(x);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->op, op);
-    EXPECT_EQ(f->shortLag, 24u);
-    EXPECT_EQ(f->longLag, 55u);
-    EXPECT_EQ(f->modulus, m);
+    EXPECT_EQ(f->rule, (Modular::Rule{Modular::Form::Lagged, op, 24, 55, {}, 0, m - 1}));
     EXPECT_EQ(f->from, 55u);
     EXPECT_EQ(f->next, next);
   }
@@ -153,9 +150,8 @@ TEST(RuleSearchTest, AModulusAbove2To31AndANextWordThatWraps) {
   for (Op op : {Op::Add, Op::Sub, Op::Rsub}) {
     std::vector<std::uint64_t> x(3000);
     for (std::size_t k = 0; k < 17; ++k) x[k] = random() % m;
-    for (std::size_t k = 17; k < x.size(); ++k) {
-      x[k] = RuleSearch::ModularValue(op, x[k - 5], x[k - 17], m);
-    }
+    const Modular::Rule rule{Modular::Form::Lagged, op, 5, 17, {}, 0, m - 1};
+    for (std::size_t k = 17; k < x.size(); ++k) x[k] = Modular::ValueAt(rule, x.data(), k);
     // The first length from 2000 on whose next word wraps.
     std::size_t n = 2000;
     auto wraps = [&](std::size_t k) {
@@ -164,13 +160,36 @@ TEST(RuleSearchTest, AModulusAbove2To31AndANextWordThatWraps) {
     };
     while (!wraps(n)) ++n;
     const std::vector<std::uint64_t> first(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    std::optional<RuleSearch::Modular> f = RuleSearch::SearchModulus(first);
+    std::optional<RuleSearch::ModularFound> f = RuleSearch::SearchModulus(first);
     ASSERT_TRUE(f) << static_cast<int>(op);
-    EXPECT_EQ(f->modulus, m);
+    EXPECT_EQ(f->rule, rule);
     EXPECT_EQ(f->next, x[n]) << static_cast<int>(op);
   }
-  EXPECT_EQ(RuleSearch::ModularValue(Op::Sub, 3, 5, 7), 5u);
-  EXPECT_EQ(RuleSearch::ModularValue(Op::Rsub, 5, 3, 7), 5u);
+}
+
+// A subtraction modulo 2^15 - 1 looks loose modulo 2^15 (each word the
+// difference or one less): the exact rule is found in its place, and a
+// loose rule that is loose indeed stays.
+TEST(RuleSearchTest, AnExactModulusIsFoundBeforeALooseRule) {
+  std::mt19937_64 random(3);
+  const Modular::Rule uni{Modular::Form::Lagged, Op::Sub, 5, 17, {}, 0, 32766};
+  std::vector<std::uint64_t> x(3000);
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    x[k] = k < 17 ? random() % 32767 : Modular::ValueAt(uni, x.data(), k);
+  }
+  std::optional<RuleSearch::Found> loose = RuleSearch::Search(x, 15);
+  ASSERT_TRUE(loose);
+  EXPECT_EQ(loose->rule, (Rules::Rule{Op::Sub, 5, 17, 15, Rules::Kind::Loose}));
+  std::optional<RuleSearch::ModularFound> exact = RuleSearch::ExactModulusOf(*loose, x);
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(exact->rule, uni);
+  EXPECT_EQ(exact->from, 17u);
+  // Each word the difference modulo 2^15, less one at random.
+  for (std::size_t k = 17; k < x.size(); ++k) x[k] = (x[k - 5] - x[k - 17] - random() % 2) & 32767;
+  loose = RuleSearch::Search(x, 15);
+  ASSERT_TRUE(loose);
+  EXPECT_EQ(loose->rule.kind, Rules::Kind::Loose);
+  EXPECT_FALSE(RuleSearch::ExactModulusOf(*loose, x));
 }
 
 }  // namespace
