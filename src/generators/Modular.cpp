@@ -106,6 +106,9 @@ std::uint64_t ValueOf(const Rule& r, const Word* w, std::size_t k) {
       return Modulo::Reduced(v, m);
     }
     case Form::Congruential:
+      if (r.largest < (std::uint64_t{1} << 32)) {  // in 64 bits, with no call for the division
+        return (r.a[0] * w[k - 1] + r.increment) % (r.largest + 1);
+      }
       return Modulo::MulAdd(r.a[0], w[k - 1], r.increment, m);
     case Form::Recursive:
       break;

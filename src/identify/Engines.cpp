@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "generators/Rule.h"
+#include "identify/Congruential.h"
 
 namespace Identify {
 namespace {
@@ -71,6 +72,18 @@ class ModularHold final : public Hold {
   Modular::Check<std::uint64_t> check_;
 };
 
+// The finding of a rule modulo a number of the form given, and its hold.
+std::optional<Finding> ModularFinding(const Identification& id, Modular::Form form) {
+  if (!id.modular || id.modular->rule.form != form) return std::nullopt;
+  const RuleSearch::ModularFound& m = *id.modular;
+  return Finding{Modular::NameOf(m.rule), m.from + 1, id.words - m.from, m.next};
+}
+std::unique_ptr<Hold> ModularHoldOf(const Identification& id,
+                                    const std::vector<std::uint64_t>& kept, Modular::Form form) {
+  if (!id.modular || id.modular->rule.form != form) return nullptr;
+  return std::make_unique<ModularHold>(id.modular->rule, kept);
+}
+
 // Every word the same.
 class ConstantEngine final : public Engine {
  public:
@@ -129,15 +142,12 @@ class LaggedEngine final : public Engine {
       const RuleSearch::Found& f = *id.rule;
       return Finding{std::string(Rules::NameOf(f.rule).View()), f.from + 1, f.exactly, f.next};
     }
-    if (!id.modular) return std::nullopt;
-    const RuleSearch::ModularFound& m = *id.modular;
-    return Finding{Modular::NameOf(m.rule), m.from + 1, id.words - m.from, m.next};
+    return ModularFinding(id, Modular::Form::Lagged);
   }
   std::unique_ptr<Hold> HoldOf(const Identification& id,
                                const std::vector<std::uint64_t>& kept) const override {
     if (id.rule) return std::make_unique<RuleHold>(*id.rule, kept);
-    if (id.modular) return std::make_unique<ModularHold>(id.modular->rule, kept);
-    return nullptr;
+    return ModularHoldOf(id, kept, Modular::Form::Lagged);
   }
 
  private:
@@ -147,6 +157,40 @@ class LaggedEngine final : public Engine {
                                                          const std::vector<std::uint64_t>& words) {
     if (f.rule.kind == Rules::Kind::Exact) return std::nullopt;
     return RuleSearch::ExactModulusOf(f, words);
+  }
+};
+
+// A congruential or multiple recursive rule, with the whole state in each
+// word, where no rule of lags holds.
+class CongruentialEngine final : public Engine {
+ public:
+  bool Wanted(const Identification& id) const override {
+    return !id.constant && !id.rule && !id.modular;
+  }
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
+              Identification& id) const override {
+    id.modular = Congruential::Search(words);
+    if (first == 0 || !id.modular) return;
+    id.fromTheKeptOnly = id.modular->from == id.modular->rule.longLag;
+    id.modular->from += first;
+  }
+  bool OfEveryWord() const override { return true; }
+  void Forget(Identification& id) const override { id.modular.reset(); }
+  std::optional<Finding> FindingOf(const Identification& id) const override {
+    return ModularFinding(id, ModularFormOf(id));
+  }
+  std::unique_ptr<Hold> HoldOf(const Identification& id,
+                               const std::vector<std::uint64_t>& kept) const override {
+    return ModularHoldOf(id, kept, ModularFormOf(id));
+  }
+
+ private:
+  // The form of the modular finding where it is this engine's.
+  static Modular::Form ModularFormOf(const Identification& id) {
+    if (!id.modular || id.modular->rule.form == Modular::Form::Lagged) {
+      return Modular::Form::Congruential;
+    }
+    return id.modular->rule.form;
   }
 };
 
@@ -180,8 +224,9 @@ class LinearEngine final : public Engine {
 
 constexpr ConstantEngine kConstant;
 constexpr LaggedEngine kLagged;
+constexpr CongruentialEngine kCongruential;
 constexpr LinearEngine kLinear;
-constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kLinear};
+constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kCongruential, &kLinear};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // finds. Identify runs them in order of cost, the cheapest first; a family
 // added is one engine here, its part of the identification, and the
 // report's lines of its finding.
+// Long because each engine, short as it is, and the hold of its finding
+// live here together, one family beside the next.
 #pragma once
 
 #include <cstdint>

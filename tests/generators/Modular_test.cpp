@@ -102,7 +102,7 @@ TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
   HoldAndCatch<std::uint32_t>(Lcg(69069, 1, 4294967295u), {7}, 3000);
   HoldAndCatch<std::uint16_t>(Lcg(75, 74, 65536), {3}, 3000);
   HoldAndCatch<std::uint64_t>(Lcg(6364136223846793005u, 1442695040888963407u, ~0ull), {5}, 3000);
-  HoldAndCatch<std::uint64_t>(Lcg(3141592653589793, 77, 27817185604308), {99}, 3000);
+  HoldAndCatch<std::uint64_t>(Lcg(3141592653589, 77, 27817185604308), {99}, 3000);
   HoldAndCatch<std::uint64_t>(Lcg(2, 0, 18446744073709551556u), {1}, 3000);  // 2^64 - 59
   HoldAndCatch<std::uint64_t>(
       Rule{Form::Recursive, Op::Add, 0, 2, {271828183, 1833324378}, 0, 2147483646}, {1, 2}, 3000);
