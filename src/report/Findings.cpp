@@ -1,6 +1,7 @@
 #include "report/Findings.h"
 
 #include "generators/Rule.h"
+#include "identify/Published.h"
 #include "report/Writer.h"
 #include "text/Line.h"
 #include "text/Names.h"
@@ -38,9 +39,17 @@ std::string HeldText(const Identify::Identification& id, std::uint64_t from, std
   return ", held from word " + Whole(from + 1) + " on";
 }
 
+// A rule as --rule writes it, and the generator's name where it is a
+// published one.
+std::string NamedRule(std::string rule) {
+  std::optional<std::string_view> name = Published::NameOf(rule);
+  if (name) rule.append(" (").append(*name).append(")");
+  return rule;
+}
+
 std::string RuleText(const Identify::Identification& id) {
   const RuleSearch::Found& f = *id.rule;
-  std::string t = "rule: " + std::string(Rules::NameOf(f.rule).View());
+  std::string t = "rule: " + NamedRule(std::string(Rules::NameOf(f.rule).View()));
   std::uint64_t held = id.words - f.from;
   t += HeldText(id, f.from, f.rule.longLag) + " (" + Whole(held) + " words";
   if (f.rule.kind != Rules::Kind::Exact) t += ", " + Whole(f.exactly) + " of them exactly";
@@ -53,7 +62,7 @@ std::string RuleText(const Identify::Identification& id) {
 
 std::string ModularText(const Identify::Identification& id) {
   const RuleSearch::ModularFound& m = *id.modular;
-  std::string t = "rule: " + Modular::NameOf(m.rule);
+  std::string t = "rule: " + NamedRule(Modular::NameOf(m.rule));
   t += HeldText(id, m.from, m.rule.longLag);
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
 }

@@ -6,6 +6,7 @@
 #include "config/Version.h"
 #include "generators/LaggedFibonacci.h"
 #include "generators/Rule.h"
+#include "identify/Published.h"
 #include "process/Console.h"
 #include "report/Findings.h"
 #include "report/Writer.h"
@@ -60,11 +61,18 @@ std::string VerdictOf(const Report::Table& t) {
   return f.Raw("wordsModulo", v.reducedBy != 0 ? Whole(v.reducedBy) : "null").Object();
 }
 
+// The published generator's name of a rule, or null.
+std::string PublishedName(const std::string& rule) {
+  std::optional<std::string_view> name = Published::NameOf(rule);
+  return name ? Writer::JsonString(*name) : "null";
+}
+
 std::string RuleOf(const Identify::Identification& id) {
   if (!id.rule) return "null";
   const RuleSearch::Found& f = *id.rule;
   JsonFields r;
-  r.String("rule", Rules::NameOf(f.rule).View()).Whole("from", f.from + 1);
+  const std::string name(Rules::NameOf(f.rule).View());
+  r.String("rule", name).Raw("name", PublishedName(name)).Whole("from", f.from + 1);
   r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Whole("exactly", f.exactly);
   return r.Counted("next", Whole(f.next)).Object();
 }
@@ -78,7 +86,9 @@ std::string ModularOf(const Identify::Identification& id) {
   if (!id.modular) return "null";
   const RuleSearch::ModularFound& m = *id.modular;
   JsonFields r;
-  r.String("rule", Modular::NameOf(m.rule)).Raw("modulus", ModulusOf(m.rule.largest));
+  const std::string name = Modular::NameOf(m.rule);
+  r.String("rule", name).Raw("name", PublishedName(name));
+  r.Raw("modulus", ModulusOf(m.rule.largest));
   r.Whole("from", m.from + 1);
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }

@@ -317,7 +317,8 @@ TEST_F(Results, TheIdentificationsTextShowsANameHarmlessly) {
   const std::string log = Child::ReadFile(Path("dicer.log"));
   EXPECT_NE(log.find(" dicer    M identify: 1000 words of 16 bits from a??b.bin\r\n"),
             std::string::npos);
-  EXPECT_NE(log.find(" dicer    M rule: add,24,55,16, held by every word"), std::string::npos);
+  EXPECT_NE(log.find(" dicer    M rule: add,24,55,16 (dicer's own generator), held by every word"),
+            std::string::npos);
 }
 
 }  // namespace

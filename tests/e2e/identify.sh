@@ -32,7 +32,7 @@ $out"
 head -c 200000 own.all > own.bin
 next=$(tail -c 2 own.all | od -An -tu2 | tr -d ' ')
 expect "dicer" own.bin u16le \
-  "^rule: add,24,55,16, held by every word after its window of 55 \(99945 words\); the next word is $next$" \
+  "^rule: add,24,55,16 \(dicer's own generator\), held by every word after its window of 55 \(99945 words\); the next word is $next$" \
   "^linear: bit 0 has order 55 in 40000 bits .*: 1 \+ x\^24 \+ x\^55$" \
   "^linear: bit 1 has order 1595 in 40000 bits"
 
@@ -52,11 +52,11 @@ expect "zeros" zeros.bin u16le "^identify: 10000 words of 1 bit from zeros.bin$"
   "^constant: every word is 0; the next word is 0$"
 
 "$clients" random 5 100000 u32le > random.bin
-expect "random()" random.bin u32le "^rule: add,3,31,31,loose, " "^linear: bit 0 has order 527 in "
+expect "random()" random.bin u32le "^rule: add,3,31,31,loose \(the C library's random\(\), glibc's TYPE_3\), " "^linear: bit 0 has order 527 in "
 "$clients" ranlux24 5 100000 u32le > ranlux24.bin
-expect "ranlux24_base" ranlux24.bin u32le "^rule: sub,10,24,24,carry, "
+expect "ranlux24_base" ranlux24.bin u32le "^rule: sub,10,24,24,carry \(ranlux's subtract-with-borrow, C\+\+'s ranlux24_base\), "
 "$clients" ranlux48 5 100000 u64be > ranlux48.bin
-expect "ranlux48_base" ranlux48.bin u64be "^rule: sub,5,12,48,carry, "
+expect "ranlux48_base" ranlux48.bin u64be "^rule: sub,5,12,48,carry \(C\+\+'s ranlux48_base\), "
 "$clients" mt19937 5 100000 u32le > mt.bin
 expect "mt19937" mt.bin u32le "^rule: none " "^linear: bits 0 to 31 have order 19937 in 40000 bits"
 "$clients" mt19937_64 5 100000 u64le > mt64.bin
@@ -69,20 +69,20 @@ dieharder_words() {
   sed -n 's/^ *\([0-9][0-9]*\)$/\1/p' "$2.out" > "$2.txt"
 }
 dieharder_words 7 knuthran
-expect "dieharder's knuthran" knuthran.txt text "^rule: rsub,37,100,30, "
+expect "dieharder's knuthran" knuthran.txt text "^rule: rsub,37,100,30 \(Knuth's ran_array, knuthran\), "
 dieharder_words 16 r250
-expect "dieharder's r250" r250.txt text "^rule: xor,147,250,32, "
+expect "dieharder's r250" r250.txt text "^rule: xor,147,250,32 \(r250, Kirkpatrick and Stoll\), "
 dieharder_words 58 uni32
-expect "dieharder's uni32" uni32.txt text "^rule: sub,5,17,mod2\\^31-1, held by every word after "
+expect "dieharder's uni32" uni32.txt text "^rule: sub,5,17,mod2\\^31-1 \(uni32, Marsaglia and Tsay\), held by every word after "
 dieharder_words 57 uni
-expect "dieharder's uni" uni.txt text "^rule: sub,5,17,mod2\\^15-1, held by every word after "
+expect "dieharder's uni" uni.txt text "^rule: sub,5,17,mod2\\^15-1 \(uni, Marsaglia and Tsay\), held by every word after "
 dieharder_words 39 random-glibc2
-expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,loose, "
+expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,loose \(the C library's random\(\), glibc's TYPE_3\), "
 dieharder_words 6 gfsr4
 expect "dieharder's gfsr4" gfsr4.txt text \
   "^linear: bits 0 to 31 have order 9689 in 40000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
 dieharder_words 20 ran3
-expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55,mod1000000000, held by every word after "
+expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55,mod1000000000 \(Knuth's subtractive generator, ran3\), held by every word after "
 dieharder_words 13 mt19937
 expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
 

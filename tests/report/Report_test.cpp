@@ -41,7 +41,10 @@ TEST(ReportText, TheRulesLineTellsWhatTheSearchFound) {
   };
   for (const Case& c : {
            Case{"add,24,55,16", 55, 2945, 7,
-                "rule: add,24,55,16, held by every word after its window of 55 (2945 words); the "
+                "rule: add,24,55,16 (dicer's own generator), held by every word after its window "
+                "of 55 (2945 words); the next word is 7"},
+           Case{"add,24,55,15", 55, 2945, 7,
+                "rule: add,24,55,15, held by every word after its window of 55 (2945 words); the "
                 "next word is 7"},
            Case{"add,3,31,16,loose", 31, 2000, 9,
                 "rule: add,3,31,16,loose, held by every word after its window of 31 (2969 words, "
@@ -54,6 +57,16 @@ TEST(ReportText, TheRulesLineTellsWhatTheSearchFound) {
     id.rule = RuleSearch::Found{*Rules::Parse(c.rule), c.from, c.exactly, c.next};
     EXPECT_EQ(Text(id)[1], c.line);
   }
+  // Modulo a number, named where published, and a near miss that is not.
+  Identify::Identification id = Of();
+  id.modular = RuleSearch::ModularFound{*Modular::Parse("lcg,16807,0,mod2^31-1"), 1, 5};
+  EXPECT_EQ(Text(id)[1],
+            "rule: lcg,16807,0,mod2^31-1 (minstd, Park and Miller; C++'s minstd_rand0), held by "
+            "every word after its window of 1 (2999 words); the next word is 5");
+  id.modular = RuleSearch::ModularFound{*Modular::Parse("lcg,16807,1,mod2^31-1"), 1, 5};
+  EXPECT_EQ(Text(id)[1],
+            "rule: lcg,16807,1,mod2^31-1, held by every word after its window of 1 (2999 words); "
+            "the next word is 5");
 }
 
 // The linear bits: alike neighbours on one line, other polynomials apart,

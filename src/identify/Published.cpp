@@ -1,0 +1,82 @@
+#include "identify/Published.h"
+
+#include <utility>
+
+namespace Published {
+namespace {
+
+// Each rule as its source gives it, checked against the words of the
+// generator that it names (the tests make most of them at test time):
+//
+//   minstd           Park and Miller, "Random number generators: good ones
+//                    are hard to find", CACM 31 (1988); the revised
+//                    multiplier in their reply, CACM 36 (1993); C++
+//                    [rand.predef] minstd_rand0 and minstd_rand
+//   Fishman-Moore    Fishman and Moore, SIAM J. Sci. Stat. Comput. 7 (1986)
+//   L'Ecuyer 1988    L'Ecuyer, CACM 31 (1988), the first of its pair
+//   RANDU            IBM System/360 Scientific Subroutine Package (1968)
+//   rand() TYPE_0    ISO C's example rand(); glibc's random() of an 8-byte
+//                    state (initstate), whose words are the whole state
+//   VAX, transputer, Waterman, Borosh-Niederreiter, SLATEC: as GSL and
+//                    dieharder document them (vax, transputer, waterman14,
+//                    borosh13, slatec)
+//   drand48          POSIX drand48(), the whole 48-bit state; Java's
+//                    java.util.Random has the same multiplier and increment
+//   MMIX             Knuth, MMIXware (1999)
+//   knuthran2        Knuth, TAOCP vol. 2, 3rd ed., 3.2.2, a1 = 271828183,
+//                    a2 = -314159269 modulo 2^31 - 1
+//   L'Ecuyer-Blouin-Couture  ACM TOMACS 3 (1993), a1 = 107374182,
+//                    a5 = 104480 modulo 2^31 - 1
+//   random() TYPE_3  glibc random(), r[i] = r[i-3] + r[i-31], the output
+//                    r >> 1 (so one off, loosely, in 31 bits)
+//   ranlux           Luescher (1994), the subtract-with-borrow of James;
+//                    C++ ranlux24_base and ranlux48_base
+//   ran_array        Knuth, TAOCP vol. 2, 3rd ed., 3.6: x[j] = x[j-100] -
+//                    x[j-37] modulo 2^30 (GSL knuthran)
+//   ran3             Knuth's subtractive generator (TAOCP 3.6, Numerical
+//                    Recipes' ran3) modulo 10^9
+//   r250             Kirkpatrick and Stoll, J. Comput. Phys. 40 (1981)
+//   uni, uni32       Marsaglia and Tsay's subtractive generator, as GSL's
+//                    uni and uni32 give it modulo 2^15 - 1 and 2^31 - 1
+//   Go               Go's math/rand (Go 1), the additive generator of lags
+//                    273 and 607 modulo 2^64; Int63 its low 63 bits
+//   dicer            this program's own generator
+constexpr std::pair<std::string_view, std::string_view> kPublished[] = {
+    {"lcg,16807,0,mod2^31-1", "minstd, Park and Miller; C++'s minstd_rand0"},
+    {"lcg,48271,0,mod2^31-1", "minstd revised, Park, Miller and Stockmeyer; C++'s minstd_rand"},
+    {"lcg,62089911,0,mod2^31-1", "Fishman and Moore's multiplier"},
+    {"lcg,40692,0,mod2147483399", "L'Ecuyer's multiplier of 1988"},
+    {"lcg,65539,0,mod2^31", "RANDU"},
+    {"lcg,1103515245,12345,mod2^31", "the C library's rand() of an 8-byte state, ISO C's example"},
+    {"lcg,69069,1,mod2^32", "VAX MTH$RANDOM"},
+    {"lcg,1664525,0,mod2^32", "the transputer's generator"},
+    {"lcg,1566083941,0,mod2^32", "Waterman's multiplier"},
+    {"lcg,1812433253,0,mod2^32", "Borosh and Niederreiter's multiplier"},
+    {"lcg,3146757,1731,mod2^22", "SLATEC's generator"},
+    {"lcg,25214903917,11,mod2^48", "the drand48 family's whole state, as Java's java.util.Random"},
+    {"lcg,6364136223846793005,1442695040888963407,mod2^64", "Knuth's MMIX"},
+    {"mrg,271828183,1833324378,mod2^31-1", "Knuth's second-order generator, knuthran2"},
+    {"mrg,107374182,0,0,0,104480,mod2^31-1", "L'Ecuyer, Blouin and Couture"},
+    {"add,3,31,31,loose", "the C library's random(), glibc's TYPE_3"},
+    {"sub,10,24,24,carry", "ranlux's subtract-with-borrow, C++'s ranlux24_base"},
+    {"sub,5,12,48,carry", "C++'s ranlux48_base"},
+    {"rsub,37,100,30", "Knuth's ran_array, knuthran"},
+    {"rsub,24,55,mod1000000000", "Knuth's subtractive generator, ran3"},
+    {"xor,147,250,32", "r250, Kirkpatrick and Stoll"},
+    {"sub,5,17,mod2^15-1", "uni, Marsaglia and Tsay"},
+    {"sub,5,17,mod2^31-1", "uni32, Marsaglia and Tsay"},
+    {"add,273,607,64", "Go's math/rand"},
+    {"add,273,607,63", "Go's math/rand, Int63"},
+    {"add,24,55,16", "dicer's own generator"},
+};
+
+}  // namespace
+
+std::optional<std::string_view> NameOf(std::string_view rule) {
+  for (const auto& [published, name] : kPublished) {
+    if (published == rule) return name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace Published
