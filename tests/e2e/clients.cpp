@@ -1,11 +1,15 @@
 // Streams of generators that nobody here wrote, for the tests of the rule
-// check and the identification: the C library's random() and the C++
-// library's ranlux24_base, ranlux48_base, mt19937 and mt19937_64, each
-// seeded as the command line says and written as text lines or as raw
-// little- or big-endian words.
+// check and the identification: the C library's random() (of its default
+// state and of an 8-byte one, rand8), lrand48(), mrand48() and drand48()
+// (its double times 2^48, the whole state), and the C++ library's
+// ranlux24_base, ranlux48_base, mt19937, mt19937_64, minstd_rand0,
+// minstd_rand and knuth_b, each seeded as the command line says and
+// written as text lines or as raw little- or big-endian words.
 //
-// Usage: clients random|ranlux24|ranlux48|mt19937|mt19937_64 SEED COUNT
+// Usage: clients random|rand8|lrand48|mrand48|drand48|ranlux24|ranlux48|
+//        mt19937|mt19937_64|minstd_rand0|minstd_rand|knuth_b SEED COUNT
 //        text|u32le|u32be|u64le|u64be
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +42,31 @@ int main(int argc, char** argv) {
   std::ranlux48_base ranlux48(seed);
   std::mt19937 mt(seed);
   std::mt19937_64 mt64(seed);
-  srandom(seed);
+  std::minstd_rand0 minstd0(seed);
+  std::minstd_rand minstd(seed);
+  std::knuth_b knuth(seed);
+  char state8[8];
+  if (client == "rand8") {
+    initstate(seed, state8, sizeof state8);
+  } else {
+    srandom(seed);
+  }
+  srand48(seed);
   for (long k = 0; k < count; ++k) {
-    if (client == "random") {
+    if (client == "random" || client == "rand8") {
       Put(static_cast<std::uint64_t>(random()), format);
+    } else if (client == "lrand48") {
+      Put(static_cast<std::uint64_t>(lrand48()), format);
+    } else if (client == "mrand48") {
+      Put(static_cast<std::uint32_t>(mrand48()), format);
+    } else if (client == "drand48") {
+      Put(static_cast<std::uint64_t>(std::ldexp(drand48(), 48)), format);
+    } else if (client == "minstd_rand0") {
+      Put(minstd0(), format);
+    } else if (client == "minstd_rand") {
+      Put(minstd(), format);
+    } else if (client == "knuth_b") {
+      Put(knuth(), format);
     } else if (client == "ranlux24") {
       Put(ranlux24(), format);
     } else if (client == "ranlux48") {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The rule check against streams that programs nobody here wrote give at
-# test time: the C library's random() and the C++ library's ranlux24_base
-# and ranlux48_base (the clients program beside this script), dieharder's
-# own generators (its -o output), and dicer's own stream from a place the
-# verifier is not told. Each is held to its rule, found from its words and
+# test time: the C library's random() (of its default and of an 8-byte
+# state) and drand48(), and the C++ library's ranlux24_base, ranlux48_base,
+# minstd_rand0 and minstd_rand (the clients program beside this script),
+# dieharder's own generators (its -o output), and dicer's own stream from a
+# place the verifier is not told. Each is held to its rule, found from its words and
 # written from the equations of the family, and each is caught, with
 # status 1, at one planted word.
 #
@@ -60,10 +61,21 @@ verify "ranlux48_base" ranlux48.bin u64le sub,5,12,48,carry
 "$clients" ranlux48 9 5000 text > ranlux48.txt
 verify "ranlux48_base" ranlux48.txt text sub,5,12,48,carry
 
+"$clients" minstd_rand0 5 100000 u32le > minstd0.bin
+verify "minstd_rand0" minstd0.bin u32le "lcg,16807,0,mod2^31-1"
+"$clients" minstd_rand 5 100000 text > minstd.txt
+verify "minstd_rand" minstd.txt text "lcg,48271,0,mod2147483647"
+"$clients" rand8 5 100000 u32be > rand8.bin
+verify "random() of an 8-byte state" rand8.bin u32be "lcg,1103515245,12345,mod2^31"
+"$clients" drand48 5 100000 u64le > drand48.bin
+verify "drand48()" drand48.bin u64le "lcg,25214903917,11,mod2^48"
+
 # dieharder's numbers, one a line after its header, as text.
 for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \
   "58 uni32 sub,5,17,mod2^31-1" "57 uni sub,5,17,mod2^15-1" "20 ran3 rsub,24,55,mod1000000000" \
-  "39 random-glibc2 add,3,31,31,loose"; do
+  "39 random-glibc2 add,3,31,31,loose" "11 minstd lcg,16807,0,mod2^31-1" \
+  "10 lecuyer21 lcg,40692,0,mod2147483399" "59 vax lcg,69069,1,mod2^32" "41 randu lcg,65539,0,mod2^31" \
+  "12 mrg mrg,107374182,0,0,0,104480,mod2^31-1" "8 knuthran2 mrg,271828183,1833324378,mod2^31-1"; do
   read -r number name rule <<< "$client"
   timeout 60 dieharder -g "$number" -S 1 -o -f "$name.out" -t 20000 > /dev/null 2>&1 ||
     fail "dieharder -g $number: status $?"

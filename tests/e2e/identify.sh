@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The identification against streams that programs nobody here wrote give
 # at test time, each named exactly: the rule of the family it follows, from
-# the equations of the family (Knuth's subtractive ran3 modulo 10^9), or
-# the order of its linear bits (the Mersenne twister's 19937, the four taps
-# of gfsr4); dicer's own from an
+# the equations of the family (Knuth's subtractive ran3 modulo 10^9), the
+# congruential or multiple recursive rule of its whole state with the
+# generator's name and its next word, or the order of its linear bits (the
+# Mersenne twister's 19937, the four taps of gfsr4); dicer's own from an
 # untold place with its next word; and as controls /dev/urandom and
 # dieharder's AES_OFB, of which nothing is found, also in 100 fresh runs.
 #
@@ -85,6 +86,41 @@ dieharder_words 20 ran3
 expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55,mod1000000000 \(Knuth's subtractive generator, ran3\), held by every word after "
 dieharder_words 13 mt19937
 expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
+
+# The congruential generators, named, and their next word: the client's
+# words but the last, which the identification must give.
+# predicts NAME FILE WORDS PATTERN: FILE holds one word more than shown.
+predicts() {
+  local name=$1 file=$2 words=$3 pattern=$4 next
+  if [ "$words" = text ]; then
+    next=$(tail -n 1 "$file")
+    head -n -1 "$file" > "$file.shown"
+  else
+    local width=$((${words:1:2} / 8))
+    next=$(tail -c "$width" "$file" | od -An -tu"$width" --endian="$([ "${words: -2}" = be ] && echo big || echo little)" | tr -d ' ')
+    head -c -"$width" "$file" > "$file.shown"
+  fi
+  expect "$name" "$file.shown" "$words" "$pattern.*; the next word is $next\$"
+}
+"$clients" minstd_rand0 5 100001 u32le > minstd0.bin
+predicts "minstd_rand0" minstd0.bin u32le \
+  "^rule: lcg,16807,0,mod2\\^31-1 \(minstd, Park and Miller; C\+\+'s minstd_rand0\), held by every word after its window of 1 \(99999 words\)"
+"$clients" minstd_rand 5 100001 u64be > minstd.bin
+predicts "minstd_rand" minstd.bin u64be "^rule: lcg,48271,0,mod2\\^31-1 \(minstd revised, .*; C\+\+'s minstd_rand\), "
+"$clients" rand8 5 100001 text > rand8.txt
+predicts "random() of an 8-byte state" rand8.txt text \
+  "^rule: lcg,1103515245,12345,mod2\\^31 \(the C library's rand\(\) of an 8-byte state, ISO C's example\), "
+"$clients" drand48 5 100001 u64le > drand48.bin
+predicts "drand48()" drand48.bin u64le "^rule: lcg,25214903917,11,mod2\\^48 \(the drand48 family's whole state, "
+for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40692,0,mod2147483399 \\(L'Ecuyer's" \
+  "59 vax lcg,69069,1,mod2\\^32 \\(VAX MTH\\\$RANDOM" "41 randu lcg,65539,0,mod2\\^31 \\(RANDU" \
+  "0 borosh13 lcg,1812433253,0,mod2\\^32 \\(Borosh" "51 slatec lcg,3146757,1731,mod2\\^22 \\(SLATEC" \
+  "12 mrg mrg,107374182,0,0,0,104480,mod2\\^31-1 \\(L'Ecuyer, Blouin" \
+  "8 knuthran2 mrg,271828183,1833324378,mod2\\^31-1 \\(Knuth's second-order"; do
+  read -r number name pattern <<< "$client"
+  dieharder_words "$number" "$name"
+  predicts "dieharder's $name" "$name.txt" text "^rule: $pattern.*, held by every word after"
+done
 
 # The controls: nothing found, and no false alarm in 100 fresh inputs.
 head -c 400000 /dev/urandom > urandom.bin
