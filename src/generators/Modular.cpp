@@ -161,16 +161,69 @@ std::size_t FirstOffRecursive(const Word* w, std::size_t from, std::size_t to, c
   return to;
 }
 
+// The hidden bits h below 2^shift of the state (w0 << shift) | h whose
+// next two words are w1 and w2, the lowest that give them, met in the
+// middle: with h = hi * 2^L + lo, the next state is U + V, U = base + a lo
+// and V = a hi 2^L, and its top bits are U's plus V's plus the carry out
+// of their low bits, 0 or 1. U's top bits are sorted for each lo, and each
+// hi looks up the two that make w1 with it: some 2^(shift/2) steps each
+// way in place of 2^shift.
+std::optional<std::uint64_t> HiddenOf(const Rule& r, std::uint64_t w0, std::uint64_t w1,
+                                      std::uint64_t w2) {
+  const std::uint64_t a = r.a[0], c = r.increment, mask = r.largest;
+  const unsigned s = r.shift, low = s / 2;
+  const std::uint64_t top = mask >> s, base = a * (w0 << s) + c;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> us;  // U's top bits, lo
+  us.reserve(std::size_t{1} << low);
+  for (std::uint64_t lo = 0; lo >> low == 0; ++lo)
+    us.emplace_back(((base + a * lo) & mask) >> s, lo);
+  std::sort(us.begin(), us.end());
+  std::optional<std::uint64_t> lowest;
+  for (std::uint64_t hi = 0; hi >> (s - low) == 0; ++hi) {
+    const std::uint64_t v = ((a * hi) << low) & mask;
+    for (std::uint64_t carry : {0u, 1u}) {
+      const std::uint64_t wanted = (w1 - (v >> s) - carry) & top;
+      auto at = std::lower_bound(us.begin(), us.end(), std::pair(wanted, std::uint64_t{0}));
+      for (; at != us.end() && at->first == wanted; ++at) {
+        const std::uint64_t h = hi << low | at->second;
+        const std::uint64_t x1 = (base + a * h) & mask;
+        if (x1 >> s == w1 && ((a * x1 + c) & mask) >> s == w2 && (!lowest || h < *lowest)) {
+          lowest = h;
+        }
+      }
+    }
+  }
+  return lowest;
+}
+
 // A congruential modulus of at most 2^32, for the test in 64 bits; any
 // other stands as 2, unused.
 std::uint64_t NarrowOf(const Rule& r) {
   return r.largest < (std::uint64_t{1} << 32) ? r.largest + 1 : 2;
 }
 
+// The top bits of a congruential rule's state, of "shiftN": N from 1 to
+// K - 1 of a modulus 2^K.
+std::optional<Rule> ShiftedOf(std::optional<Rule> rule, std::string_view text) {
+  if (!rule || !text.starts_with("shift")) return std::nullopt;
+  std::optional<std::uint64_t> shift = NumberOf(text.substr(5));
+  const std::uint64_t largest = rule->largest;
+  if (!shift || *shift == 0 || (largest & (largest + 1)) != 0 ||
+      *shift >= static_cast<std::uint64_t>(std::bit_width(largest))) {
+    return std::nullopt;
+  }
+  rule->shift = static_cast<std::uint32_t>(*shift);
+  rule->longLag = kTruncatedWindow;
+  return rule;
+}
+
 }  // namespace
 
 std::optional<Rule> Parse(std::string_view text) {
   std::vector<std::string_view> f = Fields(text);
+  if (f.size() == 5 && f[0] == "lcg" && f[4].starts_with("shift")) {
+    return ShiftedOf(Parse(text.substr(0, text.rfind(','))), f[4]);
+  }
   if (f.size() < 3) return std::nullopt;
   std::optional<std::uint64_t> largest = LargestOf(f.back());
   if (!largest) return std::nullopt;
@@ -199,18 +252,34 @@ std::string NameOf(const Rule& r) {
     t.append(",").append(Decimal(r.longLag).View());
   } else {
     t = r.form == Form::Congruential ? "lcg" : "mrg";
-    for (std::uint32_t k = 0; k < r.longLag; ++k) t.append(",").append(Decimal(r.a[k]).View());
+    const std::uint32_t order = r.form == Form::Congruential ? 1 : r.longLag;
+    for (std::uint32_t k = 0; k < order; ++k) t.append(",").append(Decimal(r.a[k]).View());
     if (r.form == Form::Congruential) t.append(",").append(Decimal(r.increment).View());
   }
-  return t.append(",").append(ModulusText(r.largest));
+  t.append(",").append(ModulusText(r.largest));
+  if (r.shift != 0) t.append(",shift").append(Decimal(r.shift).View());
+  return t;
 }
 
 std::uint32_t BitsOf(const Rule& r) {
-  return static_cast<std::uint32_t>(std::bit_width(r.largest));
+  return static_cast<std::uint32_t>(std::bit_width(r.largest)) - r.shift;
 }
 
+std::uint64_t LargestWordOf(const Rule& r) { return r.largest >> r.shift; }
+
 std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k) {
+  assert(r.shift == 0 && "a rule of the whole state");
   return ValueOf(r, w, k);
+}
+
+std::optional<std::uint64_t> StateOf(const Rule& r, std::uint64_t w0, std::uint64_t w1,
+                                     std::uint64_t w2) {
+  assert(r.shift != 0 && r.form == Form::Congruential && "a truncated rule");
+  std::optional<std::uint64_t> h = HiddenOf(r, w0, w1, w2);
+  if (!h) return std::nullopt;
+  std::uint64_t x = (w0 << r.shift) | *h;
+  for (int step = 0; step < 2; ++step) x = (r.a[0] * x + r.increment) & r.largest;
+  return x;
 }
 
 template <typename Word>
@@ -224,6 +293,7 @@ Check<Word>::Check(const Rule& r, std::span<const Word> window)
     : rule_(r), window_(window), narrow_(NarrowOf(r)), wide_(Modulo::Of(r.largest)) {
   assert(BitsOf(r) <= 8 * sizeof(Word) && "words wide enough for the rule");
   assert(window.size() == r.longLag && "a window of longLag words");
+  if (r.shift != 0) state_ = StateOf(r, window[0], window[1], window[2]);
 }
 
 template <typename Word>
@@ -236,7 +306,8 @@ std::optional<Rules::Break> Check<Word>::Next(std::span<const Word> words) {
 
 template <typename Word>
 std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
-                                                std::uint64_t& expected) const {
+                                                std::uint64_t& expected) {
+  if (rule_.shift != 0) return TruncatedChecked(w, from, to, expected);
   std::size_t k = to;
   if (rule_.form == Form::Lagged) {
     k = Rules::WithOp(
@@ -253,10 +324,33 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
   return k;
 }
 
+// The state from the window, where none was given, once the window is
+// seen; a window that no state gives breaks the rule at the word after
+// it, "expected" what the state of hidden bits 0 gives.
+template <typename Word>
+std::optional<std::size_t> Check<Word>::TruncatedChecked(const Word* w, std::size_t from,
+                                                         std::size_t to, std::uint64_t& expected) {
+  const std::uint64_t a = rule_.a[0], c = rule_.increment, mask = rule_.largest;
+  if (from >= to) return std::nullopt;
+  if (!state_) state_ = StateOf(rule_, w[from - 3], w[from - 2], w[from - 1]);
+  std::uint64_t x = state_.value_or(std::uint64_t{w[from - 1]} << rule_.shift);
+  for (std::size_t k = from; k < to; ++k) {
+    x = (a * x + c) & mask;
+    if (!state_ || x >> rule_.shift != w[k]) {
+      expected = x >> rule_.shift;
+      return k;
+    }
+  }
+  state_ = x;
+  return std::nullopt;
+}
+
 template <typename Word>
 std::uint64_t Check<Word>::Predicted() const {
   std::span<const Word> last = window_.Last();
-  return ValueOf(rule_, last.data(), last.size());
+  if (rule_.shift == 0) return ValueOf(rule_, last.data(), last.size());
+  assert(state_ && "a state the window told");
+  return ((rule_.a[0] * *state_ + rule_.increment) & rule_.largest) >> rule_.shift;
 }
 
 template class Check<std::uint16_t>;

@@ -5,14 +5,15 @@
 //                   "sub,5,17,mod2^31-1"
 //   congruential    x[k] = a * x[k-1] + c mod m
 //                   "lcg,16807,0,mod2^31-1"
+//                   or its state's top bits alone, the word x[k] >> s, of
+//                   a modulus 2^K: "lcg,25214903917,11,mod2^48,shift17"
 //   recursive       x[k] = a1 * x[k-1] + ... + aj * x[k-j] mod m, j <= 8
 //                   "mrg,271828183,1833324378,mod2^31-1"
 //
-// each word below m. A modulus is written in decimal, or as 2^K or 2^K-D;
-// the name writes a power of two and one less than it so, and any other
-// modulus in decimal. The text holds no space, so that it is one word on a
-// command line, and it is the same text that the identification prints.
-// Long because each of the three forms has its reading, its naming and
+// each word below m (2^(K - s) for the top bits). A modulus is written in decimal, or as 2^K or
+// 2^K-D; the name writes a power of two and one less than it so, and any other modulus in decimal.
+// The text holds no space, so that it is one word on a command line, and it is the same text that
+// the identification prints. Long because each of the three forms has its reading, its naming and
 // its check here, the check in 64 bits where the words allow it.
 #pragma once
 
@@ -40,9 +41,16 @@ struct Rule {
   std::uint32_t shortLag, longLag;          // lagged: S < R; else 0 and the order (1: congruential)
   std::array<std::uint64_t, kMostOrder> a;  // the multipliers, a[0] of x[k-1]
   std::uint64_t increment;                  // congruential
-  std::uint64_t largest;                    // m - 1: the largest word
+  std::uint64_t largest;                    // m - 1: the largest state
+  // Congruential of a modulus 2^K: the word is the state >> shift, and
+  // the first three words (longLag) tell the state, its 2^shift hidden
+  // bits searched.
+  std::uint32_t shift = 0;
   friend bool operator==(const Rule&, const Rule&) = default;
 };
+
+// The words a truncated rule's state is told from.
+constexpr std::uint32_t kTruncatedWindow = 3;
 
 // The rule that the text names, as --rule takes it: its multipliers and
 // increment below m, a lagged modulus no power of two (the family's rule
@@ -52,12 +60,19 @@ std::string NameOf(const Rule& r);
 // "mod" and the modulus as the name writes it.
 std::string ModulusText(std::uint64_t largest);
 
-// The rule's width: that of its largest word.
+// The rule's width, and its largest word: the state's, or of its top bits.
 std::uint32_t BitsOf(const Rule& r);
+std::uint64_t LargestWordOf(const Rule& r);
 
 // The rule's value at word k of w from the longLag words before it, all
-// below the modulus.
+// below the modulus; of a rule of the whole state.
 std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k);
+
+// The state of a truncated rule behind the last of three words w0, w1,
+// w2: of the states of w0 whose next two words are w1 and w2, that of the
+// lowest hidden bits; none where no state gives them.
+std::optional<std::uint64_t> StateOf(const Rule& r, std::uint64_t w0, std::uint64_t w1,
+                                     std::uint64_t w2);
 
 // Words held to a rule from their start on, as Rules::Check holds them to
 // the family's: the first longLag words are the window (or a window
@@ -76,9 +91,14 @@ class Check {
 
  private:
   std::optional<std::size_t> Checked(const Word* w, std::size_t from, std::size_t to,
-                                     std::uint64_t& expected) const;
+                                     std::uint64_t& expected);
+  std::optional<std::size_t> TruncatedChecked(const Word* w, std::size_t from, std::size_t to,
+                                              std::uint64_t& expected);
 
   Rule rule_;
+  // A truncated rule's state at the last word seen, once the window has
+  // told it.
+  std::optional<std::uint64_t> state_;
   Rules::Window<Word> window_;
   // The modulus of a congruential rule, to test a * x + c - y by: in 64
   // bits where a * x + c fits them (m <= 2^32), else in 128.

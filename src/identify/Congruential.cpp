@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <span>
 
 #include "generators/Modular.h"
+#include "identify/Published.h"
 #include "numeric/Modulo.h"
 #include "numeric/Natural.h"
 
@@ -182,6 +184,45 @@ std::optional<ModularFound> RecursiveOf(const std::vector<std::uint64_t>& x, std
   return std::nullopt;
 }
 
+// A truncated rule from the state behind the last word: back from it,
+// each state before is a^-1 (x - c), and its top bits the word before.
+std::optional<ModularFound> TruncatedHeld(const Modular::Rule& rule, std::uint64_t state,
+                                          const std::vector<std::uint64_t>& x) {
+  const std::uint64_t mask = rule.largest, c = rule.increment;
+  const std::uint64_t inverse = *Modulo::Inverse(rule.a[0], Modulo::Of(mask));
+  std::size_t first = x.size() - 1;  // the first word of the orbit, back from the end
+  for (std::uint64_t s = state; first > 0;) {
+    s = (inverse * (s - c)) & mask;
+    if (s >> rule.shift != x[first - 1]) break;
+    --first;
+  }
+  const std::uint64_t beyond = x.size() - first - Modular::kTruncatedWindow;
+  if (beyond < RuleSearch::kFewestHeld || beyond * Modular::BitsOf(rule) < RuleSearch::kEvidence) {
+    return std::nullopt;
+  }
+  const std::uint64_t next = ((rule.a[0] * state + c) & mask) >> rule.shift;
+  return ModularFound{rule, first + Modular::kTruncatedWindow, next};
+}
+
+// The published generators that show the top bits of their state alone,
+// of the words' width: the state behind the last three words searched
+// over its hidden bits, and held back from there.
+std::optional<ModularFound> TruncatedOf(const std::vector<std::uint64_t>& x,
+                                        std::uint64_t largest) {
+  const std::size_t n = x.size();
+  for (const Published::Generator& g : Published::All()) {
+    std::optional<Modular::Rule> rule = Modular::Parse(g.rule);
+    if (!rule || rule->shift == 0 || Modular::LargestWordOf(*rule) < largest ||
+        Modular::BitsOf(*rule) != static_cast<std::uint32_t>(std::bit_width(largest))) {
+      continue;
+    }
+    std::optional<std::uint64_t> state = Modular::StateOf(*rule, x[n - 3], x[n - 2], x[n - 1]);
+    if (!state) continue;
+    if (std::optional<ModularFound> f = TruncatedHeld(*rule, *state, x)) return f;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ModularFound> Search(const std::vector<std::uint64_t>& words) {
@@ -190,7 +231,7 @@ std::optional<ModularFound> Search(const std::vector<std::uint64_t>& words) {
   for (std::size_t j = 2; j <= Modular::kMostOrder; ++j) {
     if (std::optional<ModularFound> f = RecursiveOf(words, j, largest)) return f;
   }
-  return std::nullopt;
+  return TruncatedOf(words, largest);
 }
 
 }  // namespace Congruential

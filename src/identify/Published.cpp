@@ -1,7 +1,5 @@
 #include "identify/Published.h"
 
-#include <utility>
-
 namespace Published {
 namespace {
 
@@ -20,9 +18,14 @@ namespace {
 //   VAX, transputer, Waterman, Borosh-Niederreiter, SLATEC: as GSL and
 //                    dieharder document them (vax, transputer, waterman14,
 //                    borosh13, slatec)
-//   drand48          POSIX drand48(), the whole 48-bit state; Java's
-//                    java.util.Random has the same multiplier and increment
-//   MMIX             Knuth, MMIXware (1999)
+//   drand48          POSIX drand48(), the whole 48-bit state; lrand48()
+//                    its bits 47 to 17, mrand48() 47 to 16; Java's
+//                    java.util.Random has the same multiplier and
+//                    increment, nextInt() bits 47 to 16
+//   ranf             CRAY's ranf, as GSL documents it: bits 47 to 16
+//   MMIX             Knuth, MMIXware (1999); PCG's default multiplier and
+//                    increment (O'Neill 2014) are the same, its output a
+//                    permutation rather than the top bits
 //   knuthran2        Knuth, TAOCP vol. 2, 3rd ed., 3.2.2, a1 = 271828183,
 //                    a2 = -314159269 modulo 2^31 - 1
 //   L'Ecuyer-Blouin-Couture  ACM TOMACS 3 (1993), a1 = 107374182,
@@ -41,7 +44,7 @@ namespace {
 //   Go               Go's math/rand (Go 1), the additive generator of lags
 //                    273 and 607 modulo 2^64; Int63 its low 63 bits
 //   dicer            this program's own generator
-constexpr std::pair<std::string_view, std::string_view> kPublished[] = {
+constexpr Generator kPublished[] = {
     {"lcg,16807,0,mod2^31-1", "minstd, Park and Miller; C++'s minstd_rand0"},
     {"lcg,48271,0,mod2^31-1", "minstd revised, Park, Miller and Stockmeyer; C++'s minstd_rand"},
     {"lcg,62089911,0,mod2^31-1", "Fishman and Moore's multiplier"},
@@ -54,6 +57,11 @@ constexpr std::pair<std::string_view, std::string_view> kPublished[] = {
     {"lcg,1812433253,0,mod2^32", "Borosh and Niederreiter's multiplier"},
     {"lcg,3146757,1731,mod2^22", "SLATEC's generator"},
     {"lcg,25214903917,11,mod2^48", "the drand48 family's whole state, as Java's java.util.Random"},
+    {"lcg,25214903917,11,mod2^48,shift17", "lrand48"},
+    {"lcg,25214903917,11,mod2^48,shift16", "mrand48, and Java's java.util.Random nextInt()"},
+    {"lcg,44485709377909,0,mod2^48,shift16", "CRAY ranf"},
+    {"lcg,6364136223846793005,1442695040888963407,mod2^64,shift32",
+     "Knuth's MMIX, its top 32 bits; the PCG family's multiplier and increment"},
     {"lcg,6364136223846793005,1442695040888963407,mod2^64", "Knuth's MMIX"},
     {"mrg,271828183,1833324378,mod2^31-1", "Knuth's second-order generator, knuthran2"},
     {"mrg,107374182,0,0,0,104480,mod2^31-1", "L'Ecuyer, Blouin and Couture"},
@@ -72,9 +80,11 @@ constexpr std::pair<std::string_view, std::string_view> kPublished[] = {
 
 }  // namespace
 
+std::span<const Generator> All() { return kPublished; }
+
 std::optional<std::string_view> NameOf(std::string_view rule) {
-  for (const auto& [published, name] : kPublished) {
-    if (published == rule) return name;
+  for (const Generator& g : kPublished) {
+    if (g.rule == rule) return g.name;
   }
   return std::nullopt;
 }

@@ -195,7 +195,7 @@ Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Modular::Rule& rule) {
   assert(Modular::BitsOf(rule) <= Words::BitsOf(format) && "a rule the words can hold");
-  WordInput input("verify", file, format, rule.largest);
+  WordInput input("verify", file, format, Modular::LargestWordOf(rule));
   std::uint32_t bits = Words::IsText(format) ? Modular::BitsOf(rule) : Words::BitsOf(format);
   if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
   if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);

@@ -60,6 +60,19 @@ TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
            Case{"xor,1,2,mod7", std::nullopt, nullptr},
            Case{"sub,17,5,mod7", std::nullopt, nullptr},
            Case{"mrg,mod7", std::nullopt, nullptr},
+           // The top bits of the state: of a modulus 2^K, 0 < shift < K.
+           Case{"lcg,25214903917,11,mod2^48,shift17",
+                Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 17},
+                nullptr},
+           Case{"lcg,25214903917,11,mod281474976710656,shift047",
+                Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 47},
+                "lcg,25214903917,11,mod2^48,shift47"},
+           Case{"lcg,3,1,mod2^48,shift48", std::nullopt, nullptr},
+           Case{"lcg,3,1,mod2^48,shift0", std::nullopt, nullptr},
+           Case{"lcg,3,1,mod2^31-1,shift3", std::nullopt, nullptr},
+           Case{"lcg,3,1,mod2^48,shift", std::nullopt, nullptr},
+           Case{"mrg,3,1,mod2^48,shift3", std::nullopt, nullptr},
+           Case{"lcg,3,mod2^48,shift3", std::nullopt, nullptr},
        }) {
     EXPECT_EQ(Modular::Parse(c.text), c.rule) << c.text;
     if (c.rule) {
@@ -117,6 +130,48 @@ TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
   start.resize(17);
   for (std::uint64_t& w : start) w %= 32767;
   HoldAndCatch<std::uint16_t>(Lagged(Op::Sub, 5, 17, 32767), start, 3000);
+}
+
+// The top bits of a state: the state told from the first three words,
+// over 2^16 to 2^32 hidden bits, in blocks of every size; a planted word
+// is caught with what the state gives there, and a window that no state
+// gives breaks the rule at the word after it.
+TEST(ModularTest, TheTopBitsOfAStateAreHeldFromTheStateTheirFirstWordsTell) {
+  for (const char* text :
+       {"lcg,25214903917,11,mod2^48,shift17", "lcg,44485709377909,0,mod2^48,shift16",
+        "lcg,6364136223846793005,1442695040888963407,mod2^64,shift32"}) {
+    SCOPED_TRACE(text);
+    const Rule rule = *Modular::Parse(text);
+    std::uint64_t x = 0x123456789ABull & rule.largest;
+    std::vector<std::uint32_t> words;
+    for (int k = 0; k < 5001; ++k) {
+      x = (rule.a[0] * x + rule.increment) & rule.largest;
+      words.push_back(static_cast<std::uint32_t>(x >> rule.shift));
+    }
+    const std::uint32_t next = words.back();
+    words.pop_back();
+    for (std::size_t block : {1u, 2u, 1000u, 5000u}) {
+      Modular::Check<std::uint32_t> check(rule);
+      for (std::size_t k = 0; k < words.size(); k += block) {
+        std::span<const std::uint32_t> part(words.data() + k, std::min(block, words.size() - k));
+        ASSERT_EQ(check.Next(part), std::nullopt) << block << " at " << k;
+      }
+      EXPECT_EQ(check.Predicted(), next);
+    }
+    Modular::Check<std::uint32_t> given(rule, std::span(words.data() + 100, 3));
+    EXPECT_EQ(given.Next(std::span(words.data() + 103, 4897)), std::nullopt);
+    std::vector<std::uint32_t> planted = words;
+    planted[2500] ^= 1;
+    std::optional<Rules::Break> off = Modular::Check<std::uint32_t>(rule).Next(planted);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->at, 2500u);
+    EXPECT_EQ(off->expected, words[2500]);
+    planted = words;
+    planted[1] ^= 1;
+    off = Modular::Check<std::uint32_t>(rule).Next(planted);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->at, 3u) << "no state gives the window";
+  }
 }
 
 }  // namespace

@@ -64,6 +64,40 @@ TEST(CongruentialTest, EveryFormIsFoundFromTheWordsWithItsStartAndNextWord) {
   }
 }
 
+// The published generators that show the top bits of their state, found
+// by the search over its hidden bits, from where their words begin; a
+// multiplier off by one in the words is none of them.
+TEST(CongruentialTest, TheTopBitsOfAPublishedStateAreFoundFromTheirHiddenBits) {
+  for (const char* text :
+       {"lcg,25214903917,11,mod2^48,shift17", "lcg,25214903917,11,mod2^48,shift16",
+        "lcg,44485709377909,0,mod2^48,shift16",
+        "lcg,6364136223846793005,1442695040888963407,mod2^64,shift32"}) {
+    SCOPED_TRACE(text);
+    const Modular::Rule rule = *Modular::Parse(text);
+    for (std::uint64_t multiplier : {rule.a[0], rule.a[0] + 2}) {
+      std::mt19937_64 random(6);
+      std::vector<std::uint64_t> x(50);  // words of no rule first
+      for (std::uint64_t& w : x) w = random() & Modular::LargestWordOf(rule);
+      std::uint64_t state = 987654321;
+      for (int k = 0; k < 2001; ++k) {
+        state = (multiplier * state + rule.increment) & rule.largest;
+        x.push_back(state >> rule.shift);
+      }
+      const std::uint64_t next = x.back();
+      x.pop_back();
+      std::optional<RuleSearch::ModularFound> f = Congruential::Search(x);
+      if (multiplier != rule.a[0]) {
+        EXPECT_FALSE(f);
+        continue;
+      }
+      ASSERT_TRUE(f);
+      EXPECT_EQ(Modular::NameOf(f->rule), text);
+      EXPECT_EQ(f->from, 53u);
+      EXPECT_EQ(f->next, next);
+    }
+  }
+}
+
 // Random words and words of no such rule give none; a rule broken near
 // the end is found only after the break, and too few words there to
 // carry the evidence give none.
