@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The rule check against streams that programs nobody here wrote give at
 # test time: the C library's random() (of its default and of an 8-byte
-# state) and drand48(), and the C++ library's ranlux24_base, ranlux48_base,
+# state), drand48(), lrand48() and mrand48(), and the C++ library's ranlux24_base, ranlux48_base,
 # minstd_rand0 and minstd_rand (the clients program beside this script),
 # dieharder's own generators (its -o output), and dicer's own stream from a
 # place the verifier is not told. Each is held to its rule, found from its words and
@@ -69,13 +69,18 @@ verify "minstd_rand" minstd.txt text "lcg,48271,0,mod2147483647"
 verify "random() of an 8-byte state" rand8.bin u32be "lcg,1103515245,12345,mod2^31"
 "$clients" drand48 5 100000 u64le > drand48.bin
 verify "drand48()" drand48.bin u64le "lcg,25214903917,11,mod2^48"
+"$clients" lrand48 5 100000 u32le > lrand48.bin
+verify "lrand48()" lrand48.bin u32le "lcg,25214903917,11,mod2^48,shift17"
+"$clients" mrand48 5 100000 text > mrand48.txt
+verify "mrand48()" mrand48.txt text "lcg,25214903917,11,mod2^48,shift16"
 
 # dieharder's numbers, one a line after its header, as text.
 for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \
   "58 uni32 sub,5,17,mod2^31-1" "57 uni sub,5,17,mod2^15-1" "20 ran3 rsub,24,55,mod1000000000" \
   "39 random-glibc2 add,3,31,31,loose" "11 minstd lcg,16807,0,mod2^31-1" \
   "10 lecuyer21 lcg,40692,0,mod2147483399" "59 vax lcg,69069,1,mod2^32" "41 randu lcg,65539,0,mod2^31" \
-  "12 mrg mrg,107374182,0,0,0,104480,mod2^31-1" "8 knuthran2 mrg,271828183,1833324378,mod2^31-1"; do
+  "12 mrg mrg,107374182,0,0,0,104480,mod2^31-1" "8 knuthran2 mrg,271828183,1833324378,mod2^31-1" \
+  "42 ranf lcg,44485709377909,0,mod2^48,shift16" "22 rand48 lcg,25214903917,11,mod2^48,shift16"; do
   read -r number name rule <<< "$client"
   timeout 60 dieharder -g "$number" -S 1 -o -f "$name.out" -t 20000 > /dev/null 2>&1 ||
     fail "dieharder -g $number: status $?"

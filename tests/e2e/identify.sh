@@ -112,11 +112,26 @@ predicts "random() of an 8-byte state" rand8.txt text \
   "^rule: lcg,1103515245,12345,mod2\\^31 \(the C library's rand\(\) of an 8-byte state, ISO C's example\), "
 "$clients" drand48 5 100001 u64le > drand48.bin
 predicts "drand48()" drand48.bin u64le "^rule: lcg,25214903917,11,mod2\\^48 \(the drand48 family's whole state, "
+"$clients" lrand48 5 100001 u32le > lrand48.bin
+predicts "lrand48()" lrand48.bin u32le "^rule: lcg,25214903917,11,mod2\\^48,shift17 \\(lrand48\\), held by every word after its window of 3 "
+"$clients" mrand48 5 100001 u32be > mrand48.bin
+predicts "mrand48()" mrand48.bin u32be "^rule: lcg,25214903917,11,mod2\\^48,shift16 \\(mrand48, and Java's java.util.Random nextInt\\(\\)\\), "
+# Knuth's MMIX, its top 32 bits, written from its definition.
+python3 -c "
+import struct, sys
+x, words = 2027, []
+for k in range(100001):
+    x = (6364136223846793005 * x + 1442695040888963407) % 2**64
+    words.append(x >> 32)
+sys.stdout.buffer.write(struct.pack('<%dI' % len(words), *words))" > mmix.bin
+predicts "MMIX" mmix.bin u32le "^rule: lcg,6364136223846793005,1442695040888963407,mod2\\^64,shift32 \\(Knuth's MMIX, "
 for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40692,0,mod2147483399 \\(L'Ecuyer's" \
   "59 vax lcg,69069,1,mod2\\^32 \\(VAX MTH\\\$RANDOM" "41 randu lcg,65539,0,mod2\\^31 \\(RANDU" \
   "0 borosh13 lcg,1812433253,0,mod2\\^32 \\(Borosh" "51 slatec lcg,3146757,1731,mod2\\^22 \\(SLATEC" \
   "12 mrg mrg,107374182,0,0,0,104480,mod2\\^31-1 \\(L'Ecuyer, Blouin" \
-  "8 knuthran2 mrg,271828183,1833324378,mod2\\^31-1 \\(Knuth's second-order"; do
+  "8 knuthran2 mrg,271828183,1833324378,mod2\\^31-1 \\(Knuth's second-order" \
+  "42 ranf lcg,44485709377909,0,mod2\\^48,shift16 \\(CRAY ranf" \
+  "22 rand48 lcg,25214903917,11,mod2\\^48,shift16 \\(mrand48"; do
   read -r number name pattern <<< "$client"
   dieharder_words "$number" "$name"
   predicts "dieharder's $name" "$name.txt" text "^rule: $pattern.*, held by every word after"

@@ -116,10 +116,21 @@ unsigned __int128 ModulusOf(const std::string& f) {
 }
 
 // A rule modulo a number read plainly: OP,S,R,modM (OP add, sub or rsub,
-// 0 < S < R <= 65535, M no power of two), lcg,A,C,modM or
+// 0 < S < R <= 65535, M no power of two), lcg,A,C,modM[,shiftS] or
 // mrg,A1,...,AJ,modM (J 1 to 8), each multiplier below M; its width, or 0.
 unsigned ModularWidth(const std::string& text) {
   std::vector<std::string> f = FieldsOf(text);
+  // lcg,A,C,mod2^K,shiftS: the top K - S bits, 0 < S < K.
+  if (f.size() == 5 && f[0] == "lcg" && f[4].rfind("shift", 0) == 0) {
+    unsigned width = ModularWidth(text.substr(0, text.rfind(',')));
+    unsigned __int128 shift = 0;
+    const unsigned __int128 m = ModulusOf(f[3]);
+    if (width == 0 || (m & (m - 1)) != 0 || !Digits(f[4].substr(5), 64, shift) || shift == 0 ||
+        shift >= width) {
+      return 0;
+    }
+    return width - static_cast<unsigned>(shift);
+  }
   if (f.size() < 3) return 0;
   const unsigned __int128 m = ModulusOf(f.back());
   if (m == 0) return 0;
