@@ -29,11 +29,11 @@ std::optional<std::uint64_t> NumberOf(std::string_view s) {
   return x;
 }
 
-// The largest word below the modulus of "modM": M in decimal up to 2^64,
-// or 2^K (K 1 to 64), or 2^K-D; at least 2.
-std::optional<std::uint64_t> LargestOf(std::string_view text) {
-  if (!text.starts_with("mod")) return std::nullopt;
-  text.remove_prefix(3);
+// The largest word below the modulus of "modM" (or the base of "baseB"):
+// M in decimal up to 2^64, or 2^K (K 1 to 64), or 2^K-D; at least 2.
+std::optional<std::uint64_t> LargestOf(std::string_view text, std::string_view prefix = "mod") {
+  if (!text.starts_with(prefix)) return std::nullopt;
+  text.remove_prefix(prefix.size());
   if (!text.starts_with("2^")) {
     Wide m = 0;
     for (char c : text) {
@@ -111,6 +111,7 @@ std::uint64_t ValueOf(const Rule& r, const Word* w, std::size_t k) {
       }
       return Modulo::MulAdd(r.a[0], w[k - 1], r.increment, m);
     case Form::Recursive:
+    case Form::MultiplyWithCarry:  // a carry the words do not give: never asked
       break;
   }
   std::uint64_t v = 0;
@@ -217,6 +218,20 @@ std::optional<Rule> ShiftedOf(std::optional<Rule> rule, std::string_view text) {
   return rule;
 }
 
+// "mwc,A,R,baseB" or "cmwc,A,R,baseB": 1 <= A < B <= 2^32, a lag R up to
+// the longest.
+std::optional<Rule> CarriedOf(std::span<const std::string_view> f) {
+  std::optional<std::uint64_t> a = NumberOf(f[1]), r = NumberOf(f[2]);
+  std::optional<std::uint64_t> largest = LargestOf(f[3], "base");
+  if (!a || !r || !largest || *largest >= (std::uint64_t{1} << 32) || *a == 0 || *a > *largest ||
+      *r == 0 || *r > Rules::kLongestLag) {
+    return std::nullopt;
+  }
+  Rule rule{Form::MultiplyWithCarry, Op::Add, 0, static_cast<std::uint32_t>(*r), {*a}, 0, *largest};
+  rule.complementary = f[0] == "cmwc";
+  return rule;
+}
+
 }  // namespace
 
 std::optional<Rule> Parse(std::string_view text) {
@@ -224,6 +239,7 @@ std::optional<Rule> Parse(std::string_view text) {
   if (f.size() == 5 && f[0] == "lcg" && f[4].starts_with("shift")) {
     return ShiftedOf(Parse(text.substr(0, text.rfind(','))), f[4]);
   }
+  if (f.size() == 4 && (f[0] == "mwc" || f[0] == "cmwc")) return CarriedOf(f);
   if (f.size() < 3) return std::nullopt;
   std::optional<std::uint64_t> largest = LargestOf(f.back());
   if (!largest) return std::nullopt;
@@ -235,9 +251,9 @@ std::optional<Rule> Parse(std::string_view text) {
   return LaggedOf(*op, middle, *largest);
 }
 
-std::string ModulusText(std::uint64_t largest) {
+std::string ModulusText(std::uint64_t largest, std::string_view prefix) {
   const Wide m = Modulo::Of(largest);
-  std::string t = "mod";
+  std::string t(prefix);
   if ((m & (m - 1)) == 0) return t.append("2^").append(Decimal(std::bit_width(largest)).View());
   if (((m + 1) & m) == 0) {
     return t.append("2^").append(Decimal(std::bit_width(largest + 1)).View()).append("-1");
@@ -250,6 +266,9 @@ std::string NameOf(const Rule& r) {
   if (r.form == Form::Lagged) {
     t.append(Names::NameOf(r.op, kLaggedOps)).append(",").append(Decimal(r.shortLag).View());
     t.append(",").append(Decimal(r.longLag).View());
+  } else if (r.form == Form::MultiplyWithCarry) {
+    t.append(r.complementary ? "cmwc," : "mwc,").append(Decimal(r.a[0]).View()).append(",");
+    return t.append(Decimal(r.longLag).View()).append(",").append(ModulusText(r.largest, "base"));
   } else {
     t = r.form == Form::Congruential ? "lcg" : "mrg";
     const std::uint32_t order = r.form == Form::Congruential ? 1 : r.longLag;
@@ -268,7 +287,7 @@ std::uint32_t BitsOf(const Rule& r) {
 std::uint64_t LargestWordOf(const Rule& r) { return r.largest >> r.shift; }
 
 std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k) {
-  assert(r.shift == 0 && "a rule of the whole state");
+  assert(!HasHiddenPart(r) && "a rule of the words alone");
   return ValueOf(r, w, k);
 }
 
@@ -308,6 +327,7 @@ template <typename Word>
 std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
                                                 std::uint64_t& expected) {
   if (rule_.shift != 0) return TruncatedChecked(w, from, to, expected);
+  if (rule_.form == Form::MultiplyWithCarry) return CarriedChecked(w, from, to, expected);
   std::size_t k = to;
   if (rule_.form == Form::Lagged) {
     k = Rules::WithOp(
@@ -346,10 +366,42 @@ std::optional<std::size_t> Check<Word>::TruncatedChecked(const Word* w, std::siz
 }
 
 template <typename Word>
+std::uint64_t Check<Word>::DigitOf(std::uint64_t t) const {
+  const std::uint64_t d = t % (rule_.largest + 1);
+  return rule_.complementary ? rule_.largest - d : d;
+}
+
+// The carry into the first word after the window is what makes that word
+// of the one a lag before it: modulo b it is the word's digit less a x,
+// and below b, as the carry of every later word is.
+template <typename Word>
+std::optional<std::size_t> Check<Word>::CarriedChecked(const Word* w, std::size_t from,
+                                                       std::size_t to, std::uint64_t& expected) {
+  const std::uint64_t a = rule_.a[0], b = rule_.largest + 1, r = rule_.longLag;
+  if (from >= to) return std::nullopt;
+  if (!state_) {
+    const std::uint64_t digit = rule_.complementary ? rule_.largest - w[from] : w[from];
+    state_ = (digit + b - a * w[from - r] % b) % b;
+  }
+  std::uint64_t carry = *state_;
+  for (std::size_t k = from; k < to; ++k) {
+    const std::uint64_t t = a * w[k - r] + carry;
+    if (DigitOf(t) != w[k]) {
+      expected = DigitOf(t);
+      return k;
+    }
+    carry = t / b;
+  }
+  state_ = carry;
+  return std::nullopt;
+}
+
+template <typename Word>
 std::uint64_t Check<Word>::Predicted() const {
   std::span<const Word> last = window_.Last();
-  if (rule_.shift == 0) return ValueOf(rule_, last.data(), last.size());
-  assert(state_ && "a state the window told");
+  if (!HasHiddenPart(rule_)) return ValueOf(rule_, last.data(), last.size());
+  assert(state_ && "a hidden part the window told");
+  if (rule_.form == Form::MultiplyWithCarry) return DigitOf(rule_.a[0] * last[0] + *state_);
   return ((rule_.a[0] * *state_ + rule_.increment) & rule_.largest) >> rule_.shift;
 }
 

@@ -9,6 +9,10 @@
 //                   a modulus 2^K: "lcg,25214903917,11,mod2^48,shift17"
 //   recursive       x[k] = a1 * x[k-1] + ... + aj * x[k-j] mod m, j <= 8
 //                   "mrg,271828183,1833324378,mod2^31-1"
+//   multiply-with-carry   t = a * x[k-r] + c, x[k] = t mod b, and the
+//                   carry c = t div b goes to the next word; complementary:
+//                   x[k] = b - 1 - (t mod b); a base b up to 2^32
+//                   "mwc,698769069,1,base2^32", "cmwc,18782,4096,base2^32-1"
 //
 // each word below m (2^(K - s) for the top bits). A modulus is written in decimal, or as 2^K or
 // 2^K-D; the name writes a power of two and one less than it so, and any other modulus in decimal.
@@ -30,22 +34,25 @@
 
 namespace Modular {
 
-enum class Form : std::uint8_t { Lagged, Congruential, Recursive };
+enum class Form : std::uint8_t { Lagged, Congruential, Recursive, MultiplyWithCarry };
 
 // The most coefficients of a recursive rule.
 constexpr std::uint32_t kMostOrder = 8;
 
 struct Rule {
   Form form;
-  Rules::Op op;                             // lagged: add, sub or rsub
-  std::uint32_t shortLag, longLag;          // lagged: S < R; else 0 and the order (1: congruential)
+  Rules::Op op;  // lagged: add, sub or rsub
+  // Lagged: S < R; else 0 and the order (1: congruential; the lag r:
+  // multiply-with-carry).
+  std::uint32_t shortLag, longLag;
   std::array<std::uint64_t, kMostOrder> a;  // the multipliers, a[0] of x[k-1]
   std::uint64_t increment;                  // congruential
-  std::uint64_t largest;                    // m - 1: the largest state
+  std::uint64_t largest;                    // m - 1 (b - 1): the largest state
   // Congruential of a modulus 2^K: the word is the state >> shift, and
   // the first three words (longLag) tell the state, its 2^shift hidden
   // bits searched.
   std::uint32_t shift = 0;
+  bool complementary = false;  // multiply-with-carry
   friend bool operator==(const Rule&, const Rule&) = default;
 };
 
@@ -57,15 +64,22 @@ constexpr std::uint32_t kTruncatedWindow = 3;
 // names that one) and below 2^64.
 std::optional<Rule> Parse(std::string_view text);
 std::string NameOf(const Rule& r);
-// "mod" and the modulus as the name writes it.
-std::string ModulusText(std::uint64_t largest);
+// "mod" (or another prefix, "base") and the modulus as the name writes it.
+std::string ModulusText(std::uint64_t largest, std::string_view prefix = "mod");
 
 // The rule's width, and its largest word: the state's, or of its top bits.
 std::uint32_t BitsOf(const Rule& r);
 std::uint64_t LargestWordOf(const Rule& r);
 
+// Whether the words alone do not give the rule's next word: a state's
+// hidden bits, or a carry, come from the words before, and a check tells
+// them once its window is seen.
+constexpr bool HasHiddenPart(const Rule& r) {
+  return r.shift != 0 || r.form == Form::MultiplyWithCarry;
+}
+
 // The rule's value at word k of w from the longLag words before it, all
-// below the modulus; of a rule of the whole state.
+// below the modulus; of a rule with no hidden part.
 std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k);
 
 // The state of a truncated rule behind the last of three words w0, w1,
@@ -94,10 +108,14 @@ class Check {
                                      std::uint64_t& expected);
   std::optional<std::size_t> TruncatedChecked(const Word* w, std::size_t from, std::size_t to,
                                               std::uint64_t& expected);
+  std::optional<std::size_t> CarriedChecked(const Word* w, std::size_t from, std::size_t to,
+                                            std::uint64_t& expected);
+  // A multiply-with-carry rule's digit of t.
+  std::uint64_t DigitOf(std::uint64_t t) const;
 
   Rule rule_;
-  // A truncated rule's state at the last word seen, once the window has
-  // told it.
+  // The hidden part at the last word seen, once the window has told it:
+  // a truncated rule's state, a multiply-with-carry rule's carry.
   std::optional<std::uint64_t> state_;
   Rules::Window<Word> window_;
   // The modulus of a congruential rule, to test a * x + c - y by: in 64

@@ -6,6 +6,7 @@
 
 #include "generators/Rule.h"
 #include "identify/Congruential.h"
+#include "identify/MultiplyWithCarry.h"
 
 namespace Identify {
 namespace {
@@ -160,8 +161,8 @@ class LaggedEngine final : public Engine {
   }
 };
 
-// A congruential or multiple recursive rule, with the whole state in each
-// word, where no rule of lags holds.
+// A congruential or multiple recursive rule, of the whole state or its
+// top bits, or a multiply-with-carry rule, where no rule of lags holds.
 class CongruentialEngine final : public Engine {
  public:
   bool Wanted(const Identification& id) const override {
@@ -170,6 +171,7 @@ class CongruentialEngine final : public Engine {
   void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
               Identification& id) const override {
     id.modular = Congruential::Search(words);
+    if (!id.modular) id.modular = MultiplyWithCarry::Search(words);
     if (first == 0 || !id.modular) return;
     id.fromTheKeptOnly = id.modular->from == id.modular->rule.longLag;
     id.modular->from += first;

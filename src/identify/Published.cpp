@@ -26,6 +26,11 @@ namespace {
 //   MMIX             Knuth, MMIXware (1999); PCG's default multiplier and
 //                    increment (O'Neill 2014) are the same, its output a
 //                    permutation rather than the top bits
+//   MWC              Marsaglia, "Xorshift RNGs" and KISS (2003): a = 698769069
+//                    in base 2^32; CMWC4096, "Seeds for random number
+//                    generators", CACM 46 (2003): a = 18782, r = 4096, base
+//                    2^32 - 1; the pair of 1999 (sci.stat.math): 36969 and
+//                    18000 in base 2^16, the word's high and low halves
 //   knuthran2        Knuth, TAOCP vol. 2, 3rd ed., 3.2.2, a1 = 271828183,
 //                    a2 = -314159269 modulo 2^31 - 1
 //   L'Ecuyer-Blouin-Couture  ACM TOMACS 3 (1993), a1 = 107374182,
@@ -63,6 +68,10 @@ constexpr Generator kPublished[] = {
     {"lcg,6364136223846793005,1442695040888963407,mod2^64,shift32",
      "Knuth's MMIX, its top 32 bits; the PCG family's multiplier and increment"},
     {"lcg,6364136223846793005,1442695040888963407,mod2^64", "Knuth's MMIX"},
+    {"mwc,698769069,1,base2^32", "Marsaglia's multiply-with-carry of KISS"},
+    {"cmwc,18782,4096,base2^32-1", "Marsaglia's complementary multiply-with-carry CMWC4096"},
+    {"mwc,36969,1,base2^16", "Marsaglia's multiply-with-carry of 1999, its high half"},
+    {"mwc,18000,1,base2^16", "Marsaglia's multiply-with-carry of 1999, its low half"},
     {"mrg,271828183,1833324378,mod2^31-1", "Knuth's second-order generator, knuthran2"},
     {"mrg,107374182,0,0,0,104480,mod2^31-1", "L'Ecuyer, Blouin and Couture"},
     {"add,3,31,31,loose", "the C library's random(), glibc's TYPE_3"},

@@ -15,27 +15,28 @@ dicer=$1 clients=$2
 need dieharder dieharder
 cd "$scratch"
 
-# verify NAME FILE WORDS RULE: equal, then caught at word 2001 with the
-# planted word read there.
+# verify NAME FILE WORDS RULE [AT]: equal, then caught at word AT (2001,
+# past the window of every rule but CMWC4096's) with the planted word
+# read there.
 verify() {
-  local name=$1 file=$2 words=$3 rule=$4 out status
+  local name=$1 file=$2 words=$3 rule=$4 at=${5:-2001} out status
   out=$("$dicer" --verify "$file" --words "$words" --rule "$rule" 2> /dev/null) ||
     fail "$name: $rule: status $? ($(tail -1 <<< "$out"))"
   [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: all equal, "* ]] ||
     fail "$name: $rule: $(tail -1 <<< "$out")"
   local planted
-  planted=$(python3 - "$file" "$words" <<'PY'
+  planted=$(python3 - "$file" "$words" "$at" <<'PY'
 import sys
-name, words = sys.argv[1], sys.argv[2]
+name, words, k = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1
 data = bytearray(open(name, "rb").read())
 if words == "text":
     lines = data.decode().split("\n")
-    lines[2000] = str(int(lines[2000]) ^ 4)
-    data, value = "\n".join(lines).encode(), lines[2000]
+    lines[k] = str(int(lines[k]) ^ 4)
+    data, value = "\n".join(lines).encode(), lines[k]
 else:
     width = int(words[1:3]) // 8
     order = "big" if words.endswith("be") else "little"
-    at = 2000 * width
+    at = k * width
     value = int.from_bytes(data[at:at + width], order) ^ 4
     data[at:at + width] = value.to_bytes(width, order)
 open(name + ".planted", "wb").write(data)
@@ -45,9 +46,9 @@ PY
   status=0
   out=$("$dicer" --verify "$file.planted" --words "$words" --rule "$rule" 2> /dev/null) || status=$?
   [ "$status" = 1 ] || fail "$name: $rule: a planted word gives status $status"
-  [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: not equal, 2001: expected "*", read $planted" ]] ||
+  [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: not equal, $at: expected "*", read $planted" ]] ||
     fail "$name: $rule: the planted word is not named: $(tail -1 <<< "$out")"
-  echo "$name: $rule holds, and the planted word 2001 is caught"
+  echo "$name: $rule holds, and the planted word $at is caught"
 }
 
 "$clients" random 1 100000 text > random.txt
@@ -73,6 +74,30 @@ verify "drand48()" drand48.bin u64le "lcg,25214903917,11,mod2^48"
 verify "lrand48()" lrand48.bin u32le "lcg,25214903917,11,mod2^48,shift17"
 "$clients" mrand48 5 100000 text > mrand48.txt
 verify "mrand48()" mrand48.txt text "lcg,25214903917,11,mod2^48,shift16"
+
+# Marsaglia's multiply-with-carry of KISS and his CMWC4096, written from
+# their definitions (t = a x[k-r] + c, the word t mod b or b - 1 less it,
+# the carry t div b), and one MWC of 16 bits.
+mwc() {
+  python3 -c "
+import random, struct, sys
+a, r, b, complementary, count, format = $1, $2, $3, $4, $5, '$6'
+random.seed(11)
+x = [random.randrange(b) for _ in range(r)]
+c = random.randrange(a)
+while len(x) < count:
+    t = a * x[-r] + c
+    c = t // b
+    x.append(b - 1 - t % b if complementary else t % b)
+if format == 'text':
+    sys.stdout.write(''.join('%d\\n' % w for w in x))
+else:
+    sys.stdout.buffer.write(struct.pack('<%d%s' % (count, format), *x))"
+}
+mwc 698769069 1 4294967296 0 100000 I > kiss.bin
+verify "the MWC of KISS" kiss.bin u32le "mwc,698769069,1,base2^32"
+mwc 18782 4096 4294967295 1 100000 text > cmwc.txt
+verify "CMWC4096" cmwc.txt text "cmwc,18782,4096,base2^32-1" 5001
 
 # dieharder's numbers, one a line after its header, as text.
 for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \

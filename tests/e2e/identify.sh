@@ -125,6 +125,31 @@ for k in range(100001):
     words.append(x >> 32)
 sys.stdout.buffer.write(struct.pack('<%dI' % len(words), *words))" > mmix.bin
 predicts "MMIX" mmix.bin u32le "^rule: lcg,6364136223846793005,1442695040888963407,mod2\\^64,shift32 \\(Knuth's MMIX, "
+# Marsaglia's multiply-with-carry of KISS and his CMWC4096, written from
+# their definitions (t = a x[k-r] + c, the word t mod b or b - 1 less it,
+# the carry t div b), and one MWC of 16 bits.
+mwc() {
+  python3 -c "
+import random, struct, sys
+a, r, b, complementary, count, format = $1, $2, $3, $4, $5, '$6'
+random.seed(11)
+x = [random.randrange(b) for _ in range(r)]
+c = random.randrange(a)
+while len(x) < count:
+    t = a * x[-r] + c
+    c = t // b
+    x.append(b - 1 - t % b if complementary else t % b)
+if format == 'text':
+    sys.stdout.write(''.join('%d\\n' % w for w in x))
+else:
+    sys.stdout.buffer.write(struct.pack('<%d%s' % (count, format), *x))"
+}
+mwc 698769069 1 4294967296 0 100001 I > kiss.bin
+predicts "the MWC of KISS" kiss.bin u32le "^rule: mwc,698769069,1,base2\\^32 \\(Marsaglia's multiply-with-carry of KISS\\), "
+mwc 18782 4096 4294967295 1 100001 text > cmwc.txt
+predicts "CMWC4096" cmwc.txt text "^rule: cmwc,18782,4096,base2\\^32-1 \\(Marsaglia's complementary multiply-with-carry CMWC4096\\), held by every word after its window of 4096 "
+mwc 4711 1 65536 0 100001 H > mwc16.bin
+predicts "an MWC of 16 bits" mwc16.bin u16le "^rule: mwc,4711,1,base2\\^16, held by every word after its window of 1 "
 for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40692,0,mod2147483399 \\(L'Ecuyer's" \
   "59 vax lcg,69069,1,mod2\\^32 \\(VAX MTH\\\$RANDOM" "41 randu lcg,65539,0,mod2\\^31 \\(RANDU" \
   "0 borosh13 lcg,1812433253,0,mod2\\^32 \\(Borosh" "51 slatec lcg,3146757,1731,mod2\\^22 \\(SLATEC" \

@@ -99,10 +99,10 @@ bool Digits(const std::string& s, unsigned __int128 most, unsigned __int128& v) 
 
 // The modulus of "modM", M decimal, 2^K or 2^K-D, at least 2; 0 where it
 // is none.
-unsigned __int128 ModulusOf(const std::string& f) {
+unsigned __int128 ModulusOf(const std::string& f, const std::string& prefix = "mod") {
   const unsigned __int128 most = (static_cast<unsigned __int128>(1) << 64);
-  if (f.rfind("mod", 0) != 0) return 0;
-  std::string m = f.substr(3);
+  if (f.rfind(prefix, 0) != 0) return 0;
+  std::string m = f.substr(prefix.size());
   unsigned __int128 v = 0, k = 0, d = 0;
   if (m.rfind("2^", 0) != 0) return Digits(m, most, v) && v >= 2 ? v : 0;
   std::string power =
@@ -120,6 +120,18 @@ unsigned __int128 ModulusOf(const std::string& f) {
 // mrg,A1,...,AJ,modM (J 1 to 8), each multiplier below M; its width, or 0.
 unsigned ModularWidth(const std::string& text) {
   std::vector<std::string> f = FieldsOf(text);
+  // mwc,A,R,baseB or cmwc,A,R,baseB: 0 < A < B <= 2^32, 0 < R <= 65535.
+  if (f.size() == 4 && (f[0] == "mwc" || f[0] == "cmwc")) {
+    const unsigned __int128 b = ModulusOf(f[3], "base");
+    unsigned __int128 a = 0, r = 0;
+    if (b == 0 || b > (static_cast<unsigned __int128>(1) << 32) || !Digits(f[1], b - 1, a) ||
+        a == 0 || !Digits(f[2], 65535, r) || r == 0) {
+      return 0;
+    }
+    unsigned bits = 0;
+    for (unsigned __int128 largest = b - 1; largest != 0; largest >>= 1) ++bits;
+    return bits;
+  }
   // lcg,A,C,mod2^K,shiftS: the top K - S bits, 0 < S < K.
   if (f.size() == 5 && f[0] == "lcg" && f[4].rfind("shift", 0) == 0) {
     unsigned width = ModularWidth(text.substr(0, text.rfind(',')));

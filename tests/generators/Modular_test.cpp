@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ Rule Lagged(Op op, std::uint32_t s, std::uint32_t r, std::uint64_t m) {
 }
 Rule Lcg(std::uint64_t a, std::uint64_t c, std::uint64_t largest) {
   return Rule{Form::Congruential, Op::Add, 0, 1, {a}, c, largest};
+}
+Rule Carried(std::uint64_t a, std::uint32_t r, std::uint64_t largest, bool complementary) {
+  Rule rule{Form::MultiplyWithCarry, Op::Add, 0, r, {a}, 0, largest};
+  rule.complementary = complementary;
+  return rule;
 }
 
 TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
@@ -60,6 +66,19 @@ TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
            Case{"xor,1,2,mod7", std::nullopt, nullptr},
            Case{"sub,17,5,mod7", std::nullopt, nullptr},
            Case{"mrg,mod7", std::nullopt, nullptr},
+           // Multiply-with-carry: 0 < A < B <= 2^32.
+           Case{"mwc,698769069,1,base2^32",
+                Rule{Form::MultiplyWithCarry, Op::Add, 0, 1, {698769069}, 0, 4294967295u}, nullptr},
+           Case{"cmwc,18782,4096,base4294967295", Carried(18782, 4096, 4294967294u, true),
+                "cmwc,18782,4096,base2^32-1"},
+           Case{"mwc,36969,1,base65536", Carried(36969, 1, 65535, false), "mwc,36969,1,base2^16"},
+           Case{"mwc,0,1,base2^16", std::nullopt, nullptr},
+           Case{"mwc,65536,1,base2^16", std::nullopt, nullptr},
+           Case{"mwc,5,0,base2^16", std::nullopt, nullptr},
+           Case{"mwc,5,65536,base2^16", std::nullopt, nullptr},
+           Case{"mwc,5,1,base2^33", std::nullopt, nullptr},
+           Case{"mwc,5,1,mod2^16", std::nullopt, nullptr},
+           Case{"mwc,5,1,2,base2^16", std::nullopt, nullptr},
            // The top bits of the state: of a modulus 2^K, 0 < shift < K.
            Case{"lcg,25214903917,11,mod2^48,shift17",
                 Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 17},
@@ -130,6 +149,44 @@ TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
   start.resize(17);
   for (std::uint64_t& w : start) w %= 32767;
   HoldAndCatch<std::uint16_t>(Lagged(Op::Sub, 5, 17, 32767), start, 3000);
+}
+
+// Multiply-with-carry, as its definition gives it: the carry told from the
+// first word after the window, in blocks of every size; a planted word is
+// caught there with its digit, and the next word predicted.
+TEST(ModularTest, MultiplyWithCarryIsHeldFromTheCarryItsFirstWordTells) {
+  for (const Rule& rule :
+       {Carried(698769069, 1, 4294967295u, false), Carried(18782, 4096, 4294967294u, true),
+        Carried(36969, 1, 65535, false), Carried(65535, 3, 65535, true)}) {
+    SCOPED_TRACE(Modular::NameOf(rule));
+    const std::uint64_t b = rule.largest + 1;
+    std::mt19937_64 random(4);
+    std::vector<std::uint32_t> words;
+    for (std::uint32_t k = 0; k < rule.longLag; ++k) words.push_back(random() % b);
+    std::uint64_t carry = random() % rule.a[0];
+    for (int k = 0; k < 20001; ++k) {
+      const std::uint64_t t = rule.a[0] * words[words.size() - rule.longLag] + carry;
+      carry = t / b;
+      words.push_back(static_cast<std::uint32_t>(rule.complementary ? b - 1 - t % b : t % b));
+    }
+    const std::uint32_t next = words.back();
+    words.pop_back();
+    for (std::size_t block : {1u, 7u, 5000u, 100000u}) {
+      Modular::Check<std::uint32_t> check(rule);
+      for (std::size_t k = 0; k < words.size(); k += block) {
+        std::span<const std::uint32_t> part(words.data() + k, std::min(block, words.size() - k));
+        ASSERT_EQ(check.Next(part), std::nullopt) << block << " at " << k;
+      }
+      EXPECT_EQ(check.Predicted(), next);
+    }
+    std::vector<std::uint32_t> planted = words;
+    const std::size_t at = words.size() - 100;
+    planted[at] ^= 1;
+    std::optional<Rules::Break> off = Modular::Check<std::uint32_t>(rule).Next(planted);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->at, at);
+    EXPECT_EQ(off->expected, words[at]);
+  }
 }
 
 // The top bits of a state: the state told from the first three words,

@@ -1,0 +1,100 @@
+#include "identify/MultiplyWithCarry.h"
+
+#include <algorithm>
+#include <bit>
+#include <span>
+
+#include "generators/Modular.h"
+#include "identify/Published.h"
+
+namespace MultiplyWithCarry {
+namespace {
+
+using RuleSearch::ModularFound;
+
+// The words at the end a guess is tried on, past its window and the
+// word that tells the carry.
+constexpr std::size_t kTried = 16;
+
+// Whether the last words follow the rule: a cheap refusal of a wrong
+// guess before the words are walked.
+bool EndFollows(const Modular::Rule& rule, const std::vector<std::uint64_t>& x) {
+  const std::size_t r = rule.longLag, n = x.size();
+  if (n < r + 1 + kTried) return false;
+  const std::size_t at = n - kTried - 1;
+  Modular::Check<std::uint64_t> check(rule, std::span(x.data() + at - r, r));
+  return !check.Next(std::span(x.data() + at, kTried + 1));
+}
+
+// The words copied into windows at most while the first word is sought:
+// a lag of 4096 after 16,384 words that no rule gives.
+constexpr std::uint64_t kMostCopied = std::uint64_t{1} << 26;
+
+// The first word the rule gives, from the start: each break starts the
+// check again a word later, with a carry told afresh (a carry that junk
+// words set may stay wrong long after them, so no later start is safe).
+std::optional<std::size_t> FromOf(const Modular::Rule& rule, const std::vector<std::uint64_t>& x) {
+  const std::size_t r = rule.longLag, n = x.size();
+  std::uint64_t copied = 0;
+  for (std::size_t start = 0; start + r < n && copied <= kMostCopied; copied += r) {
+    Modular::Check<std::uint64_t> check(rule, std::span(x.data() + start, r));
+    std::optional<Rules::Break> off = check.Next(std::span(x.data() + start + r, n - start - r));
+    if (!off) return start + r;
+    ++start;
+  }
+  return std::nullopt;
+}
+
+// The finding where the rule holds from its first word to the end, and
+// the words past the one that told the carry carry the evidence.
+std::optional<ModularFound> Held(const Modular::Rule& rule, const std::vector<std::uint64_t>& x) {
+  if (!EndFollows(rule, x)) return std::nullopt;
+  std::optional<std::size_t> from = FromOf(rule, x);
+  if (!from) return std::nullopt;
+  const std::uint64_t beyond = x.size() - *from - 1;
+  if (beyond < RuleSearch::kFewestHeld || beyond * Modular::BitsOf(rule) < RuleSearch::kEvidence) {
+    return std::nullopt;
+  }
+  Modular::Check<std::uint64_t> check(rule,
+                                      std::span(x.data() + *from - rule.longLag, rule.longLag));
+  check.Next(std::span(x.data() + *from, x.size() - *from));
+  return ModularFound{rule, *from, check.Predicted()};
+}
+
+// The published rules of the words' base: its largest digit at least the
+// largest word, and of the same width.
+std::optional<ModularFound> PublishedOf(const std::vector<std::uint64_t>& x,
+                                        std::uint64_t largest) {
+  for (const Published::Generator& g : Published::All()) {
+    std::optional<Modular::Rule> rule = Modular::Parse(g.rule);
+    if (!rule || rule->form != Modular::Form::MultiplyWithCarry || rule->largest < largest ||
+        std::bit_width(rule->largest) != std::bit_width(largest)) {
+      continue;
+    }
+    if (std::optional<ModularFound> f = Held(*rule, x)) return f;
+  }
+  return std::nullopt;
+}
+
+// Every multiplier of a lag-1 rule in base 2^16, either kind.
+std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& x) {
+  for (bool complementary : {false, true}) {
+    for (std::uint64_t a = 2; a < 65536; ++a) {
+      Modular::Rule rule{Modular::Form::MultiplyWithCarry, Rules::Op::Add, 0, 1, {a}, 0, 65535};
+      rule.complementary = complementary;
+      if (std::optional<ModularFound> f = Held(rule, x)) return f;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ModularFound> Search(const std::vector<std::uint64_t>& words) {
+  const std::uint64_t largest = *std::max_element(words.begin(), words.end());
+  if (std::optional<ModularFound> f = PublishedOf(words, largest)) return f;
+  if (std::bit_width(largest) != 16) return std::nullopt;
+  return EveryMultiplierOf(words);
+}
+
+}  // namespace MultiplyWithCarry
