@@ -22,7 +22,55 @@ AVX2 __m256i OffRule(const std::uint16_t* words, std::size_t i) {
       At(words, i), _mm256_add_epi16(At(words, i - Jump::kShortLag), At(words, i - Jump::kLength)));
 }
 
+AVX2 __m256i At(const std::uint32_t* words, std::size_t j) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
+}
+
+// The high halves of the 32-bit products of each lane's x and s: the even
+// lanes' and the odd lanes' 64-bit products, their high halves put back.
+AVX2 __m256i MulHigh(__m256i x, __m256i s) {
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, s), 32);
+  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), s);
+  return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// v - m where v is m or more, else v: below m, v - m wraps past v.
+AVX2 __m256i BelowModulus(__m256i v, __m256i m) {
+  return _mm256_min_epu32(v, _mm256_sub_epi32(v, m));
+}
+
 }  // namespace
+
+AVX2 std::size_t CongruentialMasked(const std::uint32_t* w, std::size_t k, std::size_t n,
+                                    std::uint32_t a, std::uint32_t c, std::uint32_t mask) {
+  const __m256i va = _mm256_set1_epi32(static_cast<int>(a));
+  const __m256i vc = _mm256_set1_epi32(static_cast<int>(c));
+  const __m256i vmask = _mm256_set1_epi32(static_cast<int>(mask));
+  for (; k + 8 <= n; k += 8) {
+    __m256i v = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(At(w, k - 1), va), vc), vmask);
+    if (!_mm256_testz_si256(_mm256_xor_si256(v, At(w, k)), _mm256_set1_epi8(-1))) break;
+  }
+  return k;
+}
+
+// a x - q m with q = (a' x) >> 32 is a x mod m or m more, below 2^32 for
+// m up to 2^31, so that the low halves of the products give it exactly.
+AVX2 std::size_t CongruentialReduced(const std::uint32_t* w, std::size_t k, std::size_t n,
+                                     std::uint32_t a, std::uint32_t c, std::uint32_t m,
+                                     std::uint32_t shoup) {
+  const __m256i va = _mm256_set1_epi32(static_cast<int>(a));
+  const __m256i vc = _mm256_set1_epi32(static_cast<int>(c));
+  const __m256i vm = _mm256_set1_epi32(static_cast<int>(m));
+  const __m256i vs = _mm256_set1_epi32(static_cast<int>(shoup));
+  for (; k + 8 <= n; k += 8) {
+    const __m256i x = At(w, k - 1);
+    const __m256i q = MulHigh(x, vs);
+    __m256i v = _mm256_sub_epi32(_mm256_mullo_epi32(x, va), _mm256_mullo_epi32(q, vm));
+    v = BelowModulus(_mm256_add_epi32(BelowModulus(v, vm), vc), vm);
+    if (!_mm256_testz_si256(_mm256_xor_si256(v, At(w, k)), _mm256_set1_epi8(-1))) break;
+  }
+  return k;
+}
 
 AVX2 std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n) {
   for (; k + 32 <= n; k += 32) {

@@ -11,4 +11,15 @@ namespace Avx2 {
 // As Sse2::Following, 32 words at a time in two registers.
 std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n);
 
+// The first k, from k on in steps of 8, from which the next 8 words are
+// not all y = a * x + c mod m of the word x before each, or the last
+// such k before n: of a modulus 2^bits up to 2^32 (mask = m - 1), or of a
+// modulus up to 2^31 reduced as Shoup does (shoup = a 2^32 div m); every
+// word below m, and w[k - 1] there to read.
+std::size_t CongruentialMasked(const std::uint32_t* w, std::size_t k, std::size_t n,
+                               std::uint32_t a, std::uint32_t c, std::uint32_t mask);
+std::size_t CongruentialReduced(const std::uint32_t* w, std::size_t k, std::size_t n,
+                                std::uint32_t a, std::uint32_t c, std::uint32_t m,
+                                std::uint32_t shoup);
+
 }  // namespace Avx2

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "generators/Avx2.h"
 #include "text/Line.h"
 #include "text/Names.h"
+#include "vector/Vector.h"
 
 namespace Modular {
 namespace {
@@ -141,15 +143,76 @@ std::size_t FirstOffLagged(const Word* w, std::size_t from, std::size_t to, cons
   return to;
 }
 
-// The first word y after x that is not a * x + c mod m: y is below m, and
-// a * x + c - y a multiple of m, in the type U that holds a * x + c.
-template <typename U, typename Word>
+// Words a congruential check looks at without a branch, before it looks
+// again, word by word, where one of them is off.
+constexpr std::size_t kCongruentialBlock = 256;
+
+// The first of w[from] to w[to - 1] that value(x) does not give from the
+// word x before it: each block's differences or'ed together first, which
+// the compiler can do in vectors, as no word waits for another.
+template <typename Word, typename Value>
+std::size_t FirstOffBy(const Word* w, std::size_t from, std::size_t to, Value value) {
+  for (std::size_t k = from; k < to; k += kCongruentialBlock) {
+    const std::size_t end = std::min(to, k + kCongruentialBlock);
+    std::uint64_t off = 0;
+    for (std::size_t j = k; j < end; ++j) off |= value(std::uint64_t{w[j - 1]}) ^ w[j];
+    if (off == 0) continue;
+    for (std::size_t j = k; j < end; ++j) {
+      if (value(std::uint64_t{w[j - 1]}) != w[j]) return j;
+    }
+  }
+  return to;
+}
+
+// The first word y after x that is not a * x + c mod m, y below m and x
+// too (as every word the check has passed, and every word the input
+// admits, is). A power of two takes the low bits; a modulus of at most
+// 2^32 multiplies as Shoup does, q = (a' x) >> 32 with a' = a 2^32 div m
+// short of a x div m by at most one, so that a x - q m is below 2m; any
+// other tests a * x + c - y for a multiple of m in 128 bits.
+// Words of 32 bits of a modulus up to 2^32 (a power of two) or 2^31 go
+// through the vector path, 8 at a time, as far as they follow; the
+// scalar path takes the rest and names the first that does not. The
+// values each path handled are counted.
+template <typename Word>
+std::size_t VectorFollowing(const Word* w, std::size_t k, std::size_t to, const Rule& r) {
+  const std::size_t from = k;
+  if constexpr (Vector::kAvx2 && std::is_same_v<Word, std::uint32_t>) {
+    const std::uint64_t a = r.a[0], c = r.increment, largest = r.largest;
+    const bool masked = (largest & (largest + 1)) == 0 && largest < (std::uint64_t{1} << 32);
+    const bool reduced = largest < (std::uint64_t{1} << 31);
+    if (Vector::InUse() == Vector::Width::Avx2 && (masked || reduced)) {
+      const auto a32 = static_cast<std::uint32_t>(a), c32 = static_cast<std::uint32_t>(c);
+      const auto m = static_cast<std::uint32_t>(largest + 1);
+      k = masked ? Avx2::CongruentialMasked(w, k, to, a32, c32, static_cast<std::uint32_t>(largest))
+                 : Avx2::CongruentialReduced(w, k, to, a32, c32, m,
+                                             static_cast<std::uint32_t>((a << 32) / (largest + 1)));
+    }
+  }
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
+  return k;
+}
+
+template <typename Word>
 std::size_t FirstOffCongruential(const Word* w, std::size_t from, std::size_t to, const Rule& r,
-                                 const Modulo::Divisor<U>& m) {
-  const U a = r.a[0], c = r.increment;
-  for (std::size_t k = from; k < to; ++k) {
-    const U v = a * w[k - 1] + c, y = w[k];
-    if (w[k] > r.largest || v < y || !m.Divides(v - y)) return k;
+                                 const Modulo::Divisor<Wide>& divisor) {
+  const std::uint64_t a = r.a[0], c = r.increment, largest = r.largest;
+  const std::size_t k = VectorFollowing(w, from, to, r);
+  if ((largest & (largest + 1)) == 0) {
+    return FirstOffBy(w, k, to, [=](std::uint64_t x) { return (a * x + c) & largest; });
+  }
+  if (largest < (std::uint64_t{1} << 32)) {
+    const std::uint64_t m = largest + 1, shoup = (a << 32) / m;
+    return FirstOffBy(w, k, to, [=](std::uint64_t x) {
+      std::uint64_t v = a * x - ((shoup * x) >> 32) * m;
+      v = v >= m ? v - m : v;
+      v += c;
+      return v >= m ? v - m : v;
+    });
+  }
+  for (std::size_t j = k; j < to; ++j) {
+    const Wide v = Wide{a} * w[j - 1] + c, y = w[j];
+    if (w[j] > largest || v < y || !divisor.Divides(v - y)) return j;
   }
   return to;
 }
@@ -195,12 +258,6 @@ std::optional<std::uint64_t> HiddenOf(const Rule& r, std::uint64_t w0, std::uint
     }
   }
   return lowest;
-}
-
-// A congruential modulus of at most 2^32, for the test in 64 bits; any
-// other stands as 2, unused.
-std::uint64_t NarrowOf(const Rule& r) {
-  return r.largest < (std::uint64_t{1} << 32) ? r.largest + 1 : 2;
 }
 
 // The top bits of a congruential rule's state, of "shiftN": N from 1 to
@@ -302,14 +359,13 @@ std::optional<std::uint64_t> StateOf(const Rule& r, std::uint64_t w0, std::uint6
 }
 
 template <typename Word>
-Check<Word>::Check(const Rule& r)
-    : rule_(r), window_(r.longLag), narrow_(NarrowOf(r)), wide_(Modulo::Of(r.largest)) {
+Check<Word>::Check(const Rule& r) : rule_(r), window_(r.longLag), wide_(Modulo::Of(r.largest)) {
   assert(BitsOf(r) <= 8 * sizeof(Word) && "words wide enough for the rule");
 }
 
 template <typename Word>
 Check<Word>::Check(const Rule& r, std::span<const Word> window)
-    : rule_(r), window_(window), narrow_(NarrowOf(r)), wide_(Modulo::Of(r.largest)) {
+    : rule_(r), window_(window), wide_(Modulo::Of(r.largest)) {
   assert(BitsOf(r) <= 8 * sizeof(Word) && "words wide enough for the rule");
   assert(window.size() == r.longLag && "a window of longLag words");
   if (r.shift != 0) state_ = StateOf(r, window[0], window[1], window[2]);
@@ -334,10 +390,8 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
         rule_.op, [&](auto op) { return FirstOffLagged<decltype(op)::value>(w, from, to, rule_); });
   } else if (rule_.form == Form::Recursive) {
     k = FirstOffRecursive(w, from, to, rule_);
-  } else if (rule_.largest < (std::uint64_t{1} << 32)) {
-    k = FirstOffCongruential<std::uint64_t>(w, from, to, rule_, narrow_);
   } else {
-    k = FirstOffCongruential<Wide>(w, from, to, rule_, wide_);
+    k = FirstOffCongruential(w, from, to, rule_, wide_);
   }
   if (k == to) return std::nullopt;
   expected = ValueOf(rule_, w, k);
@@ -353,6 +407,7 @@ std::optional<std::size_t> Check<Word>::TruncatedChecked(const Word* w, std::siz
   const std::uint64_t a = rule_.a[0], c = rule_.increment, mask = rule_.largest;
   if (from >= to) return std::nullopt;
   if (!state_) state_ = StateOf(rule_, w[from - 3], w[from - 2], w[from - 1]);
+  if (state_) from = Chained(w, from, to);
   std::uint64_t x = state_.value_or(std::uint64_t{w[from - 1]} << rule_.shift);
   for (std::size_t k = from; k < to; ++k) {
     x = (a * x + c) & mask;
@@ -363,6 +418,32 @@ std::optional<std::size_t> Check<Word>::TruncatedChecked(const Word* w, std::siz
   }
   state_ = x;
   return std::nullopt;
+}
+
+// The words from k on as far as whole groups of kChains follow the state,
+// the state then moved to the last of them: each of kChains states steps
+// kChains words at once, x[k + j] = A x[k + j - kChains] + C, so that the
+// chains of multiplications run side by side rather than one after the
+// other.
+template <typename Word>
+std::size_t Check<Word>::Chained(const Word* w, std::size_t k, std::size_t to) {
+  const std::uint64_t a = rule_.a[0], c = rule_.increment, mask = rule_.largest;
+  const unsigned s = rule_.shift;
+  std::array<std::uint64_t, kChains> x{};
+  std::uint64_t jumpA = 1, jumpC = 0;  // x[k + j] from the state: A x + C
+  for (std::size_t j = 0; j < kChains; ++j) {
+    jumpA = (a * jumpA) & mask;
+    jumpC = (a * jumpC + c) & mask;
+    x[j] = (jumpA * *state_ + jumpC) & mask;
+  }
+  for (; k + kChains <= to; k += kChains) {
+    std::uint64_t off = 0;
+    for (std::size_t j = 0; j < kChains; ++j) off |= (x[j] >> s) ^ w[k + j];
+    if (off != 0) break;
+    state_ = x[kChains - 1];
+    for (std::size_t j = 0; j < kChains; ++j) x[j] = (jumpA * x[j] + jumpC) & mask;
+  }
+  return k;
 }
 
 template <typename Word>

@@ -110,17 +110,19 @@ class Check {
                                               std::uint64_t& expected);
   std::optional<std::size_t> CarriedChecked(const Word* w, std::size_t from, std::size_t to,
                                             std::uint64_t& expected);
+  std::size_t Chained(const Word* w, std::size_t k, std::size_t to);
   // A multiply-with-carry rule's digit of t.
   std::uint64_t DigitOf(std::uint64_t t) const;
+  // The chains of states a truncated check steps side by side.
+  static constexpr std::size_t kChains = 8;
 
   Rule rule_;
   // The hidden part at the last word seen, once the window has told it:
   // a truncated rule's state, a multiply-with-carry rule's carry.
   std::optional<std::uint64_t> state_;
   Rules::Window<Word> window_;
-  // The modulus of a congruential rule, to test a * x + c - y by: in 64
-  // bits where a * x + c fits them (m <= 2^32), else in 128.
-  Modulo::Divisor<std::uint64_t> narrow_;
+  // The modulus of a congruential rule above 2^32 and no power of two, to
+  // test a * x + c - y by.
   Modulo::Divisor<Modulo::Wide> wide_;
 };
 

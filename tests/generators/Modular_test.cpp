@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/Widths.h"
 
 namespace {
 
@@ -149,6 +152,37 @@ TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
   start.resize(17);
   for (std::uint64_t& w : start) w %= 32767;
   HoldAndCatch<std::uint16_t>(Lagged(Op::Sub, 5, 17, 32767), start, 3000);
+}
+
+// Words of 32 bits of a modulus up to 2^31, or of a power of two up to
+// 2^32, on every path: the vector path handles them, and a planted word at
+// each place of its groups of 8, and past the last whole group, is found
+// where the scalar path finds it.
+TEST(ModularTest, ThirtyTwoBitCongruentialWordsTakeTheVectorPath) {
+  for (const Rule& rule :
+       {Lcg(16807, 0, 2147483646), Lcg(40692, 2147483000, 2147483398),
+        Lcg(1103515245, 12345, 2147483647), Lcg(69069, 1, 4294967295u), Lcg(3, 0, 1)}) {
+    SCOPED_TRACE(Modular::NameOf(rule));
+    std::vector<std::uint64_t> x{1};
+    for (std::size_t k = 1; k < 1003; ++k) x.push_back(Modular::ValueAt(rule, x.data(), k));
+    const std::vector<std::uint32_t> words(x.begin(), x.end());
+    Widths::Each([&] {
+      std::array<std::uint64_t, 3> handled = Widths::Handled(Vector::Kernel::RuleCheck, [&] {
+        EXPECT_EQ(Modular::Check<std::uint32_t>(rule).Next(words), std::nullopt);
+      });
+      if (Vector::InUse() == Vector::Width::Avx2) {
+        EXPECT_GE(handled[2], 992u) << "the vector path did the work";
+      }
+      for (std::size_t at : {1u, 2u, 8u, 9u, 15u, 16u, 500u, 1000u, 1001u, 1002u}) {
+        std::vector<std::uint32_t> planted = words;
+        planted[at] ^= 1;
+        std::optional<Rules::Break> off = Modular::Check<std::uint32_t>(rule).Next(planted);
+        ASSERT_TRUE(off) << at;
+        EXPECT_EQ(off->at, at);
+        EXPECT_EQ(off->expected, words[at]);
+      }
+    });
+  }
 }
 
 // Multiply-with-carry, as its definition gives it: the carry told from the
