@@ -289,9 +289,25 @@ std::optional<Rule> CarriedOf(std::span<const std::string_view> f) {
   return rule;
 }
 
+// Two multiply-with-carry rules of lag 1 in base 2^16 joined by "+".
+std::optional<Rule> HalvesOf(std::optional<Rule> high, std::optional<Rule> low) {
+  auto half = [](const std::optional<Rule>& r) {
+    return r && r->form == Form::MultiplyWithCarry && !r->complementary && !r->halves &&
+           r->longLag == 1 && r->largest == 65535;
+  };
+  if (!half(high) || !half(low)) return std::nullopt;
+  Rule pair = *high;
+  pair.a[1] = low->a[0];
+  pair.halves = true;
+  return pair;
+}
+
 }  // namespace
 
 std::optional<Rule> Parse(std::string_view text) {
+  if (const std::size_t plus = text.find('+'); plus != std::string_view::npos) {
+    return HalvesOf(Parse(text.substr(0, plus)), Parse(text.substr(plus + 1)));
+  }
   std::vector<std::string_view> f = Fields(text);
   if (f.size() == 5 && f[0] == "lcg" && f[4].starts_with("shift")) {
     return ShiftedOf(Parse(text.substr(0, text.rfind(','))), f[4]);
@@ -324,6 +340,12 @@ std::string NameOf(const Rule& r) {
     t.append(Names::NameOf(r.op, kLaggedOps)).append(",").append(Decimal(r.shortLag).View());
     t.append(",").append(Decimal(r.longLag).View());
   } else if (r.form == Form::MultiplyWithCarry) {
+    if (r.halves) {
+      Rule high = r, low = r;
+      high.halves = low.halves = false;
+      low.a[0] = r.a[1];
+      return NameOf(high).append("+").append(NameOf(low));
+    }
     t.append(r.complementary ? "cmwc," : "mwc,").append(Decimal(r.a[0]).View()).append(",");
     return t.append(Decimal(r.longLag).View()).append(",").append(ModulusText(r.largest, "base"));
   } else {
@@ -338,10 +360,11 @@ std::string NameOf(const Rule& r) {
 }
 
 std::uint32_t BitsOf(const Rule& r) {
+  if (r.halves) return 32;
   return static_cast<std::uint32_t>(std::bit_width(r.largest)) - r.shift;
 }
 
-std::uint64_t LargestWordOf(const Rule& r) { return r.largest >> r.shift; }
+std::uint64_t LargestWordOf(const Rule& r) { return r.halves ? 0xFFFFFFFF : r.largest >> r.shift; }
 
 std::uint64_t ValueAt(const Rule& r, const std::uint64_t* w, std::size_t k) {
   assert(!HasHiddenPart(r) && "a rule of the words alone");
@@ -383,6 +406,7 @@ template <typename Word>
 std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
                                                 std::uint64_t& expected) {
   if (rule_.shift != 0) return TruncatedChecked(w, from, to, expected);
+  if (rule_.halves) return HalvesChecked(w, from, to, expected);
   if (rule_.form == Form::MultiplyWithCarry) return CarriedChecked(w, from, to, expected);
   std::size_t k = to;
   if (rule_.form == Form::Lagged) {
@@ -477,11 +501,43 @@ std::optional<std::size_t> Check<Word>::CarriedChecked(const Word* w, std::size_
   return std::nullopt;
 }
 
+// Each half its own rule of lag 1 in base 2^16: the carries told by the
+// first word after the window, as one rule's is.
+template <typename Word>
+std::optional<std::size_t> Check<Word>::HalvesChecked(const Word* w, std::size_t from,
+                                                      std::size_t to, std::uint64_t& expected) {
+  const std::uint64_t high = rule_.a[0], low = rule_.a[1];
+  if (from >= to) return std::nullopt;
+  if (!state_) {
+    const std::uint64_t x = w[from - 1], y = w[from];
+    state_ =
+        ((y >> 16) - high * (x >> 16)) % 65536 << 32 | ((y & 65535) - low * (x & 65535)) % 65536;
+  }
+  std::uint64_t carries = *state_;
+  for (std::size_t k = from; k < to; ++k) {
+    const std::uint64_t th = high * (w[k - 1] >> 16) + (carries >> 32);
+    const std::uint64_t tl = low * (w[k - 1] & 65535) + (carries & 0xFFFFFFFF);
+    const std::uint64_t digits = (th & 65535) << 16 | (tl & 65535);
+    if (digits != w[k]) {
+      expected = digits;
+      return k;
+    }
+    carries = (th >> 16) << 32 | tl >> 16;
+  }
+  state_ = carries;
+  return std::nullopt;
+}
+
 template <typename Word>
 std::uint64_t Check<Word>::Predicted() const {
   std::span<const Word> last = window_.Last();
   if (!HasHiddenPart(rule_)) return ValueOf(rule_, last.data(), last.size());
   assert(state_ && "a hidden part the window told");
+  if (rule_.halves) {
+    const std::uint64_t th = rule_.a[0] * (last[0] >> 16) + (*state_ >> 32);
+    const std::uint64_t tl = rule_.a[1] * (last[0] & 65535) + (*state_ & 0xFFFFFFFF);
+    return (th & 65535) << 16 | (tl & 65535);
+  }
   if (rule_.form == Form::MultiplyWithCarry) return DigitOf(rule_.a[0] * last[0] + *state_);
   return ((rule_.a[0] * *state_ + rule_.increment) & rule_.largest) >> rule_.shift;
 }

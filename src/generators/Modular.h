@@ -13,6 +13,9 @@
 //                   carry c = t div b goes to the next word; complementary:
 //                   x[k] = b - 1 - (t mod b); a base b up to 2^32
 //                   "mwc,698769069,1,base2^32", "cmwc,18782,4096,base2^32-1"
+//                   or two of lag 1 in base 2^16, a word of 32 bits their
+//                   digits, the first's the high half and the second's the
+//                   low: "mwc,36969,1,base2^16+mwc,18000,1,base2^16"
 //
 // each word below m (2^(K - s) for the top bits). A modulus is written in decimal, or as 2^K or
 // 2^K-D; the name writes a power of two and one less than it so, and any other modulus in decimal.
@@ -53,6 +56,7 @@ struct Rule {
   // bits searched.
   std::uint32_t shift = 0;
   bool complementary = false;  // multiply-with-carry
+  bool halves = false;         // two of base 2^16: a[0] the high half's, a[1] the low's
   friend bool operator==(const Rule&, const Rule&) = default;
 };
 
@@ -110,6 +114,8 @@ class Check {
                                               std::uint64_t& expected);
   std::optional<std::size_t> CarriedChecked(const Word* w, std::size_t from, std::size_t to,
                                             std::uint64_t& expected);
+  std::optional<std::size_t> HalvesChecked(const Word* w, std::size_t from, std::size_t to,
+                                           std::uint64_t& expected);
   std::size_t Chained(const Word* w, std::size_t k, std::size_t to);
   // A multiply-with-carry rule's digit of t.
   std::uint64_t DigitOf(std::uint64_t t) const;
@@ -118,7 +124,8 @@ class Check {
 
   Rule rule_;
   // The hidden part at the last word seen, once the window has told it:
-  // a truncated rule's state, a multiply-with-carry rule's carry.
+  // a truncated rule's state, a multiply-with-carry rule's carry (two
+  // halves' carries: the high one's << 32 and the low one's).
   std::optional<std::uint64_t> state_;
   Rules::Window<Word> window_;
   // The modulus of a congruential rule above 2^32 and no power of two, to

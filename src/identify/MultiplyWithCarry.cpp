@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <span>
+#include <vector>
 
 #include "generators/Modular.h"
 #include "identify/Published.h"
@@ -67,8 +68,9 @@ std::optional<ModularFound> PublishedOf(const std::vector<std::uint64_t>& x,
                                         std::uint64_t largest) {
   for (const Published::Generator& g : Published::All()) {
     std::optional<Modular::Rule> rule = Modular::Parse(g.rule);
-    if (!rule || rule->form != Modular::Form::MultiplyWithCarry || rule->largest < largest ||
-        std::bit_width(rule->largest) != std::bit_width(largest)) {
+    if (!rule || rule->form != Modular::Form::MultiplyWithCarry ||
+        Modular::LargestWordOf(*rule) < largest ||
+        Modular::BitsOf(*rule) != static_cast<std::uint32_t>(std::bit_width(largest))) {
       continue;
     }
     if (std::optional<ModularFound> f = Held(*rule, x)) return f;
@@ -76,9 +78,12 @@ std::optional<ModularFound> PublishedOf(const std::vector<std::uint64_t>& x,
   return std::nullopt;
 }
 
-// Every multiplier of a lag-1 rule in base 2^16, either kind.
-std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& x) {
+// Every multiplier of a lag-1 rule in base 2^16, of either kind or of
+// the plain kind alone.
+std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& x,
+                                              bool plainOnly = false) {
   for (bool complementary : {false, true}) {
+    if (complementary && plainOnly) break;
     for (std::uint64_t a = 2; a < 65536; ++a) {
       Modular::Rule rule{Modular::Form::MultiplyWithCarry, Rules::Op::Add, 0, 1, {a}, 0, 65535};
       rule.complementary = complementary;
@@ -88,11 +93,28 @@ std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& 
   return std::nullopt;
 }
 
+// Words of 32 bits whose halves each follow a plain rule of lag 1 in base
+// 2^16, each half searched for its multiplier alone.
+std::optional<ModularFound> HalvesOf(const std::vector<std::uint64_t>& x) {
+  std::vector<std::uint64_t> half(x.size());
+  std::transform(x.begin(), x.end(), half.begin(), [](std::uint64_t w) { return w >> 16; });
+  std::optional<ModularFound> high = EveryMultiplierOf(half, true);
+  if (!high) return std::nullopt;
+  std::transform(x.begin(), x.end(), half.begin(), [](std::uint64_t w) { return w & 65535; });
+  std::optional<ModularFound> low = EveryMultiplierOf(half, true);
+  if (!low) return std::nullopt;
+  Modular::Rule pair = high->rule;
+  pair.a[1] = low->rule.a[0];
+  pair.halves = true;
+  return Held(pair, x);
+}
+
 }  // namespace
 
 std::optional<ModularFound> Search(const std::vector<std::uint64_t>& words) {
   const std::uint64_t largest = *std::max_element(words.begin(), words.end());
   if (std::optional<ModularFound> f = PublishedOf(words, largest)) return f;
+  if (std::bit_width(largest) == 32) return HalvesOf(words);
   if (std::bit_width(largest) != 16) return std::nullopt;
   return EveryMultiplierOf(words);
 }

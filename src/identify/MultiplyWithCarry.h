@@ -4,7 +4,8 @@
 // low digit, so nothing in the words is linear as they stand; but once a
 // is guessed the carry follows from the next word, and a few words more
 // confirm or refute the guess. The multipliers tried are the published
-// ones of the words' base, and for a base of 2^16 and lag 1 every one.
+// ones of the words' base, and for a base of 2^16 and lag 1 every one, in
+// words of 16 bits and in each half of words of 32.
 #pragma once
 
 #include <cstdint>

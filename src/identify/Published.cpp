@@ -23,6 +23,11 @@ namespace {
 //                    java.util.Random has the same multiplier and
 //                    increment, nextInt() bits 47 to 16
 //   ranf             CRAY's ranf, as GSL documents it: bits 47 to 16
+//   Wichmann-Hill    Wichmann and Hill, Applied Statistics 31 (1982), AS 183;
+//                    Zeisel, Applied Statistics 35 (1986): the sum of its
+//                    three fractions is one generator modulo 30269 * 30307
+//                    * 30323 = 27817185604309, its words that sum times the
+//                    modulus
 //   MMIX             Knuth, MMIXware (1999); PCG's default multiplier and
 //                    increment (O'Neill 2014) are the same, its output a
 //                    permutation rather than the top bits
@@ -65,11 +70,15 @@ constexpr Generator kPublished[] = {
     {"lcg,25214903917,11,mod2^48,shift17", "lrand48"},
     {"lcg,25214903917,11,mod2^48,shift16", "mrand48, and Java's java.util.Random nextInt()"},
     {"lcg,44485709377909,0,mod2^48,shift16", "CRAY ranf"},
+    {"lcg,16555425264690,0,mod27817185604309",
+     "Wichmann and Hill's generator as its one congruential generator, after Zeisel"},
     {"lcg,6364136223846793005,1442695040888963407,mod2^64,shift32",
      "Knuth's MMIX, its top 32 bits; the PCG family's multiplier and increment"},
     {"lcg,6364136223846793005,1442695040888963407,mod2^64", "Knuth's MMIX"},
     {"mwc,698769069,1,base2^32", "Marsaglia's multiply-with-carry of KISS"},
     {"cmwc,18782,4096,base2^32-1", "Marsaglia's complementary multiply-with-carry CMWC4096"},
+    {"mwc,36969,1,base2^16+mwc,18000,1,base2^16",
+     "Marsaglia's pair of multiply-with-carry of 1999"},
     {"mwc,36969,1,base2^16", "Marsaglia's multiply-with-carry of 1999, its high half"},
     {"mwc,18000,1,base2^16", "Marsaglia's multiply-with-carry of 1999, its low half"},
     {"mrg,271828183,1833324378,mod2^31-1", "Knuth's second-order generator, knuthran2"},

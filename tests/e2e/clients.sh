@@ -99,6 +99,31 @@ verify "the MWC of KISS" kiss.bin u32le "mwc,698769069,1,base2^32"
 mwc 18782 4096 4294967295 1 100000 text > cmwc.txt
 verify "CMWC4096" cmwc.txt text "cmwc,18782,4096,base2^32-1" 5001
 
+# Marsaglia's pair of 1999, z = 36969 (z & 65535) + (z >> 16) and w
+# likewise with 18000, each word (z << 16) + (w & 65535); and Wichmann and
+# Hill's three generators as the one of Zeisel, each word the sum of their
+# fractions times the product of their moduli: both from their
+# definitions.
+pair() {
+  python3 -c "
+z, w = 362436069, 521288629
+for k in range($1):
+    z = 36969 * (z & 65535) + (z >> 16)
+    w = 18000 * (w & 65535) + (w >> 16)
+    print(((z << 16) + (w & 65535)) % 2**32)"
+}
+wichmann_hill() {
+  python3 -c "
+s1, s2, s3 = 1, 2, 3
+for k in range($1):
+    s1, s2, s3 = 171 * s1 % 30269, 172 * s2 % 30307, 170 * s3 % 30323
+    print((s1 * 30307 * 30323 + s2 * 30269 * 30323 + s3 * 30269 * 30307) % 27817185604309)"
+}
+pair 100000 > pair.txt
+verify "Marsaglia's pair" pair.txt text "mwc,36969,1,base2^16+mwc,18000,1,base2^16"
+wichmann_hill 100000 > wh.txt
+verify "Wichmann-Hill" wh.txt text "lcg,16555425264690,0,mod27817185604309"
+
 # dieharder's numbers, one a line after its header, as text.
 for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub,5,17,31,loose" \
   "58 uni32 sub,5,17,mod2^31-1" "57 uni sub,5,17,mod2^15-1" "20 ran3 rsub,24,55,mod1000000000" \

@@ -150,6 +150,30 @@ mwc 18782 4096 4294967295 1 100001 text > cmwc.txt
 predicts "CMWC4096" cmwc.txt text "^rule: cmwc,18782,4096,base2\\^32-1 \\(Marsaglia's complementary multiply-with-carry CMWC4096\\), held by every word after its window of 4096 "
 mwc 4711 1 65536 0 100001 H > mwc16.bin
 predicts "an MWC of 16 bits" mwc16.bin u16le "^rule: mwc,4711,1,base2\\^16, held by every word after its window of 1 "
+# Marsaglia's pair of 1999, z = 36969 (z & 65535) + (z >> 16) and w
+# likewise with 18000, each word (z << 16) + (w & 65535); and Wichmann and
+# Hill's three generators as the one of Zeisel, each word the sum of their
+# fractions times the product of their moduli: both from their
+# definitions.
+pair() {
+  python3 -c "
+z, w = 362436069, 521288629
+for k in range($1):
+    z = 36969 * (z & 65535) + (z >> 16)
+    w = 18000 * (w & 65535) + (w >> 16)
+    print(((z << 16) + (w & 65535)) % 2**32)"
+}
+wichmann_hill() {
+  python3 -c "
+s1, s2, s3 = 1, 2, 3
+for k in range($1):
+    s1, s2, s3 = 171 * s1 % 30269, 172 * s2 % 30307, 170 * s3 % 30323
+    print((s1 * 30307 * 30323 + s2 * 30269 * 30323 + s3 * 30269 * 30307) % 27817185604309)"
+}
+pair 100001 > pair.txt
+predicts "Marsaglia's pair" pair.txt text "^rule: mwc,36969,1,base2\\^16\\+mwc,18000,1,base2\\^16 \\(Marsaglia's pair of multiply-with-carry of 1999\\), "
+wichmann_hill 100001 > wh.txt
+predicts "Wichmann-Hill" wh.txt text "^rule: lcg,16555425264690,0,mod27817185604309 \\(Wichmann and Hill's generator as its one congruential generator, after Zeisel\\), "
 for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40692,0,mod2147483399 \\(L'Ecuyer's" \
   "59 vax lcg,69069,1,mod2\\^32 \\(VAX MTH\\\$RANDOM" "41 randu lcg,65539,0,mod2\\^31 \\(RANDU" \
   "0 borosh13 lcg,1812433253,0,mod2\\^32 \\(Borosh" "51 slatec lcg,3146757,1731,mod2\\^22 \\(SLATEC" \

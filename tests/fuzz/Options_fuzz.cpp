@@ -119,6 +119,17 @@ unsigned __int128 ModulusOf(const std::string& f, const std::string& prefix = "m
 // 0 < S < R <= 65535, M no power of two), lcg,A,C,modM[,shiftS] or
 // mrg,A1,...,AJ,modM (J 1 to 8), each multiplier below M; its width, or 0.
 unsigned ModularWidth(const std::string& text) {
+  // Two plain multiply-with-carry rules of lag 1 in base 2^16, joined by
+  // "+": the word's two halves.
+  if (const std::size_t plus = text.find('+'); plus != std::string::npos) {
+    auto half = [](const std::string& h) {
+      std::vector<std::string> f = FieldsOf(h);
+      unsigned __int128 lag = 0;
+      return f.size() == 4 && f[0] == "mwc" && Digits(f[2], 65535, lag) && lag == 1 &&
+             ModulusOf(f[3], "base") == 65536 && ModularWidth(h) == 16;
+    };
+    return half(text.substr(0, plus)) && half(text.substr(plus + 1)) ? 32 : 0;
+  }
   std::vector<std::string> f = FieldsOf(text);
   // mwc,A,R,baseB or cmwc,A,R,baseB: 0 < A < B <= 2^32, 0 < R <= 65535.
   if (f.size() == 4 && (f[0] == "mwc" || f[0] == "cmwc")) {

@@ -23,6 +23,11 @@ Rule Lagged(Op op, std::uint32_t s, std::uint32_t r, std::uint64_t m) {
 Rule Lcg(std::uint64_t a, std::uint64_t c, std::uint64_t largest) {
   return Rule{Form::Congruential, Op::Add, 0, 1, {a}, c, largest};
 }
+Rule Halves(std::uint64_t high, std::uint64_t low) {
+  Rule rule{Form::MultiplyWithCarry, Op::Add, 0, 1, {high, low}, 0, 65535};
+  rule.halves = true;
+  return rule;
+}
 Rule Carried(std::uint64_t a, std::uint32_t r, std::uint64_t largest, bool complementary) {
   Rule rule{Form::MultiplyWithCarry, Op::Add, 0, r, {a}, 0, largest};
   rule.complementary = complementary;
@@ -82,6 +87,15 @@ TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
            Case{"mwc,5,1,base2^33", std::nullopt, nullptr},
            Case{"mwc,5,1,mod2^16", std::nullopt, nullptr},
            Case{"mwc,5,1,2,base2^16", std::nullopt, nullptr},
+           // Two halves of lag 1 in base 2^16, plain.
+           Case{"mwc,36969,1,base2^16+mwc,18000,1,base65536", Halves(36969, 18000),
+                "mwc,36969,1,base2^16+mwc,18000,1,base2^16"},
+           Case{"mwc,36969,2,base2^16+mwc,18000,1,base2^16", std::nullopt, nullptr},
+           Case{"cmwc,36969,1,base2^16+mwc,18000,1,base2^16", std::nullopt, nullptr},
+           Case{"mwc,36969,1,base2^32+mwc,18000,1,base2^16", std::nullopt, nullptr},
+           Case{"mwc,36969,1,base2^16+", std::nullopt, nullptr},
+           Case{"mwc,36969,1,base2^16+mwc,18000,1,base2^16+mwc,5,1,base2^16", std::nullopt,
+                nullptr},
            // The top bits of the state: of a modulus 2^K, 0 < shift < K.
            Case{"lcg,25214903917,11,mod2^48,shift17",
                 Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 17},
@@ -221,6 +235,38 @@ TEST(ModularTest, MultiplyWithCarryIsHeldFromTheCarryItsFirstWordTells) {
     EXPECT_EQ(off->at, at);
     EXPECT_EQ(off->expected, words[at]);
   }
+}
+
+// Two halves, as Marsaglia published them: z = 36969 (z & 65535) + (z >>
+// 16), w likewise with 18000, the word (z << 16) + (w & 65535).
+TEST(ModularTest, TwoHalvesAreEachHeldToTheirOwnCarry) {
+  const Rule pair = Halves(36969, 18000);
+  std::uint64_t z = 362436069, w = 521288629;
+  std::vector<std::uint32_t> words;
+  for (int k = 0; k < 5001; ++k) {
+    z = 36969 * (z & 65535) + (z >> 16);
+    w = 18000 * (w & 65535) + (w >> 16);
+    words.push_back(static_cast<std::uint32_t>((z << 16) + (w & 65535)));
+  }
+  const std::uint32_t next = words.back();
+  words.pop_back();
+  for (std::size_t block : {1u, 3u, 5000u}) {
+    Modular::Check<std::uint32_t> check(pair);
+    for (std::size_t k = 0; k < words.size(); k += block) {
+      std::span<const std::uint32_t> part(words.data() + k, std::min(block, words.size() - k));
+      ASSERT_EQ(check.Next(part), std::nullopt) << block << " at " << k;
+    }
+    EXPECT_EQ(check.Predicted(), next);
+  }
+  for (std::uint32_t flip : {1u, 1u << 16}) {  // the low half, the high half
+    std::vector<std::uint32_t> planted = words;
+    planted[4000] ^= flip;
+    std::optional<Rules::Break> off = Modular::Check<std::uint32_t>(pair).Next(planted);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(off->at, 4000u);
+    EXPECT_EQ(off->expected, words[4000]);
+  }
+  EXPECT_EQ(Modular::BitsOf(pair), 32u);
 }
 
 // The top bits of a state: the state told from the first three words,

@@ -49,6 +49,26 @@ TEST(MultiplyWithCarryTest, PublishedRulesAndEverySixteenBitMultiplierAreFound) 
     }
   }
   EXPECT_FALSE(MultiplyWithCarry::Search(WordsOf(*Modular::Parse("mwc,4711,1,base2^32"), 5000, 0)));
+  // Two halves of 16 bits, each its own multiplier: the published pair
+  // and another.
+  for (const char* text :
+       {"mwc,36969,1,base2^16+mwc,18000,1,base2^16", "mwc,4711,1,base2^16+mwc,30000,1,base2^16"}) {
+    SCOPED_TRACE(text);
+    const Modular::Rule pair = *Modular::Parse(text);
+    std::uint64_t z = 1234567, w = 7654321;
+    std::vector<std::uint64_t> x;
+    for (int k = 0; k < 5001; ++k) {
+      z = pair.a[0] * (z & 65535) + (z >> 16);
+      w = pair.a[1] * (w & 65535) + (w >> 16);
+      x.push_back(((z << 16) + (w & 65535)) & 0xFFFFFFFF);
+    }
+    const std::uint64_t next = x.back();
+    x.pop_back();
+    std::optional<RuleSearch::ModularFound> f = MultiplyWithCarry::Search(x);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(Modular::NameOf(f->rule), text);
+    EXPECT_EQ(f->next, next);
+  }
   std::mt19937_64 random(1);
   for (std::uint64_t largest : {65535ull, 4294967295ull}) {
     std::vector<std::uint64_t> noise(5000);
