@@ -149,7 +149,7 @@ TEST(ModularTest, WordsAreHeldToEveryFormAndCaughtAtAPlantedWord) {
   HoldAndCatch<std::uint32_t>(Lcg(16807, 0, 2147483646), {1}, 3000);
   HoldAndCatch<std::uint32_t>(Lcg(1103515245, 12345, 2147483647), {12345}, 3000);
   HoldAndCatch<std::uint32_t>(Lcg(69069, 1, 4294967295u), {7}, 3000);
-  HoldAndCatch<std::uint16_t>(Lcg(75, 74, 65536), {3}, 3000);
+  HoldAndCatch<std::uint32_t>(Lcg(75, 74, 65536), {3}, 3000);  // the ZX81's, modulo 2^16 + 1
   HoldAndCatch<std::uint64_t>(Lcg(6364136223846793005u, 1442695040888963407u, ~0ull), {5}, 3000);
   HoldAndCatch<std::uint64_t>(Lcg(3141592653589, 77, 27817185604308), {99}, 3000);
   HoldAndCatch<std::uint64_t>(Lcg(2, 0, 18446744073709551556u), {1}, 3000);  // 2^64 - 59
