@@ -5,8 +5,9 @@
 # congruential or multiple recursive rule of its whole state with the
 # generator's name and its next word, or the order of its linear bits (the
 # Mersenne twister's 19937, the four taps of gfsr4); dicer's own from an
-# untold place with its next word; and as controls /dev/urandom and
-# dieharder's AES_OFB, of which nothing is found, also in 100 fresh runs.
+# untold place with its next word; and as controls /dev/urandom,
+# dieharder's AES_OFB, PCG64 and SFC64, of which nothing is found, and
+# /dev/urandom in 100 fresh runs.
 #
 # Usage: identify.sh DICER CLIENTS
 set -euo pipefail
@@ -191,6 +192,29 @@ head -c 400000 /dev/urandom > urandom.bin
 expect "/dev/urandom" urandom.bin u32le "^identify: nothing found: no rule and no linear bit in 100000 words"
 dieharder_words 205 aes
 expect "dieharder's AES_OFB" aes.txt text "^identify: nothing found: "
+# PCG64 (XSL RR 128/64) and SFC64, written from their published
+# definitions: no rule of any family, no linear bit, in 64 bits and in
+# 32.
+python3 -c "
+import struct, sys
+m = 2**128
+state, inc, mult = 0x853c49e6748fea9b, 0xda3e39cb94b95bdb | 1, 0x2360ED051FC65DA44385DF649FCCF645
+a, b, c, n = 1, 2, 3, 1
+pcg, sfc = [], []
+for k in range(100000):
+    state = (state * mult + inc) % m
+    x, r = ((state >> 64) ^ state) % 2**64, state >> 122
+    pcg.append(((x >> r) | (x << (64 - r))) % 2**64)
+    t = (a + b + n) % 2**64
+    n += 1
+    a, b, c = b ^ (b >> 11), (c + (c << 3)) % 2**64, (((c << 24) | (c >> 40)) % 2**64 + t) % 2**64
+    sfc.append(t)
+open('pcg64.bin', 'wb').write(struct.pack('<100000Q', *pcg))
+open('sfc64.bin', 'wb').write(struct.pack('<100000Q', *sfc))"
+for control in pcg64 sfc64; do
+  expect "$control" "$control.bin" u64le "^identify: nothing found: no rule and no linear bit in 100000 words"
+  expect "$control" "$control.bin" u32le "^identify: nothing found: no rule and no linear bit in 200000 words"
+done
 # The runs go side by side, one a processor: each is a whole run with its
 # self-test, which under the sanitizers takes seconds.
 fresh() {
