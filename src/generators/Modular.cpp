@@ -225,31 +225,56 @@ std::size_t FirstOffRecursive(const Word* w, std::size_t from, std::size_t to, c
   return to;
 }
 
+// The values lo below 2^count by the top bits of key(lo), a word of
+// `width` bits: in 2^min(count, width) buckets, each of about one value
+// where the keys are spread, so that a key is found in a step or two
+// without a sort.
+class Buckets {
+ public:
+  template <typename Key>
+  Buckets(unsigned count, unsigned width, Key key)
+      : drop_(width - std::min(count, width)),
+        start_((std::size_t{1} << std::min(count, width)) + 1),
+        values_(std::size_t{1} << count) {
+    for (std::uint64_t lo = 0; lo < values_.size(); ++lo) ++start_[(key(lo) >> drop_) + 1];
+    for (std::size_t b = 1; b < start_.size(); ++b) start_[b] += start_[b - 1];
+    std::vector<std::size_t> at(start_.begin(), start_.end() - 1);
+    for (std::uint64_t lo = 0; lo < values_.size(); ++lo) values_[at[key(lo) >> drop_]++] = lo;
+  }
+  // The values in the bucket of the key: those of its top bits.
+  std::span<const std::uint64_t> Of(std::uint64_t key) const {
+    const std::size_t b = static_cast<std::size_t>(key >> drop_);
+    return std::span(values_.data() + start_[b], start_[b + 1] - start_[b]);
+  }
+
+ private:
+  unsigned drop_;
+  std::vector<std::size_t> start_;
+  std::vector<std::uint64_t> values_;
+};
+
 // The hidden bits h below 2^shift of the state (w0 << shift) | h whose
 // next two words are w1 and w2, the lowest that give them, met in the
 // middle: with h = hi * 2^L + lo, the next state is U + V, U = base + a lo
 // and V = a hi 2^L, and its top bits are U's plus V's plus the carry out
-// of their low bits, 0 or 1. U's top bits are sorted for each lo, and each
-// hi looks up the two that make w1 with it: some 2^(shift/2) steps each
-// way in place of 2^shift.
+// of their low bits, 0 or 1. U's top bits are put in buckets for each lo,
+// and each hi looks up the two that make w1 with it: some 2^(shift/2)
+// steps each way in place of 2^shift.
 std::optional<std::uint64_t> HiddenOf(const Rule& r, std::uint64_t w0, std::uint64_t w1,
                                       std::uint64_t w2) {
   const std::uint64_t a = r.a[0], c = r.increment, mask = r.largest;
   const unsigned s = r.shift, low = s / 2;
+  const unsigned width = static_cast<unsigned>(std::bit_width(mask)) - s;
   const std::uint64_t top = mask >> s, base = a * (w0 << s) + c;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> us;  // U's top bits, lo
-  us.reserve(std::size_t{1} << low);
-  for (std::uint64_t lo = 0; lo >> low == 0; ++lo)
-    us.emplace_back(((base + a * lo) & mask) >> s, lo);
-  std::sort(us.begin(), us.end());
+  auto topOf = [=](std::uint64_t lo) { return ((base + a * lo) & mask) >> s; };
+  const Buckets us(low, width, topOf);
   std::optional<std::uint64_t> lowest;
   for (std::uint64_t hi = 0; hi >> (s - low) == 0; ++hi) {
     const std::uint64_t v = ((a * hi) << low) & mask;
     for (std::uint64_t carry : {0u, 1u}) {
       const std::uint64_t wanted = (w1 - (v >> s) - carry) & top;
-      auto at = std::lower_bound(us.begin(), us.end(), std::pair(wanted, std::uint64_t{0}));
-      for (; at != us.end() && at->first == wanted; ++at) {
-        const std::uint64_t h = hi << low | at->second;
+      for (std::uint64_t lo : us.Of(wanted)) {
+        const std::uint64_t h = hi << low | lo;
         const std::uint64_t x1 = (base + a * h) & mask;
         if (x1 >> s == w1 && ((a * x1 + c) & mask) >> s == w2 && (!lowest || h < *lowest)) {
           lowest = h;
@@ -260,14 +285,16 @@ std::optional<std::uint64_t> HiddenOf(const Rule& r, std::uint64_t w0, std::uint
   return lowest;
 }
 
-// The top bits of a congruential rule's state, of "shiftN": N from 1 to
-// K - 1 of a modulus 2^K.
+// The top bits of a congruential rule's state, of "shiftN" of a modulus
+// 2^K: N from 1 to as many as the two words after the first tell, with 16
+// bits to spare (3N <= 2K - 16), so that another state gives them once in
+// 2^16 at most.
 std::optional<Rule> ShiftedOf(std::optional<Rule> rule, std::string_view text) {
   if (!rule || !text.starts_with("shift")) return std::nullopt;
   std::optional<std::uint64_t> shift = NumberOf(text.substr(5));
   const std::uint64_t largest = rule->largest;
   if (!shift || *shift == 0 || (largest & (largest + 1)) != 0 ||
-      *shift >= static_cast<std::uint64_t>(std::bit_width(largest))) {
+      3 * *shift + 16 > 2 * static_cast<std::uint64_t>(std::bit_width(largest))) {
     return std::nullopt;
   }
   rule->shift = static_cast<std::uint32_t>(*shift);

@@ -154,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--verify", "x", "--words", "u32le", "--rule", "lcg,5,1,mod2^48,shift15"},
                  Outcome::RuleTooWide,
                  "lcg,5,1,mod2^48,shift15"},
-        LineCase{{"--verify", "x", "--rule", "lcg,5,1,mod2^48,shift32"}, Outcome::Ok, ""},
+        LineCase{{"--verify", "x", "--rule", "lcg,5,1,mod2^48,shift32"},  // too few bits to tell
+                 Outcome::InvalidRule,
+                 "lcg,5,1,mod2^48,shift32"},
         LineCase{{"--verify", "x", "--words", "u64le", "--rule", "mrg,1,2,3,4,5,6,7,8,mod2^64"},
                  Outcome::Ok,
                  ""},

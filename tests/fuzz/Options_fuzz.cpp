@@ -143,13 +143,13 @@ unsigned ModularWidth(const std::string& text) {
     for (unsigned __int128 largest = b - 1; largest != 0; largest >>= 1) ++bits;
     return bits;
   }
-  // lcg,A,C,mod2^K,shiftS: the top K - S bits, 0 < S < K.
+  // lcg,A,C,mod2^K,shiftS: the top K - S bits, 0 < S, 3S + 16 <= 2K.
   if (f.size() == 5 && f[0] == "lcg" && f[4].rfind("shift", 0) == 0) {
     unsigned width = ModularWidth(text.substr(0, text.rfind(',')));
     unsigned __int128 shift = 0;
     const unsigned __int128 m = ModulusOf(f[3]);
     if (width == 0 || (m & (m - 1)) != 0 || !Digits(f[4].substr(5), 64, shift) || shift == 0 ||
-        shift >= width) {
+        3 * shift + 16 > 2 * width) {
       return 0;
     }
     return width - static_cast<unsigned>(shift);

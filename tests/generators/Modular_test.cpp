@@ -100,10 +100,13 @@ TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
            Case{"lcg,25214903917,11,mod2^48,shift17",
                 Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 17},
                 nullptr},
-           Case{"lcg,25214903917,11,mod281474976710656,shift047",
-                Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 47},
-                "lcg,25214903917,11,mod2^48,shift47"},
-           Case{"lcg,3,1,mod2^48,shift48", std::nullopt, nullptr},
+           Case{"lcg,25214903917,11,mod281474976710656,shift026",
+                Rule{Form::Congruential, Op::Add, 0, 3, {25214903917}, 11, (1ull << 48) - 1, 26},
+                "lcg,25214903917,11,mod2^48,shift26"},
+           Case{"lcg,3,1,mod2^48,shift27", std::nullopt, nullptr},  // too few bits to tell them
+           Case{"lcg,3,1,mod2^64,shift37",
+                Rule{Form::Congruential, Op::Add, 0, 3, {3}, 1, ~0ull, 37}, nullptr},
+           Case{"lcg,3,1,mod2^64,shift38", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^48,shift0", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^31-1,shift3", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^48,shift", std::nullopt, nullptr},
@@ -276,7 +279,8 @@ TEST(ModularTest, TwoHalvesAreEachHeldToTheirOwnCarry) {
 TEST(ModularTest, TheTopBitsOfAStateAreHeldFromTheStateTheirFirstWordsTell) {
   for (const char* text :
        {"lcg,25214903917,11,mod2^48,shift17", "lcg,44485709377909,0,mod2^48,shift16",
-        "lcg,6364136223846793005,1442695040888963407,mod2^64,shift32"}) {
+        "lcg,6364136223846793005,1442695040888963407,mod2^64,shift32",
+        "lcg,25214903917,11,mod2^48,shift26"}) {
     SCOPED_TRACE(text);
     const Rule rule = *Modular::Parse(text);
     std::uint64_t x = 0x123456789ABull & rule.largest;
