@@ -1,6 +1,7 @@
 #include "identify/Engines.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <memory>
 
@@ -58,10 +59,17 @@ class RuleHold final : public Hold {
 };
 
 // Every word what the rule modulo a number gives from the words before it.
+// The check starts a word before the end of those kept, and takes that
+// word in first: a carry, or a state's hidden bits, is then told by a word
+// that follows the rule, and the first word past the kept ones is held to
+// the rule as every later one is.
 class ModularHold final : public Hold {
  public:
   ModularHold(const Modular::Rule& rule, const std::vector<std::uint64_t>& kept)
-      : check_(rule, std::span(kept.data() + kept.size() - rule.longLag, rule.longLag)) {}
+      : check_(rule, std::span(kept.data() + kept.size() - rule.longLag - 1, rule.longLag)) {
+    [[maybe_unused]] const bool held = !check_.Next(std::span(kept.data() + kept.size() - 1, 1));
+    assert(held && "the last word kept follows the rule found");
+  }
   bool Keeps(std::span<const std::uint64_t> block, const Ring&) override {
     return !check_.Next(block);
   }

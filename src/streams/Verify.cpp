@@ -42,7 +42,9 @@ Modular::Check<Word> CheckOf(const Modular::Rule& rule, std::span<const Word> wi
   return window.empty() ? Modular::Check<Word>(rule) : Modular::Check<Word>(rule, window);
 }
 std::uint64_t WordsPast(const Rules::Rule& rule) { return rule.kind == Rules::Kind::Carry; }
-std::uint64_t WordsPast(const Modular::Rule&) { return 0; }
+std::uint64_t WordsPast(const Modular::Rule& rule) {
+  return rule.form == Modular::Form::MultiplyWithCarry;
+}
 std::string TextOf(const Rules::Rule& rule) { return std::string(Rules::NameOf(rule).View()); }
 std::string TextOf(const Modular::Rule& rule) { return Modular::NameOf(rule); }
 
@@ -127,7 +129,9 @@ Finding InParts(const Rule& rule, WordInput& whole, std::span<const Word> window
 template <typename Word, typename Rule>
 Finding HeldToRule(const Rule& rule, WordInput& input, std::span<const Word> window) {
   // A carry enters each word from the one before: the part before checks
-  // the first word of the next, whose carry that part then knows.
+  // the first word of the next, whose carry that part then knows (a
+  // multiply-with-carry part takes its carry from that word, and checks
+  // it against nothing).
   const std::uint64_t past = WordsPast(rule) * sizeof(Word);
   std::vector<FileParts::Range> parts = FileParts::Of(input, std::nullopt, past);
   if (parts.size() > 1) return InParts(rule, input, window, parts);

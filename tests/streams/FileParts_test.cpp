@@ -195,6 +195,27 @@ TEST_F(FilePartsTest, AModularRuleBreaksWhereOneStreamFindsIt) {
   }
 }
 
+// A multiply-with-carry part takes its carry from its first word, which
+// only the part before can hold to the rule: a word changed there is
+// found there, as one stream finds it, and not at the word after it.
+TEST_F(FilePartsTest, AMultiplyWithCarryPartsFirstWordIsHeldByThePartBefore) {
+  const Modular::Rule rule = *Modular::Parse("mwc,698769069,1,base2^32");
+  std::vector<std::uint64_t> x{12345};
+  for (std::uint64_t k = 1, carry = 678; k < 6 * kPart; ++k) {
+    const std::uint64_t t = rule.a[0] * x.back() + carry;
+    x.push_back(t & 0xFFFFFFFF);
+    carry = t >> 32;
+  }
+  const Options o = VerifyOf(WordFormat::U32le, rule);
+  for (std::uint64_t at : {kPart * 5, kPart * 3, kPart * 5 + 1}) {
+    SCOPED_TRACE(at);
+    std::vector<std::uint64_t> changed = x;
+    changed[at] ^= 1;
+    Write(changed, 4);
+    ExpectAlikeInParts(o, "word " + std::to_string(at + 1) + " of ");
+  }
+}
+
 // The file shrinks once the parts have begun: the part where it now ends
 // tells it, as one stream tells it, and the parts after it count for
 // nothing.
