@@ -62,26 +62,29 @@ namespace {
 // greatest word tells.
 template <typename Word>
 bool AnyAbove(const Word* words, std::size_t n, std::uint64_t largest) {
-  if ((largest & (largest + 1)) != 0) {
-    // Signed compares, which every vector path has, where the words' top
-    // bit is beyond the largest's (the bits test below has found none set
-    // there first); unsigned ones where it is not.
-    const auto top = static_cast<Word>(Word{1} << (8 * sizeof(Word) - 1));
-    if ((largest & top) == 0) {
-      using Signed = std::make_signed_t<Word>;
-      const auto most = static_cast<Signed>(largest);
-      std::uint32_t above = 0;
-      for (std::size_t k = 0; k < n; ++k) above |= static_cast<Signed>(words[k]) > most;
-      return above != 0 || AnyAbove(words, n, std::bit_ceil(largest + 1) - 1);
-    }
-    Word most = 0;
-    for (std::size_t k = 0; k < n; ++k) most = std::max(most, words[k]);
-    return most > largest;
+  const auto beyond = static_cast<Word>(~(std::bit_ceil(largest + 1) - 1));
+  if ((largest & (largest + 1)) == 0) {
+    Word above = 0;
+    for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
+    return above != 0;
   }
-  const auto beyond = static_cast<Word>(~largest);
-  Word above = 0;
-  for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);
-  return above != 0;
+  // Signed compares, which every vector path has, where the words' top bit
+  // is beyond the largest's width, in the same pass as the bits beyond
+  // it (a word with its top bit set compares as below); unsigned ones
+  // where it is not.
+  const auto top = static_cast<Word>(Word{1} << (8 * sizeof(Word) - 1));
+  if ((largest & top) == 0) {
+    using Signed = std::make_signed_t<Word>;
+    const auto most = static_cast<Signed>(largest);
+    Word above = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      above |= static_cast<Word>((words[k] & beyond) | (static_cast<Signed>(words[k]) > most));
+    }
+    return above != 0;
+  }
+  Word most = 0;
+  for (std::size_t k = 0; k < n; ++k) most = std::max(most, words[k]);
+  return most > largest;
 }
 
 }  // namespace

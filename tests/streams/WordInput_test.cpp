@@ -182,6 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2},
                   "verify: w.bin line 3: '777777777777777777777777...' is not a number from 0 "
                   "to 65535"},
+        // A modulus's largest word, no width's: just above it, and above it
+        // with the word's top bit set, which a signed compare would miss.
+        FaultCase{WordFormat::U16le,
+                  32766,
+                  std::string("\1\0\xfe\x7f\xff\x7f", 6),
+                  {1, 32766},
+                  "verify: w.bin word 3: 32767 is not a number from 0 to 32766"},
+        FaultCase{WordFormat::U16le,
+                  32766,
+                  std::string("\1\0\x40\x9c", 4),
+                  {1},
+                  "verify: w.bin word 2: 40000 is not a number from 0 to 32766"},
+        FaultCase{WordFormat::U16be,
+                  65534,
+                  std::string("\xff\xfe\xff\xff", 4),
+                  {65534},
+                  "verify: w.bin word 2: 65535 is not a number from 0 to 65534"},
         FaultCase{WordFormat::Text, 65535, "1\n2\n3", {1, 2, 3}, ""},
         // Lines ended by CR LF, of any width, the last without its LF.
         FaultCase{WordFormat::Text, 1023, "1\r\n2\r\n1023\r\n", {1, 2, 1023}, ""},
