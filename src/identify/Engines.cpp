@@ -8,6 +8,7 @@
 #include "generators/Rule.h"
 #include "identify/Congruential.h"
 #include "identify/MultiplyWithCarry.h"
+#include "identify/Shuffled.h"
 
 namespace Identify {
 namespace {
@@ -204,6 +205,26 @@ class CongruentialEngine final : public Engine {
   }
 };
 
+// A published generator's words in another order, among the first words,
+// where no rule holds: a finding of them alone, with no next word.
+class ShuffledEngine final : public Engine {
+ public:
+  bool Wanted(const Identification& id) const override {
+    return !id.constant && !id.rule && !id.modular;
+  }
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t,
+              Identification& id) const override {
+    id.shuffled = Shuffled::Search(words);
+  }
+  bool OfEveryWord() const override { return false; }
+  void Forget(Identification&) const override {}
+  std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
+  std::unique_ptr<Hold> HoldOf(const Identification&,
+                               const std::vector<std::uint64_t>&) const override {
+    return nullptr;
+  }
+};
+
 // The linear view of each bit of the width over the first words: the
 // order of its shortest recurrence against random bits' half.
 class LinearEngine final : public Engine {
@@ -235,8 +256,9 @@ class LinearEngine final : public Engine {
 constexpr ConstantEngine kConstant;
 constexpr LaggedEngine kLagged;
 constexpr CongruentialEngine kCongruential;
+constexpr ShuffledEngine kShuffled;
 constexpr LinearEngine kLinear;
-constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kCongruential, &kLinear};
+constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kCongruential, &kShuffled, &kLinear};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "identify/Linear.h"
 #include "identify/RuleSearch.h"
+#include "identify/Shuffled.h"
 
 namespace Identify {
 
@@ -54,6 +55,9 @@ struct Identification {
   // all of them: it may have held from before them, which no word kept
   // tells; its first word is then the first of them after the window.
   bool fromTheKeptOnly;
+  // Where no rule holds: a published generator's words in another order,
+  // among the first words.
+  std::optional<Shuffled::Found> shuffled;
   std::size_t linearBits;  // of each bit's sequence, from the stream's start
   std::vector<Bit> view;   // each bit of the width, the lowest first
 };

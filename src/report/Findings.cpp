@@ -67,6 +67,19 @@ std::string ModularText(const Identify::Identification& id) {
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
 }
 
+std::string NoRuleText(const Identify::Identification& id) {
+  return "rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
+         Whole(id.bits) + ", with lags up to " + Whole(id.longestTried);
+}
+
+std::string ShuffledText(const Shuffled::Found& s) {
+  return "shuffled: the words of " + NamedRule(Modular::NameOf(s.rule)) +
+         " in another order: the next of " + Whole(s.followed) + " of " + Whole(Shuffled::kTried) +
+         " words tried is among the " + Whole(2 * Shuffled::kAround) +
+         " around it, as a shuffle of its words gives (Bays and Durham's); the next word waits on "
+         "the shuffle's table, which the words do not tell";
+}
+
 // Bits first to last, of one order and polynomial: linear, or of an order
 // so far above half that they are not random either (a counter's high
 // bit), and whose recurrence the bits are too few to confirm.
@@ -112,14 +125,8 @@ std::vector<std::string> Text(const std::string& file, const Identify::Identific
                     Whole(*id.constant));
     return lines;
   }
-  if (id.rule) {
-    lines.push_back(RuleText(id));
-  } else if (id.modular) {
-    lines.push_back(ModularText(id));
-  } else {
-    lines.push_back("rule: none of add, sub, rsub or xor, exact, with a carry or loose, modulo 2^" +
-                    Whole(id.bits) + ", with lags up to " + Whole(id.longestTried));
-  }
+  lines.push_back(id.rule ? RuleText(id) : id.modular ? ModularText(id) : NoRuleText(id));
+  if (id.shuffled) lines.push_back(ShuffledText(*id.shuffled));
   std::uint32_t shown = 0;
   for (std::size_t k = 0; k < id.view.size(); ++k) {
     if (RandomLike(id.view[k])) continue;
@@ -133,7 +140,7 @@ std::vector<std::string> Text(const std::string& file, const Identify::Identific
     lines.push_back("linear: the other " + Whole(id.bits - shown) + " bits have orders of about " +
                     Whole(id.linearBits / 2) + ", as random bits have");
   }
-  if (!id.rule && !id.modular && shown == 0) {
+  if (!id.rule && !id.modular && !id.shuffled && shown == 0) {
     lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
                     " words (the linear view: the first " + Whole(id.linearBits) +
                     " bits of each)");

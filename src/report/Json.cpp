@@ -93,6 +93,14 @@ std::string ModularOf(const Identify::Identification& id) {
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }
 
+// Present only where found, so that a document of none is as it was.
+std::string ShuffledOf(const Shuffled::Found& s) {
+  const std::string name = Modular::NameOf(s.rule);
+  JsonFields r;
+  r.String("rule", name).Raw("name", PublishedName(name)).Whole("followed", s.followed);
+  return r.Whole("tried", Shuffled::kTried).Object();
+}
+
 std::string BitOf(const Identify::Bit& b) {
   const std::string p = Findings::Polynomial(b.recurrence);
   JsonFields f;
@@ -136,6 +144,7 @@ void WriteIdentification(const Options& o, const Report::SelfTests& s,
   f.Raw("constant",
         id.constant ? JsonFields().Counted("value", Whole(*id.constant)).Object() : "null");
   f.Whole("longestLagTried", id.longestTried).Raw("rule", RuleOf(id)).Raw("modular", ModularOf(id));
+  if (id.shuffled) f.Raw("shuffled", ShuffledOf(*id.shuffled));
   std::string d = "  \"identify\": {" + f.Fields() + ", \"linearBits\": " + Whole(id.linearBits) +
                   ", \"view\": [\r\n";
   for (std::size_t k = 0; k < id.view.size(); ++k) {

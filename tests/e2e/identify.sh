@@ -175,6 +175,12 @@ pair 100001 > pair.txt
 predicts "Marsaglia's pair" pair.txt text "^rule: mwc,36969,1,base2\\^16\\+mwc,18000,1,base2\\^16 \\(Marsaglia's pair of multiply-with-carry of 1999\\), "
 wichmann_hill 100001 > wh.txt
 predicts "Wichmann-Hill" wh.txt text "^rule: lcg,16555425264690,0,mod27817185604309 \\(Wichmann and Hill's generator as its one congruential generator, after Zeisel\\), "
+# Shuffled: C++'s knuth_b and dieharder's ran1, minstd's words through a
+# table of Bays and Durham's, named with no next word.
+"$clients" knuth_b 5 100000 u32le > knuth_b.bin
+expect "knuth_b" knuth_b.bin u32le "^shuffled: the words of lcg,16807,0,mod2\\^31-1 \\(minstd, Park and Miller; C\\+\\+'s minstd_rand0\\) in another order: "
+dieharder_words 18 ran1
+expect "dieharder's ran1" ran1.txt text "^shuffled: the words of lcg,16807,0,mod2\\^31-1 \\(minstd"
 for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40692,0,mod2147483399 \\(L'Ecuyer's" \
   "59 vax lcg,69069,1,mod2\\^32 \\(VAX MTH\\\$RANDOM" "41 randu lcg,65539,0,mod2\\^31 \\(RANDU" \
   "0 borosh13 lcg,1812433253,0,mod2\\^32 \\(Borosh" "51 slatec lcg,3146757,1731,mod2\\^22 \\(SLATEC" \

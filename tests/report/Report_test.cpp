@@ -67,6 +67,19 @@ TEST(ReportText, TheRulesLineTellsWhatTheSearchFound) {
   EXPECT_EQ(Text(id)[1],
             "rule: lcg,16807,1,mod2^31-1, held by every word after its window of 1 (2999 words); "
             "the next word is 5");
+  // A shuffle: no rule, the generator named on a line of its own, and so
+  // something found.
+  id.modular.reset();
+  id.shuffled = Shuffled::Found{*Modular::Parse("lcg,16807,0,mod2^31-1"), 250};
+  const std::vector<std::string> lines = Text(id);
+  EXPECT_TRUE(lines[1].starts_with("rule: none of "));
+  EXPECT_EQ(
+      lines[2],
+      "shuffled: the words of lcg,16807,0,mod2^31-1 (minstd, Park and Miller; C++'s "
+      "minstd_rand0) in another order: the next of 250 of 256 words tried is among the 4096 "
+      "around it, as a shuffle of its words gives (Bays and Durham's); the next word waits on "
+      "the shuffle's table, which the words do not tell");
+  EXPECT_FALSE(lines.back().starts_with("identify: nothing found"));
 }
 
 // The linear bits: alike neighbours on one line, other polynomials apart,
