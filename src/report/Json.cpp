@@ -88,7 +88,7 @@ std::string ModularOf(const Identify::Identification& id) {
   JsonFields r;
   const std::string name = Modular::NameOf(m.rule);
   r.String("rule", name).Raw("name", PublishedName(name));
-  r.Raw("modulus", ModulusOf(m.rule.largest));
+  r.Counted("modulus", ModulusOf(m.rule.largest));
   r.Whole("from", m.from + 1);
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }
