@@ -31,9 +31,11 @@ bool EndFollows(const Modular::Rule& rule, const std::vector<std::uint64_t>& x) 
 // a lag of 4096 after 16,384 words that no rule gives.
 constexpr std::uint64_t kMostCopied = std::uint64_t{1} << 26;
 
-// The first word the rule gives, from the start: each break starts the
-// check again a word later, with a carry told afresh (a carry that junk
-// words set may stay wrong long after them, so no later start is safe).
+// The first word the rule gives, from the start, with a carry told afresh
+// at each start: a break soon after the start (a carry that words of no
+// rule set may stay wrong long after them) starts the check again a word
+// later; a break after a long run of words that held starts it past the
+// word that broke, as no earlier start holds beyond it.
 std::optional<std::size_t> FromOf(const Modular::Rule& rule, const std::vector<std::uint64_t>& x) {
   const std::size_t r = rule.longLag, n = x.size();
   std::uint64_t copied = 0;
@@ -41,7 +43,8 @@ std::optional<std::size_t> FromOf(const Modular::Rule& rule, const std::vector<s
     Modular::Check<std::uint64_t> check(rule, std::span(x.data() + start, r));
     std::optional<Rules::Break> off = check.Next(std::span(x.data() + start + r, n - start - r));
     if (!off) return start + r;
-    ++start;
+    const std::size_t held = static_cast<std::size_t>(off->at);  // past the window
+    start = held > 2 * r + RuleSearch::kFewestHeld ? start + r + held + 1 : start + 1;
   }
   return std::nullopt;
 }

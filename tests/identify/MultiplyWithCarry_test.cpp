@@ -77,4 +77,17 @@ TEST(MultiplyWithCarryTest, PublishedRulesAndEverySixteenBitMultiplierAreFound) 
   }
 }
 
+// A word changed in the middle of a long stream: the rule is found from
+// the words after it, the search starting past the break rather than a
+// word later each time (which took some 10^12 steps here).
+TEST(MultiplyWithCarryTest, ARuleBrokenLateIsFoundFromPastTheBreak) {
+  const Modular::Rule rule = *Modular::Parse("mwc,698769069,1,base2^32");
+  std::vector<std::uint64_t> x = WordsOf(rule, 2000000, 0);
+  x[1000000] ^= 1;
+  std::optional<RuleSearch::ModularFound> f = MultiplyWithCarry::Search(x);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->from, 1000002u)
+      << "the window the word after the changed one, and the carry told next";
+}
+
 }  // namespace
