@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "numeric/Bits.h"
 #include "text/Line.h"
 
 WordInput::WordInput(std::string_view mode, const std::string& file, WordFormat format,
@@ -62,7 +63,9 @@ namespace {
 // greatest word tells.
 template <typename Word>
 bool AnyAbove(const Word* words, std::size_t n, std::uint64_t largest) {
-  const auto beyond = static_cast<Word>(~(std::bit_ceil(largest + 1) - 1));
+  const auto width =
+      static_cast<std::uint32_t>(std::max<std::uint64_t>(1, std::bit_width(largest)));
+  const auto beyond = static_cast<Word>(~Bits::MaskOf(width));
   if ((largest & (largest + 1)) == 0) {
     Word above = 0;
     for (std::size_t k = 0; k < n; ++k) above |= static_cast<Word>(words[k] & beyond);

@@ -135,6 +135,20 @@ TEST_F(WordInputTest, ALengthThatReadsNeverReachIsNoShrinking) {
   EXPECT_EQ(input.Refusal(), "");
 }
 
+// A modulus above 2^63: its largest word's width is the words' own, and a
+// word above it is refused as any other is.
+TEST_F(WordInputTest, AModulusAboveTwoToTheSixtyThreeRefusesTheWordsAboveIt) {
+  std::ofstream(Path("w.bin"), std::ios::binary)
+      << std::string("\x80\0\0\0\0\0\0\0\x80\0\0\0\0\0\0\1", 16);
+  WordInput input("verify", "w.bin", WordFormat::U64be, std::uint64_t{1} << 63);
+  std::span<const std::uint64_t> words = input.NextOf<std::uint64_t>(10);
+  EXPECT_EQ(std::vector<std::uint64_t>(words.begin(), words.end()),
+            std::vector<std::uint64_t>{std::uint64_t{1} << 63});
+  EXPECT_EQ(input.Refusal(),
+            "verify: w.bin word 2: 9223372036854775809 is not a number from 0 to "
+            "9223372036854775808");
+}
+
 // The call that refuses the input still gives the words before the one it
 // refuses, so that a reader meets whatever they hold first; then nothing.
 struct FaultCase {
