@@ -11,6 +11,7 @@
 # Usage: clients.sh DICER CLIENTS
 set -euo pipefail
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/../support/definitions.sh"
 dicer=$1 clients=$2
 need dieharder dieharder
 cd "$scratch"
@@ -74,51 +75,11 @@ verify "drand48()" drand48.bin u64le "lcg,25214903917,11,mod2^48"
 verify "lrand48()" lrand48.bin u32le "lcg,25214903917,11,mod2^48,shift17"
 "$clients" mrand48 5 100000 text > mrand48.txt
 verify "mrand48()" mrand48.txt text "lcg,25214903917,11,mod2^48,shift16"
-
-# Marsaglia's multiply-with-carry of KISS and his CMWC4096, written from
-# their definitions (t = a x[k-r] + c, the word t mod b or b - 1 less it,
-# the carry t div b), and one MWC of 16 bits.
-mwc() {
-  python3 -c "
-import random, struct, sys
-a, r, b, complementary, count, format = $1, $2, $3, $4, $5, '$6'
-random.seed(11)
-x = [random.randrange(b) for _ in range(r)]
-c = random.randrange(a)
-while len(x) < count:
-    t = a * x[-r] + c
-    c = t // b
-    x.append(b - 1 - t % b if complementary else t % b)
-if format == 'text':
-    sys.stdout.write(''.join('%d\\n' % w for w in x))
-else:
-    sys.stdout.buffer.write(struct.pack('<%d%s' % (count, format), *x))"
-}
+# Marsaglia's and Wichmann and Hill's, from their definitions.
 mwc 698769069 1 4294967296 0 100000 I > kiss.bin
 verify "the MWC of KISS" kiss.bin u32le "mwc,698769069,1,base2^32"
 mwc 18782 4096 4294967295 1 100000 text > cmwc.txt
 verify "CMWC4096" cmwc.txt text "cmwc,18782,4096,base2^32-1" 5001
-
-# Marsaglia's pair of 1999, z = 36969 (z & 65535) + (z >> 16) and w
-# likewise with 18000, each word (z << 16) + (w & 65535); and Wichmann and
-# Hill's three generators as the one of Zeisel, each word the sum of their
-# fractions times the product of their moduli: both from their
-# definitions.
-pair() {
-  python3 -c "
-z, w = 362436069, 521288629
-for k in range($1):
-    z = 36969 * (z & 65535) + (z >> 16)
-    w = 18000 * (w & 65535) + (w >> 16)
-    print(((z << 16) + (w & 65535)) % 2**32)"
-}
-wichmann_hill() {
-  python3 -c "
-s1, s2, s3 = 1, 2, 3
-for k in range($1):
-    s1, s2, s3 = 171 * s1 % 30269, 172 * s2 % 30307, 170 * s3 % 30323
-    print((s1 * 30307 * 30323 + s2 * 30269 * 30323 + s3 * 30269 * 30307) % 27817185604309)"
-}
 pair 100000 > pair.txt
 verify "Marsaglia's pair" pair.txt text "mwc,36969,1,base2^16+mwc,18000,1,base2^16"
 wichmann_hill 100000 > wh.txt
