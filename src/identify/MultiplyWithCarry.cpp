@@ -81,6 +81,24 @@ std::optional<ModularFound> PublishedOf(const std::vector<std::uint64_t>& x,
   return std::nullopt;
 }
 
+// Whether the last words follow a lag-1 rule in base 2^16, without the
+// check's windows: the carry told by the first of them, each later word
+// then from the one before. The multipliers' search asks it 2^17 times.
+bool EndFollowsLagOne(std::uint64_t a, bool complementary, const std::vector<std::uint64_t>& x) {
+  const std::size_t n = x.size();
+  if (n < kTried + 2) return false;
+  auto digit = [complementary](std::uint64_t t) { return complementary ? 65535 - t : t; };
+  std::size_t k = n - kTried - 1;
+  std::uint64_t carry = (digit(x[k]) - a * x[k - 1]) & 65535;  // into word k
+  carry = (a * x[k - 1] + carry) >> 16;                        // out of it
+  for (++k; k < n; ++k) {
+    const std::uint64_t t = a * x[k - 1] + carry;
+    if (digit(t & 65535) != x[k]) return false;
+    carry = t >> 16;
+  }
+  return true;
+}
+
 // Every multiplier of a lag-1 rule in base 2^16, of either kind or of
 // the plain kind alone.
 std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& x,
@@ -90,6 +108,7 @@ std::optional<ModularFound> EveryMultiplierOf(const std::vector<std::uint64_t>& 
     for (std::uint64_t a = 2; a < 65536; ++a) {
       Modular::Rule rule{Modular::Form::MultiplyWithCarry, Rules::Op::Add, 0, 1, {a}, 0, 65535};
       rule.complementary = complementary;
+      if (!EndFollowsLagOne(a, complementary, x)) continue;
       if (std::optional<ModularFound> f = Held(rule, x)) return f;
     }
   }
