@@ -205,9 +205,25 @@ class CongruentialEngine final : public Engine {
   }
 };
 
+// An engine whose finding is of the first words alone: nothing to hold to
+// the words past them, to forget, or to give as a rule.
+class OfTheFirstWords : public Engine {
+ public:
+  bool OfEveryWord() const override { return false; }
+  void Forget(Identification&) const override {}
+  std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
+  std::unique_ptr<Hold> HoldOf(const Identification&,
+                               const std::vector<std::uint64_t>&) const override {
+    return nullptr;
+  }
+
+ protected:
+  ~OfTheFirstWords() = default;
+};
+
 // A published generator's words in another order, among the first words,
 // where no rule holds: a finding of them alone, with no next word.
-class ShuffledEngine final : public Engine {
+class ShuffledEngine final : public OfTheFirstWords {
  public:
   bool Wanted(const Identification& id) const override {
     return !id.constant && !id.rule && !id.modular;
@@ -216,18 +232,11 @@ class ShuffledEngine final : public Engine {
               Identification& id) const override {
     id.shuffled = Shuffled::Search(words);
   }
-  bool OfEveryWord() const override { return false; }
-  void Forget(Identification&) const override {}
-  std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
-  std::unique_ptr<Hold> HoldOf(const Identification&,
-                               const std::vector<std::uint64_t>&) const override {
-    return nullptr;
-  }
 };
 
 // The linear view of each bit of the width over the first words: the
 // order of its shortest recurrence against random bits' half.
-class LinearEngine final : public Engine {
+class LinearEngine final : public OfTheFirstWords {
  public:
   bool Wanted(const Identification&) const override { return true; }
   void Search(const std::vector<std::uint64_t>& words, std::uint64_t,
@@ -243,13 +252,6 @@ class LinearEngine final : public Engine {
       double chance = Linear::Log10ChanceOfOrder(r.order, n);
       id.view.push_back(Bit{b, std::move(r), linear, above, chance});
     }
-  }
-  bool OfEveryWord() const override { return false; }
-  void Forget(Identification&) const override {}
-  std::optional<Finding> FindingOf(const Identification&) const override { return std::nullopt; }
-  std::unique_ptr<Hold> HoldOf(const Identification&,
-                               const std::vector<std::uint64_t>&) const override {
-    return nullptr;
   }
 };
 
