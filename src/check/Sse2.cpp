@@ -23,8 +23,10 @@ Lanes LanesOf(const Divisor& d) {
                Mask(identity), Mask(d.kind == Divisor::Kind::MulHighAdd)};
 }
 
+// Inlined as the classing is: link-time inlining left it a call in the
+// groups' loop once the program had grown, which took 1.03 of the time.
 template <bool kAdd>
-__m128i Divide(__m128i x, const Lanes& d) {
+[[gnu::always_inline]] inline __m128i Divide(__m128i x, const Lanes& d) {
   __m128i t = _mm_mulhi_epu16(x, d.m);
   if (kAdd) t = _mm_add_epi16(t, _mm_and_si128(_mm_srli_epi16(_mm_sub_epi16(x, t), 1), d.add));
   return _mm_add_epi16(_mm_srl_epi16(t, d.shift), _mm_and_si128(x, d.identity));
