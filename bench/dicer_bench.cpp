@@ -4,6 +4,7 @@
 // one-core figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "generators/Reference.h"
 #include "generators/Rule.h"
 #include "identify/Identify.h"
+#include "identify/Linear.h"
 #include "vector/Vector.h"
 
 namespace {
@@ -144,6 +146,26 @@ void BM_Identify(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
 }
 BENCHMARK(BM_Identify)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// The linear view of every bit of random 64-bit words, as many of them as
+// given up to the bits it takes, on every core (real time): the aim is a
+// second at most for a million words.
+void BM_LinearView(benchmark::State& state) {
+  std::mt19937_64 random(2);
+  std::vector<std::uint64_t> words(static_cast<std::size_t>(state.range(0)));
+  for (std::uint64_t& w : words) w = random();
+  const std::size_t n = std::min(words.size(), Identify::kLinearBits);
+  for (auto _ : state) {
+    std::vector<Linear::Recurrence> each = Linear::ShortestOfEach(words, 64, n);
+    benchmark::DoNotOptimize(each.data());
+  }
+}
+BENCHMARK(BM_LinearView)
+    ->Arg(40000)
+    ->Arg(200000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

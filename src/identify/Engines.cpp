@@ -245,8 +245,9 @@ class LinearEngine final : public OfTheFirstWords {
     const std::uint64_t half = n / 2;
     id.linearBits = n;
     id.view.clear();
+    std::vector<Linear::Recurrence> each = Linear::ShortestOfEach(words, id.bits, n);
     for (std::uint32_t b = 0; b < id.bits; ++b) {
-      Linear::Recurrence r = Linear::Shortest(Linear::BitOf(words, b, n), n);
+      Linear::Recurrence& r = each[b];
       bool linear = r.order + kFromHalf <= half;
       bool above = r.order >= half + kFromHalf;
       double chance = Linear::Log10ChanceOfOrder(r.order, n);

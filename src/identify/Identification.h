@@ -19,9 +19,11 @@ namespace Identify {
 // view that tells orders up to 480.
 constexpr std::uint64_t kDefaultWords = 1000000;
 constexpr std::uint64_t kFewestWords = 1000;
-// The bits of each bit's sequence the linear view takes: twice an order of
-// 19937 (the Mersenne twister's) and a little more.
-constexpr std::size_t kLinearBits = 40000;
+// The bits of each bit's sequence the linear view takes at most: twice an
+// order of 135,000 and a little more, which tells the low bits of a
+// 48-bit congruential generator (of orders 65537 and 131073) and the sum
+// of two linear generators of the Mersenne Twister's order 19937.
+constexpr std::size_t kLinearBits = 272000;
 // An order this far from half the bits is no random bits' order: random
 // bits come so far once in about 2^40 sequences. Below half the bit is
 // linear; above it, it is not random either (a counter's high bit).

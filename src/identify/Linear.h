@@ -1,9 +1,10 @@
 // The linear view of a stream: the shortest linear recurrence over GF(2)
 // that gives a sequence of bits (its linear complexity, by the algorithm
 // of Berlekamp and Massey). A bit of the words of a lagged-Fibonacci
-// generator is such a recurrence of low order; the bits of a good
-// generator are not, and a sequence of n random bits has an order of about
-// n / 2.
+// generator is such a recurrence of low order, as is every bit of a
+// generator linear over GF(2) (the Mersenne Twister's, of order 19937);
+// the bits of a good generator are not, and a sequence of n random bits
+// has an order of about n / 2.
 #pragma once
 
 #include <cstddef>
@@ -13,24 +14,31 @@
 namespace Linear {
 
 // The bits, 64 to a word, bit k of the sequence in bit k % 64 of word
-// k / 64.
+// k / 64; a polynomial's coefficient of x^i likewise in bit i.
 using Bits = std::vector<std::uint64_t>;
 
 struct Recurrence {
   std::uint64_t order;
-  // The powers of the connection polynomial's terms other than 1, lowest
-  // first: s[k] is the sum of s[k - p] over them. Kept only for an order of
-  // at most kTapsKept.
-  std::vector<std::uint32_t> taps;
+  // The connection polynomial, 1 + c1 x + ... + cL x^L for the order L,
+  // in order / 64 + 1 words: s[k] is the sum of c_i s[k - i] for every k
+  // from the order on.
+  Bits polynomial;
 };
 
-constexpr std::uint64_t kTapsKept = 65536;
+// The powers of the connection polynomial's terms other than 1, lowest
+// first.
+std::vector<std::uint32_t> TapsOf(const Recurrence& r);
 
 // The shortest recurrence of the first n bits.
 Recurrence Shortest(const Bits& bits, std::size_t n);
 
-// Bit b of each word, packed.
+// Bit b of each of the first n words, packed.
 Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t n);
+
+// The shortest recurrence of the first n bits of each bit of the words
+// below `bits`, the bits on threads of their own.
+std::vector<Recurrence> ShortestOfEach(const std::vector<std::uint64_t>& words, std::uint32_t bits,
+                                       std::size_t n);
 
 // The base-10 logarithm of the chance that n random bits have an order at
 // least as far from n / 2 as the one given: about 2^(-2d) for an order d

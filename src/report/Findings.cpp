@@ -1,5 +1,7 @@
 #include "report/Findings.h"
 
+#include <bit>
+
 #include "generators/Rule.h"
 #include "identify/Published.h"
 #include "report/Writer.h"
@@ -17,10 +19,11 @@ constexpr std::size_t kTermsShown = 16;
 }  // namespace
 
 std::string Polynomial(const Linear::Recurrence& r) {
-  if (r.taps.empty() && r.order > 0) return "";
-  if (r.taps.size() > kTermsShown) return "";
+  std::size_t terms = 0;
+  for (std::uint64_t w : r.polynomial) terms += static_cast<std::size_t>(std::popcount(w));
+  if ((terms == 1 && r.order > 0) || terms - 1 > kTermsShown) return "";
   std::string p = "1";
-  for (std::uint32_t t : r.taps) p += " + x^" + Whole(t);
+  for (std::uint32_t t : Linear::TapsOf(r)) p += " + x^" + Whole(t);
   return p;
 }
 
@@ -103,7 +106,8 @@ std::string BitsText(const Identify::Identification& id, const Identify::Bit& fi
 
 bool Alike(const Identify::Bit& a, const Identify::Bit& b) {
   return a.linear == b.linear && a.aboveRandom == b.aboveRandom &&
-         a.recurrence.order == b.recurrence.order && a.recurrence.taps == b.recurrence.taps;
+         a.recurrence.order == b.recurrence.order &&
+         a.recurrence.polynomial == b.recurrence.polynomial;
 }
 
 bool RandomLike(const Identify::Bit& b) { return !b.linear && !b.aboveRandom; }

@@ -6,7 +6,7 @@
 namespace Vector {
 namespace {
 
-constexpr std::size_t kKernels = 4;
+constexpr std::size_t kKernels = 5;
 constexpr std::size_t kWidths = 3;
 thread_local std::uint64_t counted[kKernels][kWidths] = {};
 

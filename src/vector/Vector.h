@@ -38,7 +38,7 @@ void Use(Width w);
 // a kernel to its fast path: one that falls to a narrower path gives the
 // same values, only slower, and no other test would notice. Counted per
 // thread, so that the threads of a run never share the counts' line.
-enum class Kernel : std::uint8_t { Generator, RuleCheck, Reference, Classes };
+enum class Kernel : std::uint8_t { Generator, RuleCheck, Reference, Classes, Linear };
 void Count(Kernel k, Width w, std::uint64_t values);
 // The values the calling thread's kernels of the kind handled on path w.
 std::uint64_t Counted(Kernel k, Width w);

@@ -26,9 +26,10 @@ Identify::Reader ReaderOf(const std::vector<std::uint64_t>& words) {
 // bits, is of order 32769, far above a random sequence's 20000 and no
 // more random for that.
 TEST(Identify, ABitFarAboveHalfIsNeitherLinearNorRandom) {
-  std::vector<std::uint64_t> counter(100000);
+  std::vector<std::uint64_t> counter(40000);
   for (std::size_t k = 0; k < counter.size(); ++k) counter[k] = k & 0xFFFF;
   const Identify::Identification id = Identify::Of(counter);
+  ASSERT_EQ(id.linearBits, 40000u);
   ASSERT_EQ(id.view.size(), 16u);
   for (std::uint32_t b = 0; b < 15; ++b) {
     EXPECT_EQ(id.view[b].recurrence.order, (1u << b) + 1) << b;

@@ -86,18 +86,26 @@ TEST(ReportText, TheRulesLineTellsWhatTheSearchFound) {
 // a polynomial of 16 terms beside its 1 shown and one of 17 not, and the
 // count of the
 // random ones only where there are some.
+// A recurrence of the order given with 1 and the taps as its terms.
+Linear::Recurrence WithTaps(std::uint64_t order, const std::vector<std::uint32_t>& taps) {
+  Linear::Recurrence r{order, Linear::Bits(order / 64 + 1, 0)};
+  r.polynomial[0] = 1;
+  for (std::uint32_t t : taps) r.polynomial[t / 64] |= std::uint64_t{1} << (t % 64);
+  return r;
+}
+
 TEST(ReportText, TheLinearBitsAreShownAsTheirNumbersAre) {
   Identify::Identification id = Of();
   std::vector<std::uint32_t> sixteen(16);
   for (std::uint32_t k = 0; k < 16; ++k) sixteen[k] = k + 1;
   std::vector<std::uint32_t> seventeen = sixteen;
   seventeen.push_back(17);
-  id.view[0] = {0, {55, {24, 55}}, true, false, -870.0};
-  id.view[1] = {1, {55, {24, 55}}, true, false, -870.0};
-  id.view[2] = {2, {55, {31, 55}}, true, false, -870.0};
-  id.view[3] = {3, {16, sixteen}, true, false, -890.0};
-  id.view[4] = {4, {17, seventeen}, true, false, -890.0};
-  id.view[5] = {5, {2000, {}}, false, true, -150.5};
+  id.view[0] = {0, WithTaps(55, {24, 55}), true, false, -870.0};
+  id.view[1] = {1, WithTaps(55, {24, 55}), true, false, -870.0};
+  id.view[2] = {2, WithTaps(55, {31, 55}), true, false, -870.0};
+  id.view[3] = {3, WithTaps(16, sixteen), true, false, -890.0};
+  id.view[4] = {4, WithTaps(17, seventeen), true, false, -890.0};
+  id.view[5] = {5, WithTaps(2000, {}), false, true, -150.5};
   const std::vector<std::string> lines = Text(id);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], "identify: 3000 words of 16 bits from w.bin");
@@ -111,7 +119,7 @@ TEST(ReportText, TheLinearBitsAreShownAsTheirNumbersAre) {
             "linear: bit 5 has order 2000 in 3000 bits (random bits: about 1500; so high by "
             "chance once in 10^150.5): not random, and too few bits to tell its recurrence");
   EXPECT_EQ(lines[7], "linear: the other 10 bits have orders of about 1500, as random bits have");
-  for (Identify::Bit& b : id.view) b = {b.bit, {55, {24, 55}}, true, false, -870.0};
+  for (Identify::Bit& b : id.view) b = {b.bit, WithTaps(55, {24, 55}), true, false, -870.0};
   EXPECT_EQ(Text(id).size(), 3u) << "no line for the other 0 bits";
 }
 
