@@ -144,6 +144,10 @@ Outcome Rule(Reading& r) {
     r.p.options.rule = *family;
   } else if (std::optional<Modular::Rule> modular = Modular::Parse(text)) {
     r.p.options.rule = *modular;
+  } else if (std::optional<Xor::Rule> linear = Xor::Parse(text)) {
+    r.p.options.rule = std::move(*linear);
+  } else if (std::optional<Scrambled::Rule> scrambled = Scrambled::Parse(text)) {
+    r.p.options.rule = std::move(*scrambled);
   } else {
     return Outcome::InvalidRule;
   }
@@ -212,7 +216,8 @@ constexpr Option kOptions[] = {
      {"      --rule OP,S,R,BITS[,KIND]  with --verify: each word is x[k-S] OP x[k-R]",
       "                     mod 2^BITS, OP add, sub, rsub (x[k-R] - x[k-S]) or xor,",
       "                     1 <= S < R, KIND exact (default), carry or loose; or",
-      "                     modulo M: OP,S,R,modM, lcg,A,C,modM, mrg,A1,...,AJ,modM"},
+      "                     modulo M: OP,S,R,modM, lcg,A,C,modM, mrg,A1,...,AJ,modM;",
+      "                     xor,L1,...,LJ,BITS; or OUT:RULE, OUT splitmix64, starstar"},
      Rule},
     {"-input", "", Takes::WholeWord, 0, kEveryMode, kOk, "",
      {"      --input FILE   run the check over the words of FILE"},
@@ -341,15 +346,19 @@ Outcome Read(ArgScanner& args, Parsed& p) {
 
 std::span<const Option> Declared() { return kOptions; }
 
-std::string NameOf(const std::variant<Rules::Rule, Modular::Rule>& rule) {
+std::string NameOf(const AnyRule& rule) {
   if (const Rules::Rule* family = std::get_if<Rules::Rule>(&rule)) {
     return std::string(Rules::NameOf(*family).View());
   }
+  if (const Xor::Rule* linear = std::get_if<Xor::Rule>(&rule)) return Xor::NameOf(*linear);
+  if (const Scrambled::Rule* s = std::get_if<Scrambled::Rule>(&rule)) return Scrambled::NameOf(*s);
   return Modular::NameOf(std::get<Modular::Rule>(rule));
 }
 
-std::uint32_t BitsOf(const std::variant<Rules::Rule, Modular::Rule>& rule) {
+std::uint32_t BitsOf(const AnyRule& rule) {
   if (const Rules::Rule* family = std::get_if<Rules::Rule>(&rule)) return family->bits;
+  if (const Xor::Rule* linear = std::get_if<Xor::Rule>(&rule)) return linear->bits;
+  if (const Scrambled::Rule* s = std::get_if<Scrambled::Rule>(&rule)) return Scrambled::BitsOf(*s);
   return Modular::BitsOf(std::get<Modular::Rule>(rule));
 }
 

@@ -16,6 +16,8 @@
 #include "config/ArgScanner.h"
 #include "generators/Modular.h"
 #include "generators/Rule.h"
+#include "generators/Scrambled.h"
+#include "generators/Xor.h"
 #include "words/WordFormat.h"
 
 // What a run does after its self-tests.
@@ -29,6 +31,9 @@ enum class Mode : std::uint8_t {
 
 // How the run's results reach standard output.
 enum class ResultFormat : std::uint8_t { Text, Csv, Json, Svg };
+
+// Every rule --rule takes.
+using AnyRule = std::variant<Rules::Rule, Modular::Rule, Xor::Rule, Scrambled::Rule>;
 
 struct Options {
   bool debug = false;               // -d
@@ -48,8 +53,9 @@ struct Options {
   std::uint64_t skip = 0;  // --skip: draws passed over before the first one used
   // --rule: --verify holds the words to the rule from their own start,
   // in place of comparing them with the generator's draws: a rule of the
-  // family, or one modulo any number.
-  std::optional<std::variant<Rules::Rule, Modular::Rule>> rule;
+  // family, one modulo any number, one linear over GF(2), or one of a
+  // scrambled state.
+  std::optional<AnyRule> rule;
   bool skipGiven = false;
   WordFormat words = WordFormat::U16le;  // --words
   bool wordsGiven = false;
@@ -123,8 +129,8 @@ struct Option {
 std::span<const Option> Declared();
 
 // The name of a rule of --rule, as it takes it, and its width.
-std::string NameOf(const std::variant<Rules::Rule, Modular::Rule>& rule);
-std::uint32_t BitsOf(const std::variant<Rules::Rule, Modular::Rule>& rule);
+std::string NameOf(const AnyRule& rule);
+std::uint32_t BitsOf(const AnyRule& rule);
 
 // The names that --format takes, and a mode's: "check", "emit", "verify",
 // "input", "identify". The word formats name themselves (Words::NameOf).

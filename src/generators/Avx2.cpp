@@ -82,4 +82,51 @@ AVX2 std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_
   return k;
 }
 
+namespace {
+
+template <typename Word>
+AVX2 __m256i Loaded(const Word* w) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+}
+
+// The mask in every lane of its width.
+AVX2 __m256i Broadcast(std::uint16_t m) { return _mm256_set1_epi16(static_cast<short>(m)); }
+AVX2 __m256i Broadcast(std::uint32_t m) { return _mm256_set1_epi32(static_cast<int>(m)); }
+AVX2 __m256i Broadcast(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
+
+// Two registers of words a step, so that each lag's index, read once,
+// serves 64 bytes: the xor of every lag's words and the step's own is 0
+// in the mask's bits where the step follows the rule.
+template <typename Word>
+AVX2 std::size_t XorFollowingOf(const Word* w, std::size_t k, std::size_t n,
+                                const std::size_t* lags, std::size_t count, Word mask) {
+  constexpr std::size_t kHalf = 32 / sizeof(Word);
+  const __m256i m = Broadcast(mask);
+  for (; k + 2 * kHalf <= n; k += 2 * kHalf) {
+    __m256i low = Loaded(w + k), high = Loaded(w + k + kHalf);
+    for (std::size_t j = 0; j < count; ++j) {
+      const Word* at = w + k - lags[j];
+      low = _mm256_xor_si256(low, Loaded(at));
+      high = _mm256_xor_si256(high, Loaded(at + kHalf));
+    }
+    if (!_mm256_testz_si256(_mm256_or_si256(low, high), m)) return k;
+  }
+  return k;
+}
+
+}  // namespace
+
+AVX2 std::size_t XorFollowing(const std::uint16_t* w, std::size_t k, std::size_t n,
+                              const std::size_t* lags, std::size_t count, std::uint16_t mask) {
+  return XorFollowingOf(w, k, n, lags, count, mask);
+}
+AVX2 std::size_t XorFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
+                              const std::size_t* lags, std::size_t count, std::uint32_t mask) {
+  return XorFollowingOf(w, k, n, lags, count, mask);
+}
+AVX2 std::size_t XorFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
+                              const std::size_t* lags, std::size_t count, std::uint64_t mask) {
+  return XorFollowingOf(w, k, n, lags, count, mask);
+}
+
 }  // namespace Avx2

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "numeric/Bits.h"
 #include "process/Parallel.h"
 #include "streams/FileParts.h"
 #include "streams/WordInput.h"
@@ -41,12 +42,31 @@ template <typename Word>
 Modular::Check<Word> CheckOf(const Modular::Rule& rule, std::span<const Word> window) {
   return window.empty() ? Modular::Check<Word>(rule) : Modular::Check<Word>(rule, window);
 }
+template <typename Word>
+Xor::Check<Word> CheckOf(const Xor::Rule& rule, std::span<const Word> window) {
+  return window.empty() ? Xor::Check<Word>(rule) : Xor::Check<Word>(rule, window);
+}
+template <typename Word>
+Scrambled::Check<Word> CheckOf(const Scrambled::Rule& rule, std::span<const Word> window) {
+  return window.empty() ? Scrambled::Check<Word>(rule) : Scrambled::Check<Word>(rule, window);
+}
 std::uint64_t WordsPast(const Rules::Rule& rule) { return rule.kind == Rules::Kind::Carry; }
 std::uint64_t WordsPast(const Modular::Rule& rule) {
   return rule.form == Modular::Form::MultiplyWithCarry;
 }
+std::uint64_t WordsPast(const Xor::Rule&) { return 0; }
+std::uint64_t WordsPast(const Scrambled::Rule& rule) {
+  return std::visit([](const auto& inner) { return WordsPast(inner); }, rule.inner);
+}
 std::string TextOf(const Rules::Rule& rule) { return std::string(Rules::NameOf(rule).View()); }
 std::string TextOf(const Modular::Rule& rule) { return Modular::NameOf(rule); }
+std::string TextOf(const Xor::Rule& rule) { return Xor::NameOf(rule); }
+std::string TextOf(const Scrambled::Rule& rule) { return Scrambled::NameOf(rule); }
+// The words before the first the rule gives.
+std::uint32_t LongestLagOf(const Rules::Rule& rule) { return rule.longLag; }
+std::uint32_t LongestLagOf(const Modular::Rule& rule) { return rule.longLag; }
+std::uint32_t LongestLagOf(const Xor::Rule& rule) { return Xor::WindowOf(rule); }
+std::uint32_t LongestLagOf(const Scrambled::Rule& rule) { return Scrambled::WindowOf(rule); }
 
 // The input's words held to the check, the first of them word `first` of
 // the file; a difference is told to the other parts, as a refusal is.
@@ -113,8 +133,9 @@ Finding InParts(const Rule& rule, WordInput& whole, std::span<const Word> window
       continue;
     }
     std::vector<Word> before =
-        WindowBefore<Word>(whole, parts[c].from, rule.longLag, found[c].refusal);
-    if (before.size() < rule.longLag) before.assign(rule.longLag, 0);  // refused: never checked
+        WindowBefore<Word>(whole, parts[c].from, LongestLagOf(rule), found[c].refusal);
+    if (before.size() < LongestLagOf(rule))
+      before.assign(LongestLagOf(rule), 0);  // refused: never checked
     checks.push_back(CheckOf(rule, std::span<const Word>(before)));
   }
   Parallel::Each(static_cast<std::uint32_t>(parts.size()), [&](std::uint32_t c) {
@@ -157,10 +178,10 @@ template <typename Word, typename Rule>
 Expected<Verification> VerifiedByRule(const Rule& rule, WordInput& input) {
   Finding f = HeldToRule<Word>(rule, input, std::span<const Word>());
   // Words no more than the window's hold nothing to check.
-  if (!f.off && f.refusal.Size() == 0 && f.words <= rule.longLag) {
+  if (!f.off && f.refusal.Size() == 0 && f.words <= LongestLagOf(rule)) {
     f.refusal.Add("verify: ").Add(input.Name()).Add(" holds ").Number(f.words);
     f.refusal.Add(Words::Plural(f.words)).Add(", and the rule ");
-    f.refusal.Add(TextOf(rule)).Add(" needs ").Number(rule.longLag + 1);
+    f.refusal.Add(TextOf(rule)).Add(" needs ").Number(LongestLagOf(rule) + 1);
   }
   return VerificationOf(f);
 }
@@ -203,6 +224,30 @@ Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
   std::uint32_t bits = Words::IsText(format) ? Modular::BitsOf(rule) : Words::BitsOf(format);
   if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
   if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
+  return VerifiedByRule<std::uint64_t>(rule, input);
+}
+
+// The words are read as for a rule of the family, in the rule's width.
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Xor::Rule& rule) {
+  assert(rule.bits <= Words::BitsOf(format) && "a rule the words can hold");
+  WordInput input("verify", file, format, Xor::LargestWordOf(rule));
+  std::uint32_t bits = Words::IsText(format) ? rule.bits : Words::BitsOf(format);
+  if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
+  if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
+  return VerifiedByRule<std::uint64_t>(rule, input);
+}
+
+// A scrambled state's words fill 32 or 64 bits, and are read as words of
+// that width.
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Scrambled::Rule& rule) {
+  const std::uint32_t bits = Scrambled::BitsOf(rule);
+  assert(bits <= Words::BitsOf(format) && "a rule the words can hold");
+  WordInput input("verify", file, format, Bits::MaskOf(bits));
+  if (bits == 32 && (Words::IsText(format) || Words::BitsOf(format) == 32)) {
+    return VerifiedByRule<std::uint32_t>(rule, input);
+  }
   return VerifiedByRule<std::uint64_t>(rule, input);
 }
 

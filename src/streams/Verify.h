@@ -10,6 +10,8 @@
 #include "generators/LaggedFibonacci.h"
 #include "generators/Modular.h"
 #include "generators/Rule.h"
+#include "generators/Scrambled.h"
+#include "generators/Xor.h"
 #include "text/Expected.h"
 #include "words/WordFormat.h"
 
@@ -38,8 +40,14 @@ Expected<Verification> AgainstGenerator(const std::string& file, WordFormat form
 // one that cannot be read whole is.
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Rules::Rule& rule);
-// The same for a rule modulo a number, each word below it.
+// The same for a rule modulo a number, each word below it; for a rule
+// linear over GF(2); and for a rule of a scrambled state, each word
+// unscrambled before it is held to the state's rule.
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Modular::Rule& rule);
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Xor::Rule& rule);
+Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
+                                   const Scrambled::Rule& rule);
 
 }  // namespace Verify

@@ -54,8 +54,7 @@ std::vector<std::uint64_t> Draws(std::uint64_t n) {
   return {d.begin(), d.end()};
 }
 
-Options VerifyOf(WordFormat words,
-                 std::optional<std::variant<Rules::Rule, Modular::Rule>> rule = std::nullopt) {
+Options VerifyOf(WordFormat words, std::optional<AnyRule> rule = std::nullopt) {
   Options o;
   o.mode = Mode::Verify;
   o.file = "w.bin";
