@@ -138,8 +138,8 @@ Outcome Format(Reading& r) {
 
 Outcome Rule(Reading& r) {
   if (r.rule.empty()) r.rule = Typed(r);
-  r.args.Next();
-  const std::string_view text = r.args.word();
+  // Read whole: a linear rule's lags run to thousands of characters.
+  const std::string text = r.args.NextWhole();
   if (std::optional<Rules::Rule> family = Rules::Parse(text)) {
     r.p.options.rule = *family;
   } else if (std::optional<Modular::Rule> modular = Modular::Parse(text)) {
@@ -215,9 +215,8 @@ constexpr Option kOptions[] = {
     {"-rule", "", Takes::Rule, 0, ModeBit(Mode::Verify), Outcome::RuleWithoutVerify, "",
      {"      --rule OP,S,R,BITS[,KIND]  with --verify: each word is x[k-S] OP x[k-R]",
       "                     mod 2^BITS, OP add, sub, rsub (x[k-R] - x[k-S]) or xor,",
-      "                     1 <= S < R, KIND exact (default), carry or loose; or",
-      "                     modulo M: OP,S,R,modM, lcg,A,C,modM, mrg,A1,...,AJ,modM;",
-      "                     xor,L1,...,LJ,BITS; or OUT:RULE, OUT splitmix64, starstar"},
+      "                     1 <= S < R, KIND exact, carry or loose, or BITS as modM; or",
+      "                     lcg,A,C,modM, mrg,A1,...,modM, xor,L1,...,LJ,BITS, OUT:RULE"},
      Rule},
     {"-input", "", Takes::WholeWord, 0, kEveryMode, kOk, "",
      {"      --input FILE   run the check over the words of FILE"},

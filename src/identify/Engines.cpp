@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "generators/Rule.h"
+#include "generators/Scrambled.h"
+#include "generators/Xor.h"
 #include "identify/Congruential.h"
 #include "identify/MultiplyWithCarry.h"
 #include "identify/Shuffled.h"
@@ -80,6 +82,26 @@ class ModularHold final : public Hold {
 
  private:
   Modular::Check<std::uint64_t> check_;
+};
+
+// Every word what the linear rule gives, or the scrambled state's rule,
+// from the last words kept on.
+template <typename Check>
+class CheckHold final : public Hold {
+ public:
+  template <typename Rule>
+  CheckHold(const Rule& rule, std::uint32_t window, const std::vector<std::uint64_t>& kept)
+      : check_(rule, std::span(kept.data() + kept.size() - window, window)) {}
+  bool Keeps(std::span<const std::uint64_t> block, const Ring&) override {
+    return !check_.Next(block);
+  }
+  void Record(Identification& id, const Ring&) const override {
+    if (id.linearRule) id.linearRule->next = check_.Predicted();
+    if (id.scrambled) id.scrambled->next = check_.Predicted();
+  }
+
+ private:
+  Check check_;
 };
 
 // The finding of a rule modulo a number of the form given, and its hold.
@@ -256,12 +278,83 @@ class LinearEngine final : public OfTheFirstWords {
   }
 };
 
+// The xor rule of the linear bits' words, where no rule above holds: from
+// the view of the stream's first words, or of its last ones searched
+// again.
+class LinearRuleEngine final : public Engine {
+ public:
+  bool Wanted(const Identification& id) const override {
+    return !id.constant && !id.rule && !id.modular;
+  }
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
+              Identification& id) const override {
+    std::vector<Linear::Recurrence> each;
+    std::size_t n = id.linearBits;
+    if (first == 0) {
+      for (const Bit& b : id.view) each.push_back(b.recurrence);
+    } else {
+      n = std::min(words.size(), kLinearBits);
+      each = Linear::ShortestOfEach(words, id.bits, n);
+    }
+    id.linearRule = LinearRule::Search(words, each, LinearRule::LinearBitsOf(each, n), id.bits);
+    if (first == 0 || !id.linearRule) return;
+    id.fromTheKeptOnly = id.linearRule->from == Xor::WindowOf(id.linearRule->rule);
+    id.linearRule->from += first;
+  }
+  bool OfEveryWord() const override { return true; }
+  void Forget(Identification& id) const override { id.linearRule.reset(); }
+  std::optional<Finding> FindingOf(const Identification& id) const override {
+    if (!id.linearRule) return std::nullopt;
+    const LinearRule::Found& f = *id.linearRule;
+    return Finding{Xor::NameOf(f.rule), f.from + 1, id.words - f.from, f.next};
+  }
+  std::unique_ptr<Hold> HoldOf(const Identification& id,
+                               const std::vector<std::uint64_t>& kept) const override {
+    if (!id.linearRule) return nullptr;
+    const Xor::Rule& rule = id.linearRule->rule;
+    return std::make_unique<CheckHold<Xor::Check<std::uint64_t>>>(rule, Xor::WindowOf(rule), kept);
+  }
+};
+
+// A published output function's state and its rule, where nothing above
+// holds.
+class ScrambledEngine final : public Engine {
+ public:
+  bool Wanted(const Identification& id) const override {
+    return !id.constant && !id.rule && !id.modular && !id.linearRule && !id.shuffled;
+  }
+  void Search(const std::vector<std::uint64_t>& words, std::uint64_t first,
+              Identification& id) const override {
+    id.scrambled = Unscrambled::Search(words, id.bits);
+    if (first == 0 || !id.scrambled) return;
+    id.fromTheKeptOnly = id.scrambled->from == Scrambled::WindowOf(id.scrambled->rule);
+    id.scrambled->from += first;
+  }
+  bool OfEveryWord() const override { return true; }
+  void Forget(Identification& id) const override { id.scrambled.reset(); }
+  std::optional<Finding> FindingOf(const Identification& id) const override {
+    if (!id.scrambled) return std::nullopt;
+    const Unscrambled::Found& f = *id.scrambled;
+    return Finding{Scrambled::NameOf(f.rule), f.from + 1, id.words - f.from, f.next};
+  }
+  std::unique_ptr<Hold> HoldOf(const Identification& id,
+                               const std::vector<std::uint64_t>& kept) const override {
+    if (!id.scrambled) return nullptr;
+    const Scrambled::Rule& rule = id.scrambled->rule;
+    return std::make_unique<CheckHold<Scrambled::Check<std::uint64_t>>>(
+        rule, Scrambled::WindowOf(rule), kept);
+  }
+};
+
 constexpr ConstantEngine kConstant;
 constexpr LaggedEngine kLagged;
 constexpr CongruentialEngine kCongruential;
 constexpr ShuffledEngine kShuffled;
 constexpr LinearEngine kLinear;
-constexpr const Engine* kEngines[] = {&kConstant, &kLagged, &kCongruential, &kShuffled, &kLinear};
+constexpr LinearRuleEngine kLinearRule;
+constexpr ScrambledEngine kScrambled;
+constexpr const Engine* kEngines[] = {&kConstant, &kLagged,     &kCongruential, &kShuffled,
+                                      &kLinear,   &kLinearRule, &kScrambled};
 
 }  // namespace
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "identify/Linear.h"
+#include "identify/LinearRule.h"
 #include "identify/RuleSearch.h"
 #include "identify/Shuffled.h"
+#include "identify/Unscrambled.h"
 
 namespace Identify {
 
@@ -62,6 +64,10 @@ struct Identification {
   std::optional<Shuffled::Found> shuffled;
   std::size_t linearBits;  // of each bit's sequence, from the stream's start
   std::vector<Bit> view;   // each bit of the width, the lowest first
+  // Where no rule above holds: the xor rule of the linear bits' words,
+  // from their view; or a published output function's state and its rule.
+  std::optional<LinearRule::Found> linearRule;
+  std::optional<Unscrambled::Found> scrambled;
 };
 
 }  // namespace Identify

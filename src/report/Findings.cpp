@@ -18,6 +18,10 @@ constexpr std::size_t kTermsShown = 16;
 
 }  // namespace
 
+std::uint64_t LargestOrderOf(const Identify::Identification& id) {
+  return id.linearBits / 2 < Identify::kFromHalf ? 0 : id.linearBits / 2 - Identify::kFromHalf;
+}
+
 std::string Polynomial(const Linear::Recurrence& r) {
   std::size_t terms = 0;
   for (std::uint64_t w : r.polynomial) terms += static_cast<std::size_t>(std::popcount(w));
@@ -68,6 +72,41 @@ std::string ModularText(const Identify::Identification& id) {
   std::string t = "rule: " + NamedRule(Modular::NameOf(m.rule));
   t += HeldText(id, m.from, m.rule.longLag);
   return t + " (" + Whole(id.words - m.from) + " words); the next word is " + Whole(m.next);
+}
+
+// The bits of a mask, as a run "bits 0 to 1" where they are one.
+std::string MaskText(std::uint64_t mask) {
+  const int low = std::countr_zero(mask), high = 63 - std::countl_zero(mask);
+  if (std::popcount(mask) != high - low + 1) return "the bits of mask " + Whole(mask);
+  if (low == high) return "bit " + Whole(static_cast<std::uint64_t>(low));
+  return "bits " + Whole(static_cast<std::uint64_t>(low)) + " to " +
+         Whole(static_cast<std::uint64_t>(high));
+}
+
+std::string LinearRuleText(const Identify::Identification& id) {
+  const LinearRule::Found& f = *id.linearRule;
+  const std::uint32_t window = Xor::WindowOf(f.rule);
+  const bool whole = f.rule.mask == Xor::LargestWordOf(f.rule);
+  std::string t = "rule: " + NamedRule(Xor::NameOf(f.rule)) + ": each word's " +
+                  (whole ? "bits" : MaskText(f.rule.mask)) + " the xor of the words' at the " +
+                  Whole(f.rule.lags.size()) + " lags of a polynomial of degree " + Whole(f.degree) +
+                  " over GF(2)";
+  t += HeldText(id, f.from, window) + " (" + Whole(id.words - f.from) + " words); ";
+  if (whole) return t + "the next word is " + Whole(f.next);
+  return t + "the next word's " + MaskText(f.rule.mask) + " are " + Whole(f.next) + " in them";
+}
+
+std::string ScrambledText(const Identify::Identification& id) {
+  const Unscrambled::Found& f = *id.scrambled;
+  const std::string inner = std::holds_alternative<Xor::Rule>(f.rule.inner)
+                                ? Xor::NameOf(std::get<Xor::Rule>(f.rule.inner))
+                                : Modular::NameOf(std::get<Modular::Rule>(f.rule.inner));
+  std::string t = "rule: " + NamedRule(Scrambled::NameOf(f.rule)) +
+                  ": the words unscrambled by the output function " +
+                  Scrambled::NameOf(f.rule.out) + " follow " + inner;
+  if (f.degree > 0) t += ", of a polynomial of degree " + Whole(f.degree) + " over GF(2)";
+  t += HeldText(id, f.from, Scrambled::WindowOf(f.rule));
+  return t + " (" + Whole(id.words - f.from) + " words); the next word is " + Whole(f.next);
 }
 
 std::string NoRuleText(const Identify::Identification& id) {
@@ -129,7 +168,11 @@ std::vector<std::string> Text(const std::string& file, const Identify::Identific
                     Whole(*id.constant));
     return lines;
   }
-  lines.push_back(id.rule ? RuleText(id) : id.modular ? ModularText(id) : NoRuleText(id));
+  lines.push_back(id.rule         ? RuleText(id)
+                  : id.modular    ? ModularText(id)
+                  : id.linearRule ? LinearRuleText(id)
+                  : id.scrambled  ? ScrambledText(id)
+                                  : NoRuleText(id));
   if (id.shuffled) lines.push_back(ShuffledText(*id.shuffled));
   std::uint32_t shown = 0;
   for (std::size_t k = 0; k < id.view.size(); ++k) {
@@ -142,12 +185,13 @@ std::vector<std::string> Text(const std::string& file, const Identify::Identific
   }
   if (shown > 0 && shown < id.bits) {
     lines.push_back("linear: the other " + Whole(id.bits - shown) + " bits have orders of about " +
-                    Whole(id.linearBits / 2) + ", as random bits have");
+                    Whole(id.linearBits / 2) + ", as random bits have (orders up to " +
+                    Whole(LargestOrderOf(id)) + " told)");
   }
-  if (!id.rule && !id.modular && !id.shuffled && shown == 0) {
+  if (!id.rule && !id.modular && !id.shuffled && !id.scrambled && shown == 0) {
     lines.push_back("identify: nothing found: no rule and no linear bit in " + Whole(id.words) +
                     " words (the linear view: the first " + Whole(id.linearBits) +
-                    " bits of each)");
+                    " bits of each, orders up to " + Whole(LargestOrderOf(id)) + ")");
   }
   return lines;
 }

@@ -93,6 +93,26 @@ std::string ModularOf(const Identify::Identification& id) {
   return r.Flag("fromTheKeptOnly", id.fromTheKeptOnly).Counted("next", Whole(m.next)).Object();
 }
 
+// The rule of the linear bits' words, present only where found.
+std::string LinearRuleOf(const LinearRule::Found& l, const Identify::Identification& id) {
+  const std::string name = Xor::NameOf(l.rule);
+  JsonFields r;
+  r.String("rule", name).Raw("name", PublishedName(name)).Whole("degree", l.degree);
+  r.Whole("lags", l.rule.lags.size()).Counted("mask", Whole(l.rule.mask));
+  r.Whole("from", l.from + 1).Flag("fromTheKeptOnly", id.fromTheKeptOnly);
+  return r.Counted("next", Whole(l.next)).Object();
+}
+
+// A scrambled state's rule, present only where found.
+std::string ScrambledOf(const Unscrambled::Found& u, const Identify::Identification& id) {
+  const std::string name = Scrambled::NameOf(u.rule);
+  JsonFields r;
+  r.String("rule", name).Raw("name", PublishedName(name));
+  r.String("output", Scrambled::NameOf(u.rule.out)).Whole("degree", u.degree);
+  r.Whole("from", u.from + 1).Flag("fromTheKeptOnly", id.fromTheKeptOnly);
+  return r.Counted("next", Whole(u.next)).Object();
+}
+
 // Present only where found, so that a document of none is as it was.
 std::string ShuffledOf(const Shuffled::Found& s) {
   const std::string name = Modular::NameOf(s.rule);
@@ -145,7 +165,10 @@ void WriteIdentification(const Options& o, const Report::SelfTests& s,
         id.constant ? JsonFields().Counted("value", Whole(*id.constant)).Object() : "null");
   f.Whole("longestLagTried", id.longestTried).Raw("rule", RuleOf(id)).Raw("modular", ModularOf(id));
   if (id.shuffled) f.Raw("shuffled", ShuffledOf(*id.shuffled));
+  if (id.linearRule) f.Raw("linearRule", LinearRuleOf(*id.linearRule, id));
+  if (id.scrambled) f.Raw("scrambled", ScrambledOf(*id.scrambled, id));
   std::string d = "  \"identify\": {" + f.Fields() + ", \"linearBits\": " + Whole(id.linearBits) +
+                  ", \"largestOrder\": " + Whole(Findings::LargestOrderOf(id)) +
                   ", \"view\": [\r\n";
   for (std::size_t k = 0; k < id.view.size(); ++k) {
     d += "    " + BitOf(id.view[k]) + (k + 1 < id.view.size() ? ",\r\n" : "\r\n");

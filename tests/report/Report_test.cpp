@@ -118,7 +118,8 @@ TEST(ReportText, TheLinearBitsAreShownAsTheirNumbersAre) {
   EXPECT_EQ(lines[6],
             "linear: bit 5 has order 2000 in 3000 bits (random bits: about 1500; so high by "
             "chance once in 10^150.5): not random, and too few bits to tell its recurrence");
-  EXPECT_EQ(lines[7], "linear: the other 10 bits have orders of about 1500, as random bits have");
+  EXPECT_EQ(lines[7], "linear: the other 10 bits have orders of about 1500, as random bits have (orders up "
+            "to 1480 told)");
   for (Identify::Bit& b : id.view) b = {b.bit, WithTaps(55, {24, 55}), true, false, -870.0};
   EXPECT_EQ(Text(id).size(), 3u) << "no line for the other 0 bits";
 }
@@ -131,7 +132,7 @@ TEST(ReportText, NothingAConstantAndACutAreSaidPlainly) {
                           "rule: none of add, sub, rsub or xor, exact, with a carry or loose, "
                           "modulo 2^16, with lags up to 1279",
                           "identify: nothing found: no rule and no linear bit in 3000 words (the "
-                          "linear view: the first 3000 bits of each)"}));
+                          "linear view: the first 3000 bits of each, orders up to 1480)"}));
   id.cut = true;
   EXPECT_EQ(Text(id)[0], "identify: the first 3000 words of 16 bits from w.bin, which holds more");
   id.cut = false;
