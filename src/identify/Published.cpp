@@ -1,5 +1,8 @@
 #include "identify/Published.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace Published {
 namespace {
 
@@ -94,7 +97,48 @@ constexpr Generator kPublished[] = {
     {"add,273,607,64", "Go's math/rand"},
     {"add,273,607,63", "Go's math/rand, Int63"},
     {"add,24,55,16", "dicer's own generator"},
+    {"xor,471,1586,6988,9689,32", "gfsr4, Ziff"},
+    {"splitmix64:lcg,1,11400714819323198485,mod2^64",
+     "splitmix64, Java's SplittableRandom, its default gamma"},
 };
+
+// The rules too long to write here, by the length of their text as
+// --rule writes it and its 64-bit FNV-1a hash, which tell it from any
+// other in practice: each made from the generator's words on this machine
+// and checked against them by the tests.
+//
+//   MT19937          Matsumoto and Nishimura (1998): C++'s mt19937,
+//                    Python's random; 134 lags, degree 19937
+//   MT19937-64       Nishimura (2000): C++'s mt19937_64; 261 lags
+//   TT800            Matsumoto and Kurita (1994), as dieharder gives it
+//   taus, taus113    L'Ecuyer (1996, 1999), as dieharder gives them (taus2
+//                    has taus's recurrence)
+//   xorshift128+     Vigna (2017), shifts 23, 18 and 5: bits 0 and 1 of
+//                    the sum of its two state words, linear (orders 128
+//                    and 128 + C(128, 2) = 8256); the others are not
+//   xoshiro256**     Blackman and Vigna (2018): the state word s1 its
+//                    output function scrambles, of degree 256
+struct Fingerprint {
+  std::size_t length;
+  std::uint64_t hash;
+  std::string_view name;
+};
+
+constexpr Fingerprint kFingerprinted[] = {
+    {702, 0xa3256dbc522c0ab4, "the Mersenne Twister, MT19937"},
+    {1512, 0x48d2a63d90deb5a9, "the Mersenne Twister, MT19937-64"},
+    {374, 0x5ab129b382a90379, "TT800, Matsumoto and Kurita"},
+    {191, 0xbcf5f4769856be2e, "taus113, L'Ecuyer"},
+    {154, 0x2dec64039a457c77, "taus88, L'Ecuyer; dieharder's taus and taus2"},
+    {19800, 0x2ee8f72ef2031dc5, "xorshift128+, Vigna, its two linear bits"},
+    {426, 0x233419396ba92743, "xoshiro256**, Blackman and Vigna"},
+};
+
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t h = 0xcbf29ce484222325;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3;
+  return h;
+}
 
 }  // namespace
 
@@ -103,6 +147,10 @@ std::span<const Generator> All() { return kPublished; }
 std::optional<std::string_view> NameOf(std::string_view rule) {
   for (const Generator& g : kPublished) {
     if (g.rule == rule) return g.name;
+  }
+  const std::uint64_t hash = HashOf(rule);
+  for (const Fingerprint& f : kFingerprinted) {
+    if (f.length == rule.size() && f.hash == hash) return f.name;
   }
   return std::nullopt;
 }

@@ -93,7 +93,7 @@ std::string LinearRuleText(const Identify::Identification& id) {
                   " over GF(2)";
   t += HeldText(id, f.from, window) + " (" + Whole(id.words - f.from) + " words); ";
   if (whole) return t + "the next word is " + Whole(f.next);
-  return t + "the next word's " + MaskText(f.rule.mask) + " are " + Whole(f.next) + " in them";
+  return t + "the next word's " + MaskText(f.rule.mask) + " hold " + Whole(f.next);
 }
 
 std::string ScrambledText(const Identify::Identification& id) {

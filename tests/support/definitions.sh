@@ -42,3 +42,37 @@ for k in range($1):
     s1, s2, s3 = 171 * s1 % 30269, 172 * s2 % 30307, 170 * s3 % 30323
     print((s1 * 30307 * 30323 + s2 * 30269 * 30323 + s3 * 30269 * 30307) % 27817185604309)"
 }
+
+# Vigna's generators of 64-bit words, from their published definitions:
+# xorshift128+ (shifts 23, 18, 5), xoshiro256** and splitmix64 (its
+# default gamma), each seeded with splitmix64's words of seed 7, as u64le.
+vigna() {
+  python3 -c "
+import struct, sys
+M = 2**64 - 1
+def rotl(x, k): return ((x << k) | (x >> (64 - k))) & M
+def splitmix64(x):
+    while True:
+        x = (x + 0x9e3779b97f4a7c15) & M
+        z = ((x ^ (x >> 30)) * 0xbf58476d1ce4e5b9) & M
+        z = ((z ^ (z >> 27)) * 0x94d049bb133111eb) & M
+        yield z ^ (z >> 31)
+def xorshift128plus(s):
+    while True:
+        s1, s0 = s[0], s[1]
+        yield (s0 + s1) & M
+        s[0] = s0
+        s1 ^= (s1 << 23) & M
+        s[1] = s1 ^ s0 ^ (s1 >> 18) ^ (s0 >> 5)
+def xoshiro256starstar(s):
+    while True:
+        yield (rotl((s[1] * 5) & M, 7) * 9) & M
+        t = (s[1] << 17) & M
+        s[2] ^= s[0]; s[3] ^= s[1]; s[1] ^= s[2]; s[0] ^= s[3]; s[2] ^= t
+        s[3] = rotl(s[3], 45)
+seeds = splitmix64(7)
+s = [next(seeds) for _ in range(4)]
+g = {'splitmix64': splitmix64(7), 'xorshift128+': xorshift128plus(s[:2]),
+     'xoshiro256**': xoshiro256starstar(s)}['$1']
+sys.stdout.buffer.write(struct.pack('<$2Q', *[next(g) for _ in range($2)]))"
+}
