@@ -109,7 +109,7 @@ constexpr Generator kPublished[] = {
 //
 //   MT19937          Matsumoto and Nishimura (1998): C++'s mt19937,
 //                    Python's random; 134 lags, degree 19937
-//   MT19937-64       Nishimura (2000): C++'s mt19937_64; 261 lags
+//   MT19937-64       Nishimura (2000): C++'s mt19937_64; 284 lags, degree 19937
 //   TT800            Matsumoto and Kurita (1994), as dieharder gives it
 //   taus, taus113    L'Ecuyer (1996, 1999), as dieharder gives them (taus2
 //                    has taus's recurrence)

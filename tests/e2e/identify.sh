@@ -3,8 +3,10 @@
 # at test time, each named exactly: the rule of the family it follows, from
 # the equations of the family (Knuth's subtractive ran3 modulo 10^9), the
 # congruential or multiple recursive rule of its whole state with the
-# generator's name and its next word, or the order of its linear bits (the
-# Mersenne twister's 19937, the four taps of gfsr4); dicer's own from an
+# generator's name and its next word, the xor rule of its linear bits'
+# words (the Mersenne Twister's 134 lags, gfsr4's four, xorshift128+'s two
+# linear bits) or of a scrambled state (splitmix64, xoshiro256**), each
+# with its next word; dicer's own from an
 # untold place with its next word; and as controls /dev/urandom,
 # dieharder's AES_OFB, PCG64 and SFC64, of which nothing is found, and
 # /dev/urandom in 100 fresh runs.
@@ -36,15 +38,15 @@ head -c 200000 own.all > own.bin
 next=$(tail -c 2 own.all | od -An -tu2 | tr -d ' ')
 expect "dicer" own.bin u16le \
   "^rule: add,24,55,16 \(dicer's own generator\), held by every word after its window of 55 \(99945 words\); the next word is $next$" \
-  "^linear: bit 0 has order 55 in 40000 bits .*: 1 \+ x\^24 \+ x\^55$" \
-  "^linear: bit 1 has order 1595 in 40000 bits"
+  "^linear: bit 0 has order 55 in 100000 bits .*: 1 \+ x\^24 \+ x\^55$" \
+  "^linear: bit 1 has order 1595 in 100000 bits"
 
 # What the numbers show and no more: a stream cut by -n says so, a counter's
 # top bit is far above half and no random bit, a constant is no rule.
 "$dicer" --identify own.all -n 5000 2> /dev/null | tr -d '\r' |
   grep -qx "identify: the first 5000 words of 16 bits from own.all, which holds more" ||
   fail "dicer, cut by -n: not said so"
-python3 -c "import struct, sys; sys.stdout.buffer.write(struct.pack('<100000H', *[k & 0xFFFF for k in range(100000)]))" > counter.bin
+python3 -c "import struct, sys; sys.stdout.buffer.write(struct.pack('<40000H', *[k & 0xFFFF for k in range(40000)]))" > counter.bin
 expect "a counter" counter.bin u16le \
   "^linear: bit 14 has order 16385 in 40000 bits .*: 1 \+ x\^1 \+ x\^16384 \+ x\^16385$" \
   "^linear: bit 15 has order 32769 in 40000 bits \(random bits: about 20000; so high .*: not random"
@@ -60,11 +62,6 @@ expect "random()" random.bin u32le "^rule: add,3,31,31,loose \(the C library's r
 expect "ranlux24_base" ranlux24.bin u32le "^rule: sub,10,24,24,carry \(ranlux's subtract-with-borrow, C\+\+'s ranlux24_base\), "
 "$clients" ranlux48 5 100000 u64be > ranlux48.bin
 expect "ranlux48_base" ranlux48.bin u64be "^rule: sub,5,12,48,carry \(C\+\+'s ranlux48_base\), "
-"$clients" mt19937 5 100000 u32le > mt.bin
-expect "mt19937" mt.bin u32le "^rule: none " "^linear: bits 0 to 31 have order 19937 in 40000 bits"
-"$clients" mt19937_64 5 100000 u64le > mt64.bin
-expect "mt19937_64" mt64.bin u64le "^linear: bits 0 to 63 have order 19937 in 40000 bits"
-
 # dieharder's numbers, one a line after its header, as text.
 dieharder_words() {
   timeout 60 dieharder -g "$1" -S 1 -o -f "$2.out" -t 100000 > /dev/null 2>&1 ||
@@ -83,11 +80,9 @@ dieharder_words 39 random-glibc2
 expect "dieharder's random-glibc2" random-glibc2.txt text "^rule: add,3,31,31,loose \(the C library's random\(\), glibc's TYPE_3\), "
 dieharder_words 6 gfsr4
 expect "dieharder's gfsr4" gfsr4.txt text \
-  "^linear: bits 0 to 31 have order 9689 in 40000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
+  "^linear: bits 0 to 31 have order 9689 in 100000 bits .*: 1 \+ x\^471 \+ x\^1586 \+ x\^6988 \+ x\^9689$"
 dieharder_words 20 ran3
 expect "dieharder's ran3" ran3.txt text "^rule: rsub,24,55,mod1000000000 \(Knuth's subtractive generator, ran3\), held by every word after "
-dieharder_words 13 mt19937
-expect "dieharder's mt19937" mt19937.txt text "^linear: bits 0 to 31 have order 19937 in "
 
 # The congruential generators, named, and their next word: the client's
 # words but the last, which the identification must give.
@@ -154,6 +149,59 @@ for client in "11 minstd lcg,16807,0,mod2\\^31-1 \\(minstd" "10 lecuyer21 lcg,40
   dieharder_words "$number" "$name"
   predicts "dieharder's $name" "$name.txt" text "^rule: $pattern.*, held by every word after"
 done
+
+# The linear generators: the xor rule of their words, named, and their
+# next word (predicts, below, holds back the last).
+"$clients" mt19937 5 100001 u32le > mt.bin
+predicts "mt19937" mt.bin u32le \
+  "^rule: xor,623,850,.*,19937,32 \(the Mersenne Twister, MT19937\): each word's bits the xor of the words' at the 134 lags of a polynomial of degree 19937 over GF\(2\), held by every word after its window of 19937 "
+"$clients" mt19937_64 5 100001 u64le > mt64.bin
+predicts "mt19937_64" mt64.bin u64le "^rule: xor,311,.*,19937,64 \(the Mersenne Twister, MT19937-64\): .* 284 lags "
+python3 -c "
+import random, sys
+random.seed(2027)
+sys.stdout.write(''.join('%d\\n' % random.getrandbits(32) for _ in range(100001)))" > python.txt
+predicts "Python's getrandbits(32)" python.txt text "^rule: xor,623,850,.* \(the Mersenne Twister, MT19937\): "
+for client in "6 gfsr4 xor,471,1586,6988,9689,32 \\(gfsr4, Ziff\\)" "56 tt800 xor,100,150,.* \\(TT800, Matsumoto and Kurita\\)" \
+  "54 taus113 xor,4,7,8,.* \\(taus113, L'Ecuyer\\)" "13 mt19937 xor,623,850,.* \\(the Mersenne Twister, MT19937\\)"; do
+  read -r number name pattern <<< "$client"
+  dieharder_words "$number" "$name"
+  predicts "dieharder's $name" "$name.txt" text "^rule: $pattern: each word's bits the xor"
+done
+# dieharder's supergenerator of r250 and gfsr4, their words xor'd: the
+# product of their polynomials, of degree 250 + 9689 = 9939.
+timeout 60 dieharder -g 207 -g 16 -g 6 -S 1 -o -f r250gfsr4.out -t 100001 > /dev/null 2>&1 ||
+  fail "dieharder's r250 xor gfsr4: status $?"
+tail -n +7 r250gfsr4.out | tr -d ' ' > r250gfsr4.txt
+predicts "dieharder's r250 xor gfsr4" r250gfsr4.txt text "^rule: xor,147,250,471,.*,9939,32: .* 14 lags of a polynomial of degree 9939 "
+# The Mersenne Twister's words xor r250's, of order 19937 + 250 = 20187.
+od -An -tu4 -v mt.bin | tr -s ' ' '\n' | sed '/^$/d' > mt.bin.words
+python3 -c "
+import random, sys
+random.seed(5)
+r = [random.getrandbits(32) for _ in range(250)]
+while len(r) < 100251:
+    r.append(r[-103] ^ r[-250])
+m = [int(w) for w in open('mt.bin.words').read().split()]
+sys.stdout.write(''.join('%d\\n' % (a ^ b) for a, b in zip(m, r[250:])))" > mtr250.txt
+predicts "mt19937 xor r250" mtr250.txt text "^rule: xor,.*,20187,32: .* a polynomial of degree 20187 "
+# Vigna's: xorshift128+'s two linear bits, and the scrambled states of
+# splitmix64 and xoshiro256**, unscrambled.
+vigna 'xorshift128+' 100001 > xorshift128plus.bin
+expect "xorshift128+" xorshift128plus.bin u64le "^linear: bit 0 has order 128 in " "^linear: bit 1 has order 8256 in "
+next=$(tail -c 8 xorshift128plus.bin | od -An -tu8 | tr -d ' ')
+head -c -8 xorshift128plus.bin > xorshift128plus.shown
+expect "xorshift128+" xorshift128plus.shown u64le \
+  "^rule: xor,.*,8256,64,mask3 \\(xorshift128\\+, Vigna, its two linear bits\\): each word's bits 0 to 1 the xor of the words' at the 4066 lags of a polynomial of degree 8256 .*; the next word's bits 0 to 1 hold $(python3 -c "print($next % 4)")$"
+vigna splitmix64 100001 > splitmix64.bin
+predicts "splitmix64" splitmix64.bin u64le \
+  "^rule: splitmix64:lcg,1,11400714819323198485,mod2\\^64 \(splitmix64, Java's SplittableRandom, its default gamma\): the words unscrambled by the output function splitmix64 follow "
+vigna 'xoshiro256**' 100001 > xoshiro256.bin
+predicts "xoshiro256**" xoshiro256.bin u64le "^rule: starstar:xor,.*,256,64 \(xoshiro256\*\*, Blackman and Vigna\): .* of degree 256 "
+# The low bit of mrand48's words (Java's nextInt()), of order 2^16 + 1, in
+# the linear view of 2 x 10^5 of them.
+"$clients" mrand48 5 200000 u32le > mrand48long.bin
+expect "mrand48's low bit" mrand48long.bin u32le "^linear: bit 0 has order 65537 in 200000 bits "
 
 # The controls: nothing found, and no false alarm in 100 fresh inputs.
 head -c 400000 /dev/urandom > urandom.bin
