@@ -117,6 +117,7 @@ std::optional<Rules::Break> Check<Word>::Next(std::span<const Word> words) {
 template <typename Word>
 std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
                                                 std::uint64_t& expected) const {
+  if (from >= to) return std::nullopt;  // a block within the first window
   const std::span<const std::size_t> lags(lags_);
   const auto mask = static_cast<Word>(rule_.mask);
   std::size_t k = KernelFollowing(w, from, to, lags, mask);

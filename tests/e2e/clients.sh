@@ -16,29 +16,29 @@ dicer=$1 clients=$2
 need dieharder dieharder
 cd "$scratch"
 
-# verify NAME FILE WORDS RULE [AT]: equal, then caught at word AT (2001,
-# past the window of every rule but CMWC4096's) with the planted word
-# read there.
+# verify NAME FILE WORDS RULE [AT [FLIP]]: equal, then caught at word AT
+# (2001, past the window of every rule but CMWC4096's and the linear
+# ones') with the planted word, the word there xor FLIP (4), read there.
 verify() {
-  local name=$1 file=$2 words=$3 rule=$4 at=${5:-2001} out status
+  local name=$1 file=$2 words=$3 rule=$4 at=${5:-2001} flip=${6:-4} out status
   out=$("$dicer" --verify "$file" --words "$words" --rule "$rule" 2> /dev/null) ||
     fail "$name: $rule: status $? ($(tail -1 <<< "$out"))"
   [[ "$(tail -1 <<< "$out" | tr -d '\r')" == "verify: all equal, "* ]] ||
     fail "$name: $rule: $(tail -1 <<< "$out")"
   local planted
-  planted=$(python3 - "$file" "$words" "$at" <<'PY'
+  planted=$(python3 - "$file" "$words" "$at" "$flip" <<'PY'
 import sys
-name, words, k = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1
+name, words, k, flip = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1, int(sys.argv[4])
 data = bytearray(open(name, "rb").read())
 if words == "text":
     lines = data.decode().split("\n")
-    lines[k] = str(int(lines[k]) ^ 4)
+    lines[k] = str(int(lines[k]) ^ flip)
     data, value = "\n".join(lines).encode(), lines[k]
 else:
     width = int(words[1:3]) // 8
     order = "big" if words.endswith("be") else "little"
     at = k * width
-    value = int.from_bytes(data[at:at + width], order) ^ 4
+    value = int.from_bytes(data[at:at + width], order) ^ flip
     data[at:at + width] = value.to_bytes(width, order)
 open(name + ".planted", "wb").write(data)
 print(value)
@@ -99,6 +99,42 @@ for client in "7 knuthran rsub,37,100,30" "16 r250 xor,147,250,32" "58 uni32 sub
   [ "$(wc -l < "$name.txt")" = 20000 ] || fail "dieharder -g $number wrote $(wc -l < "$name.txt") numbers"
   verify "dieharder's $name" "$name.txt" text "$rule"
 done
+
+# The linear generators, by the rules their identification gives (the
+# Mersenne Twister's of 134 lags), caught past their windows.
+# rule_of FILE WORDS: the rule of the identification's text, as --rule
+# takes it.
+rule_of() {
+  "$dicer" --identify "$1" --words "$2" 2> /dev/null | tr -d '\r' |
+    sed -n 's/^rule: \([^ ]*\).*/\1/p' | sed 's/:$//'
+}
+"$clients" mt19937 5 60000 u32le > mt.bin
+verify "mt19937" mt.bin u32le "$(rule_of mt.bin u32le)" 30001
+"$clients" mt19937_64 5 60000 u64be > mt64.bin
+verify "mt19937_64" mt64.bin u64be "$(rule_of mt64.bin u64be)" 30001
+python3 -c "
+import random, sys
+random.seed(11)
+sys.stdout.write(''.join('%d\\n' % random.getrandbits(32) for _ in range(60000)))" > python.txt
+verify "Python's getrandbits(32)" python.txt text "$(rule_of python.txt text)" 30001
+for client in "6 gfsr4" "56 tt800" "54 taus113" "13 mt19937"; do
+  read -r number name <<< "$client"
+  timeout 60 dieharder -g "$number" -S 1 -o -f "$name.out" -t 60000 > /dev/null 2>&1 ||
+    fail "dieharder -g $number: status $?"
+  sed -n 's/^ *\([0-9][0-9]*\)$/\1/p' "$name.out" > "$name.txt"
+  verify "dieharder's $name" "$name.txt" text "$(rule_of "$name.txt" text)" 30001
+done
+verify "dieharder's gfsr4" gfsr4.txt text xor,471,1586,6988,9689,32 30001
+timeout 60 dieharder -g 207 -g 16 -g 6 -S 1 -o -f r250gfsr4.out -t 60000 > /dev/null 2>&1 ||
+  fail "dieharder's r250 xor gfsr4: status $?"
+sed -n 's/^ *\([0-9][0-9]*\)$/\1/p' r250gfsr4.out > r250gfsr4.txt
+verify "dieharder's r250 xor gfsr4" r250gfsr4.txt text "$(rule_of r250gfsr4.txt text)" 30001
+vigna 'xorshift128+' 60000 > xorshift128plus.bin
+verify "xorshift128+" xorshift128plus.bin u64le "$(rule_of xorshift128plus.bin u64le)" 30001 1
+vigna 'xoshiro256**' 60000 > xoshiro256.bin
+verify "xoshiro256**" xoshiro256.bin u64le "$(rule_of xoshiro256.bin u64le)" 30001
+vigna splitmix64 60000 > splitmix64.bin
+verify "splitmix64" splitmix64.bin u64le "splitmix64:lcg,1,11400714819323198485,mod2^64"
 
 # dicer's own, from a seed and a skip that the verifier is not told.
 "$dicer" --emit --seed 4711 --skip 123456789012 -n 100000 > own.bin 2> /dev/null
