@@ -31,6 +31,15 @@ void ArgScanner::Next() {
   }
 }
 
+std::string ArgScanner::Whole() const {
+  if (!cut_) return std::string(word());
+  char first = 0;
+  std::string whole(Platform::ArgWord(at_, &first, 0), '\0');
+  Platform::ArgWord(at_, whole.data(), whole.size());
+  if (kind_ == Kind::Option) whole.erase(0, 1);
+  return whole;
+}
+
 std::string ArgScanner::NextWhole() {
   if (!Take()) return {};
   std::string whole(cut_ ? Platform::ArgWord(at_, word_, 0) : size_, '\0');

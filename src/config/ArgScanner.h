@@ -28,6 +28,10 @@ class ArgScanner {
   // value of an option that names a file. At the end it is empty.
   std::string NextWhole();
 
+  // The word as word() gives it, however long: a word cut is read again
+  // whole.
+  std::string Whole() const;
+
   Kind kind() const { return kind_; }
   // The word, an option without its prefix; after NextWhole, as far as it
   // holds.

@@ -138,8 +138,9 @@ Outcome Format(Reading& r) {
 
 Outcome Rule(Reading& r) {
   if (r.rule.empty()) r.rule = Typed(r);
+  r.args.Next();
   // Read whole: a linear rule's lags run to thousands of characters.
-  const std::string text = r.args.NextWhole();
+  const std::string text = r.args.Whole();
   if (std::optional<Rules::Rule> family = Rules::Parse(text)) {
     r.p.options.rule = *family;
   } else if (std::optional<Modular::Rule> modular = Modular::Parse(text)) {

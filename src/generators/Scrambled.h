@@ -14,6 +14,8 @@
 // written before the rule with a colon, "starstar:xor,...,64"; the state's
 // rule is a congruential one (generators/Modular) or a linear one
 // (generators/Xor).
+// Long because each output function, its inverse, its text and the check
+// that unscrambles the words live here together.
 #pragma once
 
 #include <cstdint>

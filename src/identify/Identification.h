@@ -21,15 +21,10 @@ namespace Identify {
 // view that tells orders up to 480.
 constexpr std::uint64_t kDefaultWords = 1000000;
 constexpr std::uint64_t kFewestWords = 1000;
-// The bits of each bit's sequence the linear view takes at most: twice an
-// order of 135,000 and a little more, which tells the low bits of a
-// 48-bit congruential generator (of orders 65537 and 131073) and the sum
-// of two linear generators of the Mersenne Twister's order 19937.
-constexpr std::size_t kLinearBits = 272000;
-// An order this far from half the bits is no random bits' order: random
-// bits come so far once in about 2^40 sequences. Below half the bit is
-// linear; above it, it is not random either (a counter's high bit).
-constexpr std::uint64_t kFromHalf = 20;
+// The linear view's most bits of each bit, and how far from half an order
+// is no random bits' (identify/Linear).
+constexpr std::size_t kLinearBits = Linear::kMostBits;
+constexpr std::uint64_t kFromHalf = Linear::kFromHalf;
 // The words kept, 8 bytes each, whatever the stream's length: its first
 // ones, searched for a rule and its linear view, and then, as the rest
 // goes by, its last ones, searched again where the rule of the first

@@ -17,6 +17,16 @@ namespace Linear {
 // k / 64; a polynomial's coefficient of x^i likewise in bit i.
 using Bits = std::vector<std::uint64_t>;
 
+// The bits of each bit's sequence the linear view takes at most: twice an
+// order of 135,000 and a little more, which tells the low bits of a
+// 48-bit congruential generator (of orders 65537 and 131073) and the sum
+// of two linear generators of the Mersenne Twister's order 19937.
+constexpr std::size_t kMostBits = 272000;
+// An order this far from half the bits is no random bits' order: random
+// bits come so far once in about 2^40 sequences. Below half the bit is
+// linear; above it, it is not random either (a counter's high bit).
+constexpr std::uint64_t kFromHalf = 20;
+
 struct Recurrence {
   std::uint64_t order;
   // The connection polynomial, 1 + c1 x + ... + cL x^L for the order L,

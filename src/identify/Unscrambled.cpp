@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "identify/Identification.h"
 #include "identify/Linear.h"
 #include "identify/LinearRule.h"
 #include "numeric/Bits.h"
@@ -42,13 +41,13 @@ std::optional<Found> WeylOf(const std::vector<std::uint64_t>& state, const Scram
 bool LooksLinear(const std::vector<std::uint64_t>& state) {
   const std::size_t n = std::min(state.size(), kTested);
   const Linear::Recurrence r = Linear::Shortest(Linear::BitOf(state, 0, n), n);
-  return r.order + Identify::kFromHalf <= n / 2;
+  return r.order + Linear::kFromHalf <= n / 2;
 }
 
 // Every bit of the state linear, and their rule held by every word.
 std::optional<Found> LinearOf(const std::vector<std::uint64_t>& state,
                               const Scrambled::Function& f) {
-  const std::size_t n = std::min(state.size(), Identify::kLinearBits);
+  const std::size_t n = std::min(state.size(), Linear::kMostBits);
   const std::vector<Linear::Recurrence> each = Linear::ShortestOfEach(state, f.bits, n);
   const std::uint64_t linear = LinearRule::LinearBitsOf(each, n);
   if (linear != Bits::MaskOf(f.bits)) return std::nullopt;

@@ -1,7 +1,10 @@
 // Another implementation's words held to the generator's (--verify) or to
-// a rule of the family or one modulo a number (--verify --rule): the first word that differs, or
-// all equal; in parts on every core where the file is regular, each part
-// from the words before it, as one pass from the start finds it.
+// a rule (--verify --rule: of the family, modulo a number, linear over
+// GF(2), or of a scrambled state): the first word that differs, or all
+// equal; in parts on every core where the file is regular, each part from
+// the words before it, as one pass from the start finds it.
+// Long because each kind of rule has its few lines of dispatch here,
+// beside the parts that every kind shares.
 #pragma once
 
 #include <cstdint>

@@ -173,20 +173,70 @@ unsigned ModularWidth(const std::string& text) {
   return bits;
 }
 
+// xor,L1,...,LJ,BITS[,maskM]: 0 < L1 < ... <= 2^20, 0 < BITS <= 64, M
+// within the width and not 0.
+unsigned XorWidth(const std::string& text) {
+  std::vector<std::string> f = FieldsOf(text);
+  if (f.size() < 3 || f[0] != "xor") return 0;
+  unsigned __int128 mask = 0, bits = 0, lag = 0, last = 0;
+  const bool masked = f.back().rfind("mask", 0) == 0;
+  if (masked) {
+    if (!Digits(f.back().substr(4), ~std::uint64_t{0}, mask) || mask == 0) return 0;
+    f.pop_back();
+  }
+  if (f.size() < 3 || !Digits(f.back(), 64, bits) || bits == 0) return 0;
+  for (std::size_t k = 1; k + 1 < f.size(); ++k) {
+    if (!Digits(f[k], 1u << 20, lag) || lag <= last) return 0;
+    last = lag;
+  }
+  if (masked && (mask >> static_cast<unsigned>(bits)) != 0) return 0;
+  return static_cast<unsigned>(bits);
+}
+
+// OUT:RULE, OUT splitmix64 (64 bits), starstar or star,M (M odd, within
+// the width), RULE an xor rule or a whole-state one modulo 2^32 or 2^64.
+unsigned ScrambledWidth(const std::string& text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) return 0;
+  const std::string out = text.substr(0, colon), inner = text.substr(colon + 1);
+  unsigned bits = XorWidth(inner);
+  if (bits == 0) {
+    std::vector<std::string> f = FieldsOf(inner);
+    const bool whole = (f[0] == "lcg" && f.size() == 4) || f[0] == "mrg";
+    bits = whole ? ModularWidth(inner) : 0;
+    if (bits != 32 && bits != 64) return 0;
+    if (ModulusOf(f.back()) != (static_cast<unsigned __int128>(1) << bits)) return 0;
+  }
+  if (bits != 32 && bits != 64) return 0;
+  unsigned __int128 m = 0;
+  if (out == "splitmix64") return bits == 64 ? 64 : 0;
+  if (out == "starstar") return bits;
+  if (out.rfind("star,", 0) != 0 || !Digits(out.substr(5), ~std::uint64_t{0}, m)) return 0;
+  return m % 2 == 1 && (m >> bits) == 0 ? bits : 0;
+}
+
+// A rule modulo a number, then one of xor at many lags, then a scrambled
+// state's, in the order --rule tries them.
+unsigned OtherWidth(const std::string& text) {
+  if (unsigned bits = ModularWidth(text)) return bits;
+  if (unsigned bits = XorWidth(text)) return bits;
+  return ScrambledWidth(text);
+}
+
 // A rule read plainly: OP,S,R,BITS[,KIND], 0 < S < R, 0 < BITS, no carry
-// for xor, or one modulo a number; its width, or 0 where it is none.
+// for xor, or another; its width, or 0 where it is none.
 unsigned RuleWidth(const std::string& text) {
   std::vector<std::string> f = FieldsOf(text);
-  if (f.size() != 4 && f.size() != 5) return ModularWidth(text);
+  if (f.size() != 4 && f.size() != 5) return OtherWidth(text);
   bool op = f[0] == "add" || f[0] == "sub" || f[0] == "rsub" || f[0] == "xor";
   std::string kind = f.size() == 5 ? f[4] : "exact";
   bool kindKnown = kind == "exact" || kind == "carry" || kind == "loose";
   unsigned s = 0, r = 0, bits = 0;
   if (!op || !kindKnown || !RuleNumber(f[1], 65535, s) || !RuleNumber(f[2], 65535, r) ||
       !RuleNumber(f[3], 64, bits)) {
-    return ModularWidth(text);
+    return OtherWidth(text);
   }
-  if (s == 0 || s >= r || bits == 0 || (f[0] == "xor" && kind != "exact")) return 0;
+  if (s == 0 || s >= r || bits == 0 || (f[0] == "xor" && kind != "exact")) return OtherWidth(text);
   return bits;
 }
 
@@ -253,7 +303,7 @@ Outcome Expected(const std::vector<std::string>& words, Options& d) {
       }
     } else if (w == "--rule") {
       std::string v = i + 1 < words.size() ? Value(words[++i]) : "";
-      ruleWidth = v.size() > ArgScanner::kLongest ? 0 : RuleWidth(v);
+      ruleWidth = RuleWidth(v);
       if (ruleWidth == 0) return Outcome::InvalidRule;
       ruleLoose = v.ends_with(",loose");
     } else if (w == "--log") {

@@ -29,18 +29,17 @@ TEST(Scrambled, EachOutputFunctionIsInvertedInItsWidth) {
 }
 
 TEST(Scrambled, ReadsAndWritesItsText) {
-  for (const char* text : {"splitmix64:lcg,1,11400714819323198485,mod2^64",
-                           "starstar:xor,1,3,64", "starstar:xor,1,3,32",
-                           "star,2685821657736338717:xor,1,3,64"}) {
+  for (const char* text : {"splitmix64:lcg,1,11400714819323198485,mod2^64", "starstar:xor,1,3,64",
+                           "starstar:xor,1,3,32", "star,2685821657736338717:xor,1,3,64"}) {
     const std::optional<Scrambled::Rule> rule = Scrambled::Parse(text);
     ASSERT_TRUE(rule) << text;
     EXPECT_EQ(Scrambled::NameOf(*rule), text);
   }
   // A state that does not fill the width, an even multiplier, a width the
   // function has not, and no function: none of them a rule.
-  for (const char* bad : {"splitmix64:lcg,1,7,mod2^63", "star,4:xor,1,3,64",
-                          "splitmix64:xor,1,3,32", "starstar:xor,1,3,16", "mix:xor,1,3,64",
-                          "starstar:lcg,5,1,mod2^64,shift32", "starstar:"}) {
+  for (const char* bad :
+       {"splitmix64:lcg,1,7,mod2^63", "star,4:xor,1,3,64", "splitmix64:xor,1,3,32",
+        "starstar:xor,1,3,16", "mix:xor,1,3,64", "starstar:lcg,5,1,mod2^64,shift32", "starstar:"}) {
     EXPECT_FALSE(Scrambled::Parse(bad)) << bad;
   }
 }

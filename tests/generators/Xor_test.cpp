@@ -23,9 +23,9 @@ TEST(XorRule, ReadsAndWritesItsText) {
   ASSERT_TRUE(low);
   EXPECT_EQ(low->mask, 3u);
   EXPECT_EQ(Xor::NameOf(*low), "xor,3,5,8,64,mask3");
-  for (const char* bad : {"xor,5,3,8,32", "xor,3,3,8,32", "xor,0,3,32", "xor,3,5,65",
-                          "xor,3,5,0", "xor,3,5,16,mask65536", "xor,3,5,16,mask0", "xor,32",
-                          "xor,1,1048577,32", "add,1,2,3,32", "xor,1,2,+3,32", "xor,,2,3,32"}) {
+  for (const char* bad : {"xor,5,3,8,32", "xor,3,3,8,32", "xor,0,3,32", "xor,3,5,65", "xor,3,5,0",
+                          "xor,3,5,16,mask65536", "xor,3,5,16,mask0", "xor,32", "xor,1,1048577,32",
+                          "add,1,2,3,32", "xor,1,2,+3,32", "xor,,2,3,32"}) {
     EXPECT_FALSE(Xor::Parse(bad)) << bad;
   }
 }

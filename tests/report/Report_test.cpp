@@ -118,7 +118,8 @@ TEST(ReportText, TheLinearBitsAreShownAsTheirNumbersAre) {
   EXPECT_EQ(lines[6],
             "linear: bit 5 has order 2000 in 3000 bits (random bits: about 1500; so high by "
             "chance once in 10^150.5): not random, and too few bits to tell its recurrence");
-  EXPECT_EQ(lines[7], "linear: the other 10 bits have orders of about 1500, as random bits have (orders up "
+  EXPECT_EQ(lines[7],
+            "linear: the other 10 bits have orders of about 1500, as random bits have (orders up "
             "to 1480 told)");
   for (Identify::Bit& b : id.view) b = {b.bit, WithTaps(55, {24, 55}), true, false, -870.0};
   EXPECT_EQ(Text(id).size(), 3u) << "no line for the other 0 bits";
