@@ -116,6 +116,8 @@ constexpr Generator kPublished[] = {
 //   xorshift128+     Vigna (2017), shifts 23, 18 and 5: bits 0 and 1 of
 //                    the sum of its two state words, linear (orders 128
 //                    and 128 + C(128, 2) = 8256); the others are not
+//   xoroshiro128+    Blackman and Vigna (2018), rotations 24, 16 and 37:
+//                    the same of its sum
 //   xoshiro256**     Blackman and Vigna (2018): the state word s1 its
 //                    output function scrambles, of degree 256
 struct Fingerprint {
@@ -131,6 +133,7 @@ constexpr Fingerprint kFingerprinted[] = {
     {191, 0xbcf5f4769856be2e, "taus113, L'Ecuyer"},
     {154, 0x2dec64039a457c77, "taus88, L'Ecuyer; dieharder's taus and taus2"},
     {19800, 0x2ee8f72ef2031dc5, "xorshift128+, Vigna, its two linear bits"},
+    {19967, 0xd8a3dda083526282, "xoroshiro128+, Blackman and Vigna, its two linear bits"},
     {426, 0x233419396ba92743, "xoshiro256**, Blackman and Vigna"},
 };
 

@@ -193,6 +193,10 @@ next=$(tail -c 8 xorshift128plus.bin | od -An -tu8 | tr -d ' ')
 head -c -8 xorshift128plus.bin > xorshift128plus.shown
 expect "xorshift128+" xorshift128plus.shown u64le \
   "^rule: xor,.*,8256,64,mask3 \\(xorshift128\\+, Vigna, its two linear bits\\): each word's bits 0 to 1 the xor of the words' at the 4066 lags of a polynomial of degree 8256 .*; the next word's bits 0 to 1 hold $(python3 -c "print($next % 4)")$"
+vigna 'xoroshiro128+' 100000 > xoroshiro128plus.bin
+expect "xoroshiro128+" xoroshiro128plus.bin u64le \
+  "^rule: xor,.*,8256,64,mask3 \\(xoroshiro128\\+, Blackman and Vigna, its two linear bits\\): " \
+  "^linear: bit 0 has order 128 in " "^linear: bit 1 has order 8256 in "
 vigna splitmix64 100001 > splitmix64.bin
 predicts "splitmix64" splitmix64.bin u64le \
   "^rule: splitmix64:lcg,1,11400714819323198485,mod2\\^64 \(splitmix64, Java's SplittableRandom, its default gamma\): the words unscrambled by the output function splitmix64 follow "

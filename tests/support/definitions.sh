@@ -44,8 +44,9 @@ for k in range($1):
 }
 
 # Vigna's generators of 64-bit words, from their published definitions:
-# xorshift128+ (shifts 23, 18, 5), xoshiro256** and splitmix64 (its
-# default gamma), each seeded with splitmix64's words of seed 7, as u64le.
+# xorshift128+ (shifts 23, 18, 5), xoroshiro128+ (24, 16, 37),
+# xoshiro256** and splitmix64 (its default gamma), each seeded with
+# splitmix64's words of seed 7, as u64le.
 vigna() {
   python3 -c "
 import struct, sys
@@ -64,6 +65,13 @@ def xorshift128plus(s):
         s[0] = s0
         s1 ^= (s1 << 23) & M
         s[1] = s1 ^ s0 ^ (s1 >> 18) ^ (s0 >> 5)
+def xoroshiro128plus(s):
+    while True:
+        s0, s1 = s[0], s[1]
+        yield (s0 + s1) & M
+        s1 ^= s0
+        s[0] = rotl(s0, 24) ^ s1 ^ ((s1 << 16) & M)
+        s[1] = rotl(s1, 37)
 def xoshiro256starstar(s):
     while True:
         yield (rotl((s[1] * 5) & M, 7) * 9) & M
@@ -73,6 +81,7 @@ def xoshiro256starstar(s):
 seeds = splitmix64(7)
 s = [next(seeds) for _ in range(4)]
 g = {'splitmix64': splitmix64(7), 'xorshift128+': xorshift128plus(s[:2]),
+     'xoroshiro128+': xoroshiro128plus(s[:2]),
      'xoshiro256**': xoshiro256starstar(s)}['$1']
 sys.stdout.buffer.write(struct.pack('<$2Q', *[next(g) for _ in range($2)]))"
 }
