@@ -202,7 +202,6 @@ std::uint64_t Check<Word>::Predicted() const {
   return Forward(out_, std::visit([](const auto& inner) { return inner.Predicted(); }, inner_));
 }
 
-template class Check<std::uint16_t>;
 template class Check<std::uint32_t>;
 template class Check<std::uint64_t>;
 

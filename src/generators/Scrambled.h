@@ -89,8 +89,5 @@ class Check {
 
 extern template class Check<std::uint32_t>;
 extern template class Check<std::uint64_t>;
-// 16-bit words hold no such rule; the type is there for the verification's
-// dispatch, and a check of it is never made.
-extern template class Check<std::uint16_t>;
 
 }  // namespace Scrambled

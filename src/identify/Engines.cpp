@@ -85,23 +85,24 @@ class ModularHold final : public Hold {
 };
 
 // Every word what the linear rule gives, or the scrambled state's rule,
-// from the last words kept on.
+// from the last words kept on; the word it gives next recorded where the
+// identification keeps that finding's.
 template <typename Check>
 class CheckHold final : public Hold {
  public:
+  using Next = std::uint64_t& (*)(Identification&);
   template <typename Rule>
-  CheckHold(const Rule& rule, std::uint32_t window, const std::vector<std::uint64_t>& kept)
-      : check_(rule, std::span(kept.data() + kept.size() - window, window)) {}
+  CheckHold(const Rule& rule, std::uint32_t window, const std::vector<std::uint64_t>& kept,
+            Next next)
+      : check_(rule, std::span(kept.data() + kept.size() - window, window)), next_(next) {}
   bool Keeps(std::span<const std::uint64_t> block, const Ring&) override {
     return !check_.Next(block);
   }
-  void Record(Identification& id, const Ring&) const override {
-    if (id.linearRule) id.linearRule->next = check_.Predicted();
-    if (id.scrambled) id.scrambled->next = check_.Predicted();
-  }
+  void Record(Identification& id, const Ring&) const override { next_(id) = check_.Predicted(); }
 
  private:
   Check check_;
+  Next next_;
 };
 
 // The finding of a rule modulo a number of the form given, and its hold.
@@ -312,7 +313,9 @@ class LinearRuleEngine final : public Engine {
                                const std::vector<std::uint64_t>& kept) const override {
     if (!id.linearRule) return nullptr;
     const Xor::Rule& rule = id.linearRule->rule;
-    return std::make_unique<CheckHold<Xor::Check<std::uint64_t>>>(rule, Xor::WindowOf(rule), kept);
+    return std::make_unique<CheckHold<Xor::Check<std::uint64_t>>>(
+        rule, Xor::WindowOf(rule), kept,
+        [](Identification& i) -> std::uint64_t& { return i.linearRule->next; });
   }
 };
 
@@ -342,7 +345,8 @@ class ScrambledEngine final : public Engine {
     if (!id.scrambled) return nullptr;
     const Scrambled::Rule& rule = id.scrambled->rule;
     return std::make_unique<CheckHold<Scrambled::Check<std::uint64_t>>>(
-        rule, Scrambled::WindowOf(rule), kept);
+        rule, Scrambled::WindowOf(rule), kept,
+        [](Identification& i) -> std::uint64_t& { return i.scrambled->next; });
   }
 };
 

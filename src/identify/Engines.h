@@ -73,8 +73,9 @@ class Engine {
 };
 
 // The engines in the order they run: the constant, the lagged rules of the
-// family (and a modulus that is no power of two), the linear view of each
-// bit.
+// family (and a modulus that is no power of two), the congruential rules,
+// a shuffle, the linear view of each bit, the xor rule of the linear bits'
+// words, and a scrambled state's rule.
 std::span<const Engine* const> InOrder();
 
 // The first finding of the engines in that order, if any.

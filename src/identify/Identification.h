@@ -1,6 +1,7 @@
 // What an identification of a stream found: the constant, the rule of
-// the family or a modular rule it follows, and the linear view of each of
-// its bits; each engine of identify/Engines records its own part.
+// the family or a modular rule it follows, a shuffle, the linear view of
+// each of its bits and the xor rule of the linear ones, or a scrambled
+// state's rule; each engine of identify/Engines records its own part.
 #pragma once
 
 #include <cstddef>
