@@ -133,7 +133,8 @@ BENCHMARK(BM_LiteralCount)->Args({65536, 17})->Args({1000, 7});
 
 // The identification of a million words of 16, 32 or 64 bits that follow
 // no rule and have no linear bit (the worst case: the whole search, every
-// bit's view), one core: the aim is a second at most.
+// bit's view), in real time, as the linear view takes every core: the aim
+// is a second and a half at most.
 void BM_Identify(benchmark::State& state) {
   const auto bits = static_cast<std::uint32_t>(state.range(0));
   std::mt19937_64 random(1);
@@ -145,7 +146,7 @@ void BM_Identify(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
 }
-BENCHMARK(BM_Identify)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Identify)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The linear view of every bit of random 64-bit words, as many of them as
 // given up to the bits it takes, on every core (real time): the aim is a
