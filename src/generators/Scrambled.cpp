@@ -127,14 +127,16 @@ std::string NameOf(const Function& f) {
     case Output::Star:
       break;
   }
-  return "star," + std::string(Line<24>().Number(f.multiplier).View());
+  std::string name = "star,";
+  return name.append(Line<24>().Number(f.multiplier).View());
 }
 
 std::string NameOf(const Rule& r) {
   const std::string inner = std::holds_alternative<Xor::Rule>(r.inner)
                                 ? Xor::NameOf(std::get<Xor::Rule>(r.inner))
                                 : Modular::NameOf(std::get<Modular::Rule>(r.inner));
-  return NameOf(r.out) + ":" + inner;
+  std::string name = NameOf(r.out);
+  return name.append(":").append(inner);
 }
 
 std::uint32_t BitsOf(const Rule& r) { return r.out.bits; }

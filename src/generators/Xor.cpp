@@ -86,9 +86,12 @@ std::optional<Rule> Parse(std::string_view text) {
 
 std::string NameOf(const Rule& r) {
   std::string name = "xor";
-  for (std::uint32_t lag : r.lags) name += "," + std::string(Line<24>().Number(lag).View());
-  name += "," + std::string(Line<24>().Number(r.bits).View());
-  if (r.mask != LargestWordOf(r)) name += ",mask" + std::string(Line<24>().Number(r.mask).View());
+  const auto field = [&name](std::string_view prefix, std::uint64_t x) {
+    name.append(",").append(prefix).append(Line<24>().Number(x).View());
+  };
+  for (std::uint32_t lag : r.lags) field("", lag);
+  field("", r.bits);
+  if (r.mask != LargestWordOf(r)) field("mask", r.mask);
   return name;
 }
 
