@@ -94,22 +94,26 @@ AVX2 __m256i Broadcast(std::uint16_t m) { return _mm256_set1_epi16(static_cast<s
 AVX2 __m256i Broadcast(std::uint32_t m) { return _mm256_set1_epi32(static_cast<int>(m)); }
 AVX2 __m256i Broadcast(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
 
-// Two registers of words a step, so that each lag's index, read once,
-// serves 64 bytes: the xor of every lag's words and the step's own is 0
+// Four registers of words a step, so that each lag's index, read once,
+// serves 128 bytes: the xor of every lag's words and the step's own is 0
 // in the mask's bits where the step follows the rule.
 template <typename Word>
 AVX2 std::size_t XorFollowingOf(const Word* w, std::size_t k, std::size_t n,
                                 const std::size_t* lags, std::size_t count, Word mask) {
-  constexpr std::size_t kHalf = 32 / sizeof(Word);
+  constexpr std::size_t kLane = 32 / sizeof(Word);
   const __m256i m = Broadcast(mask);
-  for (; k + 2 * kHalf <= n; k += 2 * kHalf) {
-    __m256i low = Loaded(w + k), high = Loaded(w + k + kHalf);
+  for (; k + 4 * kLane <= n; k += 4 * kLane) {
+    __m256i a = Loaded(w + k), b = Loaded(w + k + kLane);
+    __m256i c = Loaded(w + k + 2 * kLane), d = Loaded(w + k + 3 * kLane);
     for (std::size_t j = 0; j < count; ++j) {
       const Word* at = w + k - lags[j];
-      low = _mm256_xor_si256(low, Loaded(at));
-      high = _mm256_xor_si256(high, Loaded(at + kHalf));
+      a = _mm256_xor_si256(a, Loaded(at));
+      b = _mm256_xor_si256(b, Loaded(at + kLane));
+      c = _mm256_xor_si256(c, Loaded(at + 2 * kLane));
+      d = _mm256_xor_si256(d, Loaded(at + 3 * kLane));
     }
-    if (!_mm256_testz_si256(_mm256_or_si256(low, high), m)) return k;
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+    if (!_mm256_testz_si256(any, m)) return k;
   }
   return k;
 }
