@@ -203,39 +203,39 @@ Expected<Verification> AgainstGenerator(const std::string& file, WordFormat form
   return VerificationOf(f);
 }
 
+namespace {
+
 // The words are read as the narrowest type that holds both the format's
-// words and the rule's: text as the rule's width.
+// words and the rule's, of `bits`: text as the rule's width; a word above
+// the rule's largest (a modulus's, or its width's) is refused as one wider
+// than the rule is.
+template <typename Rule>
+Expected<Verification> InNarrowestWords(const std::string& file, WordFormat format,
+                                        const Rule& rule, std::uint32_t bits,
+                                        std::uint64_t largest) {
+  assert(bits <= Words::BitsOf(format) && "a rule the words can hold");
+  WordInput input("verify", file, format, largest);
+  const std::uint32_t width = Words::IsText(format) ? bits : Words::BitsOf(format);
+  if (width <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
+  if (width <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
+  return VerifiedByRule<std::uint64_t>(rule, input);
+}
+
+}  // namespace
+
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Rules::Rule& rule) {
-  assert(rule.bits <= Words::BitsOf(format) && "a rule the words can hold");
-  WordInput input("verify", file, format, Rules::MaskOf(rule));
-  std::uint32_t bits = Words::IsText(format) ? rule.bits : Words::BitsOf(format);
-  if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
-  if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
-  return VerifiedByRule<std::uint64_t>(rule, input);
+  return InNarrowestWords(file, format, rule, rule.bits, Rules::MaskOf(rule));
 }
 
-// The words are read as for a rule of the family, and a word not below
-// the modulus is refused as one wider than the rule is.
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Modular::Rule& rule) {
-  assert(Modular::BitsOf(rule) <= Words::BitsOf(format) && "a rule the words can hold");
-  WordInput input("verify", file, format, Modular::LargestWordOf(rule));
-  std::uint32_t bits = Words::IsText(format) ? Modular::BitsOf(rule) : Words::BitsOf(format);
-  if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
-  if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
-  return VerifiedByRule<std::uint64_t>(rule, input);
+  return InNarrowestWords(file, format, rule, Modular::BitsOf(rule), Modular::LargestWordOf(rule));
 }
 
-// The words are read as for a rule of the family, in the rule's width.
 Expected<Verification> AgainstRule(const std::string& file, WordFormat format,
                                    const Xor::Rule& rule) {
-  assert(rule.bits <= Words::BitsOf(format) && "a rule the words can hold");
-  WordInput input("verify", file, format, Xor::LargestWordOf(rule));
-  std::uint32_t bits = Words::IsText(format) ? rule.bits : Words::BitsOf(format);
-  if (bits <= 16) return VerifiedByRule<std::uint16_t>(rule, input);
-  if (bits <= 32) return VerifiedByRule<std::uint32_t>(rule, input);
-  return VerifiedByRule<std::uint64_t>(rule, input);
+  return InNarrowestWords(file, format, rule, rule.bits, Xor::LargestWordOf(rule));
 }
 
 // A scrambled state's words fill 32 or 64 bits, and are read as words of
