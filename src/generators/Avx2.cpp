@@ -94,25 +94,32 @@ AVX2 __m256i Broadcast(std::uint16_t m) { return _mm256_set1_epi16(static_cast<s
 AVX2 __m256i Broadcast(std::uint32_t m) { return _mm256_set1_epi32(static_cast<int>(m)); }
 AVX2 __m256i Broadcast(std::uint64_t m) { return _mm256_set1_epi64x(static_cast<long long>(m)); }
 
+// The xor of the four registers' words at the lags into them.
+template <typename Word>
+AVX2 void XorAt(__m256i (&r)[4], const Word* w, std::size_t k, const std::size_t* lags,
+                std::size_t count) {
+  constexpr std::size_t kLane = 32 / sizeof(Word);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Word* at = w + k - lags[j];
+    for (std::size_t i = 0; i < 4; ++i) r[i] = _mm256_xor_si256(r[i], Loaded(at + i * kLane));
+  }
+}
+
 // Four registers of words a step, so that each lag's index, read once,
 // serves 128 bytes: the xor of every lag's words and the step's own is 0
 // in the mask's bits where the step follows the rule.
 template <typename Word>
-AVX2 std::size_t XorFollowingOf(const Word* w, std::size_t k, std::size_t n,
-                                const std::size_t* lags, std::size_t count, Word mask) {
+AVX2 std::size_t XorFollowingOf(const Word* w, const Word* y, std::size_t k, std::size_t n,
+                                const std::size_t* singles, std::size_t singleCount,
+                                const std::size_t* pairs, std::size_t pairCount, Word mask) {
   constexpr std::size_t kLane = 32 / sizeof(Word);
   const __m256i m = Broadcast(mask);
   for (; k + 4 * kLane <= n; k += 4 * kLane) {
-    __m256i a = Loaded(w + k), b = Loaded(w + k + kLane);
-    __m256i c = Loaded(w + k + 2 * kLane), d = Loaded(w + k + 3 * kLane);
-    for (std::size_t j = 0; j < count; ++j) {
-      const Word* at = w + k - lags[j];
-      a = _mm256_xor_si256(a, Loaded(at));
-      b = _mm256_xor_si256(b, Loaded(at + kLane));
-      c = _mm256_xor_si256(c, Loaded(at + 2 * kLane));
-      d = _mm256_xor_si256(d, Loaded(at + 3 * kLane));
-    }
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+    __m256i r[4];
+    for (std::size_t i = 0; i < 4; ++i) r[i] = Loaded(w + k + i * kLane);
+    XorAt(r, w, k, singles, singleCount);
+    XorAt(r, y, k, pairs, pairCount);
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(r[0], r[1]), _mm256_or_si256(r[2], r[3]));
     if (!_mm256_testz_si256(any, m)) return k;
   }
   return k;
@@ -120,17 +127,20 @@ AVX2 std::size_t XorFollowingOf(const Word* w, std::size_t k, std::size_t n,
 
 }  // namespace
 
-AVX2 std::size_t XorFollowing(const std::uint16_t* w, std::size_t k, std::size_t n,
-                              const std::size_t* lags, std::size_t count, std::uint16_t mask) {
-  return XorFollowingOf(w, k, n, lags, count, mask);
+AVX2 std::size_t XorFollowing(const std::uint16_t* w, const std::uint16_t* y, std::size_t k,
+                              std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                              const std::size_t* pairs, std::size_t pairCount, std::uint16_t mask) {
+  return XorFollowingOf(w, y, k, n, singles, singleCount, pairs, pairCount, mask);
 }
-AVX2 std::size_t XorFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
-                              const std::size_t* lags, std::size_t count, std::uint32_t mask) {
-  return XorFollowingOf(w, k, n, lags, count, mask);
+AVX2 std::size_t XorFollowing(const std::uint32_t* w, const std::uint32_t* y, std::size_t k,
+                              std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                              const std::size_t* pairs, std::size_t pairCount, std::uint32_t mask) {
+  return XorFollowingOf(w, y, k, n, singles, singleCount, pairs, pairCount, mask);
 }
-AVX2 std::size_t XorFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
-                              const std::size_t* lags, std::size_t count, std::uint64_t mask) {
-  return XorFollowingOf(w, k, n, lags, count, mask);
+AVX2 std::size_t XorFollowing(const std::uint64_t* w, const std::uint64_t* y, std::size_t k,
+                              std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                              const std::size_t* pairs, std::size_t pairCount, std::uint64_t mask) {
+  return XorFollowingOf(w, y, k, n, singles, singleCount, pairs, pairCount, mask);
 }
 
 }  // namespace Avx2

@@ -22,15 +22,18 @@ std::size_t CongruentialReduced(const std::uint32_t* w, std::size_t k, std::size
                                 std::uint32_t a, std::uint32_t c, std::uint32_t m,
                                 std::uint32_t shoup);
 
-// The first k, from k on in steps of 64 bytes, from which the next 64
-// bytes of words are not all, in the mask's bits, the xor of the words at
-// the lags before them, or the last such k before n; w[k - lags[count -
-// 1]] there to read.
-std::size_t XorFollowing(const std::uint16_t* w, std::size_t k, std::size_t n,
-                         const std::size_t* lags, std::size_t count, std::uint16_t mask);
-std::size_t XorFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
-                         const std::size_t* lags, std::size_t count, std::uint32_t mask);
-std::size_t XorFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
-                         const std::size_t* lags, std::size_t count, std::uint64_t mask);
+// The first k, from k on in steps of 128 bytes, from which the next 128
+// bytes of words are not all, in the mask's bits, the xor of the words w
+// at the lags `singles` and of y (the pairs' words, indexed alike) at the
+// lags `pairs`, or the last such k before n; the words there to read.
+std::size_t XorFollowing(const std::uint16_t* w, const std::uint16_t* y, std::size_t k,
+                         std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                         const std::size_t* pairs, std::size_t pairCount, std::uint16_t mask);
+std::size_t XorFollowing(const std::uint32_t* w, const std::uint32_t* y, std::size_t k,
+                         std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                         const std::size_t* pairs, std::size_t pairCount, std::uint32_t mask);
+std::size_t XorFollowing(const std::uint64_t* w, const std::uint64_t* y, std::size_t k,
+                         std::size_t n, const std::size_t* singles, std::size_t singleCount,
+                         const std::size_t* pairs, std::size_t pairCount, std::uint64_t mask);
 
 }  // namespace Avx2

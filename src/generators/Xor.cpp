@@ -12,6 +12,10 @@
 namespace Xor {
 namespace {
 
+// The differences a reading tries, of those the most pairs of lags have;
+// and the fewest pairs that pay for the pass that makes y.
+constexpr std::size_t kDifferencesTried = 8, kFewestPairs = 3;
+
 std::optional<std::uint64_t> NumberOf(std::string_view s) {
   std::uint64_t x = 0;
   auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), x);
@@ -42,26 +46,65 @@ std::optional<std::vector<std::uint32_t>> LagsOf(std::span<const std::string_vie
   return lags;
 }
 
-// The value of the word at k: the xor of those at the lags before it.
+// The value of the word at k: the xor of those at the lags before it, the
+// pairs' read as one word of y.
 template <typename Word>
-Word ValueAt(const Word* w, std::size_t k, std::span<const std::size_t> lags) {
+Word ValueAt(const Word* w, const Word* y, std::size_t k, const Reading& r) {
   Word v = 0;
-  for (std::size_t lag : lags) v ^= w[k - lag];
+  for (std::size_t lag : r.pairs) v ^= y[k - lag];
+  for (std::size_t lag : r.singles) v ^= w[k - lag];
   return v;
 }
 
 // The first k from k on before `to` at which the rule may break, in steps
-// that the AVX2 kernel takes 64 bytes at a time, every word of each step
+// that the AVX2 kernel takes 128 bytes at a time, every word of each step
 // held to the rule there; k where the path has no kernel.
 template <typename Word>
-std::size_t KernelFollowing(const Word* w, std::size_t k, std::size_t to,
-                            std::span<const std::size_t> lags, Word mask) {
+std::size_t KernelFollowing(const Word* w, const Word* y, std::size_t k, std::size_t to,
+                            const Reading& r, Word mask) {
   if constexpr (Vector::kAvx2) {
     if (Vector::InUse() == Vector::Width::Avx2) {
-      return Avx2::XorFollowing(w, k, to, lags.data(), lags.size(), mask);
+      return Avx2::XorFollowing(w, y, k, to, r.singles.data(), r.singles.size(), r.pairs.data(),
+                                r.pairs.size(), mask);
     }
   }
   return k;
+}
+
+// The disjoint pairs of lags d apart, the lower of each, lowest first.
+std::vector<std::size_t> PairsApart(const std::vector<std::uint32_t>& lags, std::size_t d) {
+  std::vector<std::size_t> pairs;
+  std::vector<bool> taken(lags.size(), false);
+  for (std::size_t i = 0, j = 0; i < lags.size(); ++i) {
+    if (taken[i]) continue;
+    while (j < lags.size() && lags[j] < lags[i] + d) ++j;
+    if (j < lags.size() && lags[j] == lags[i] + d && !taken[j]) {
+      taken[i] = taken[j] = true;
+      pairs.push_back(lags[i]);
+    }
+  }
+  return pairs;
+}
+
+// The differences between lags that the most pairs have, most first.
+std::vector<std::size_t> CommonDifferences(const std::vector<std::uint32_t>& lags) {
+  std::vector<std::size_t> d;
+  for (std::size_t i = 0; i < lags.size() && d.size() < (1u << 22); ++i) {
+    for (std::size_t j = i + 1; j < lags.size(); ++j) d.push_back(lags[j] - lags[i]);
+  }
+  std::sort(d.begin(), d.end());
+  std::vector<std::pair<std::size_t, std::size_t>> counted;  // (count, d)
+  for (std::size_t i = 0, j; i < d.size(); i = j) {
+    for (j = i; j < d.size() && d[j] == d[i]; ++j) {
+    }
+    counted.emplace_back(j - i, d[i]);
+  }
+  std::sort(counted.rbegin(), counted.rend());
+  std::vector<std::size_t> most;
+  for (std::size_t k = 0; k < counted.size() && k < kDifferencesTried; ++k) {
+    most.push_back(counted[k].second);
+  }
+  return most;
 }
 
 }  // namespace
@@ -97,15 +140,33 @@ std::string NameOf(const Rule& r) {
 
 std::uint64_t LargestWordOf(const Rule& r) { return Bits::MaskOf(r.bits); }
 
+// The pairs found greedily, lowest first, for each of the commonest
+// differences; a few lags have none worth the pass.
+Reading ReadingOf(const std::vector<std::uint32_t>& lags) {
+  Reading best{0, {}, {}};
+  for (std::size_t d : CommonDifferences(lags)) {
+    std::vector<std::size_t> pairs = PairsApart(lags, d);
+    if (pairs.size() >= kFewestPairs && pairs.size() > best.pairs.size()) {
+      best = Reading{d, std::move(pairs), {}};
+    }
+  }
+  for (std::uint32_t lag : lags) {
+    const bool low = std::binary_search(best.pairs.begin(), best.pairs.end(), lag);
+    const bool high = lag > best.apart &&
+                      std::binary_search(best.pairs.begin(), best.pairs.end(), lag - best.apart);
+    if (best.apart == 0 || !(low || high)) best.singles.push_back(lag);
+  }
+  return best;
+}
+
 template <typename Word>
-Check<Word>::Check(const Rule& r)
-    : rule_(r), lags_(r.lags.begin(), r.lags.end()), window_(WindowOf(r)) {
+Check<Word>::Check(const Rule& r) : rule_(r), reading_(ReadingOf(r.lags)), window_(WindowOf(r)) {
   assert(r.bits <= 8 * sizeof(Word) && "words wide enough for the rule");
 }
 
 template <typename Word>
 Check<Word>::Check(const Rule& r, std::span<const Word> window)
-    : rule_(r), lags_(r.lags.begin(), r.lags.end()), window_(window) {
+    : rule_(r), reading_(ReadingOf(r.lags)), window_(window) {
   assert(window.size() == WindowOf(r) && "a whole window");
 }
 
@@ -118,21 +179,30 @@ std::optional<Rules::Break> Check<Word>::Next(std::span<const Word> words) {
 }
 
 template <typename Word>
+const Word* Check<Word>::Paired(const Word* w, std::size_t from, std::size_t to) {
+  if (reading_.apart == 0) return w;  // no pair reads y
+  const std::size_t d = reading_.apart, first = from - reading_.pairs.back();
+  assert(first >= d && "y reads within the window");
+  y_.resize(to);
+  for (std::size_t j = first; j < to; ++j) y_[j] = w[j] ^ w[j - d];
+  return y_.data();
+}
+
+template <typename Word>
 std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from, std::size_t to,
-                                                std::uint64_t& expected) const {
+                                                std::uint64_t& expected) {
   if (from >= to) return std::nullopt;  // a block within the first window
-  const std::span<const std::size_t> lags(lags_);
+  const Word* y = Paired(w, from, to);
   const auto mask = static_cast<Word>(rule_.mask);
-  std::size_t k = KernelFollowing(w, from, to, lags, mask);
+  std::size_t k = KernelFollowing(w, y, from, to, reading_, mask);
   Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
   const std::size_t start = k;
   for (; k < to; ++k) {
-    const Word v = ValueAt(w, k, lags);
-    if (((v ^ w[k]) & mask) != 0) break;
+    if (((ValueAt(w, y, k, reading_) ^ w[k]) & mask) != 0) break;
   }
   Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, k - start);
   if (k == to) return std::nullopt;
-  expected = (ValueAt(w, k, lags) & mask) | (w[k] & ~mask);
+  expected = (ValueAt(w, y, k, reading_) & mask) | (w[k] & ~mask);
   return k;
 }
 

@@ -45,6 +45,16 @@ inline std::uint32_t WindowOf(const Rule& r) { return r.lags.back(); }
 // The largest word of the rule's width.
 std::uint64_t LargestWordOf(const Rule& r);
 
+// The lags as a check reads them: the pairs of lags d apart, a and a + d,
+// read as one word of y[j] = x[j] ^ x[j-d] at lag a, and the other lags
+// one by one. The Mersenne Twister's 134 lags hold 57 pairs 3632 apart,
+// so each word reads 77 words and two for y in place of 134.
+struct Reading {
+  std::size_t apart;  // d, or 0 where no pairs are worth a pass for y
+  std::vector<std::size_t> pairs, singles;
+};
+Reading ReadingOf(const std::vector<std::uint32_t>& lags);
+
 // Words held to a rule from their start on, as Rules::Check holds them:
 // the first words are the window (or a window given), and each later word
 // must be the xor of those at the lags before it in the mask's bits. The
@@ -66,10 +76,14 @@ class Check {
 
  private:
   std::optional<std::size_t> Checked(const Word* w, std::size_t from, std::size_t to,
-                                     std::uint64_t& expected) const;
+                                     std::uint64_t& expected);
+  // y[j] = w[j] ^ w[j - d] from the first j that a word from `from` on
+  // reads, in y_ at j.
+  const Word* Paired(const Word* w, std::size_t from, std::size_t to);
 
   Rule rule_;
-  std::vector<std::size_t> lags_;  // the rule's, as the kernels take them
+  Reading reading_;
+  std::vector<Word> y_;
   Rules::Window<Word> window_;
 };
 
