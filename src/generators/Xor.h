@@ -8,6 +8,8 @@
 // gfsr4's at four), in a width of 1 to 64 bits; or in the bits of a mask
 // alone, where only they are linear (the low bits of a sum of two linear
 // words). Two lags are the family's xor rule (generators/Rule).
+// Long because the rule's text, its check and the reading of its lags in
+// pairs, which halves a long rule's loads, live here together.
 #pragma once
 
 #include <cstddef>
