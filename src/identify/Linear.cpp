@@ -1,7 +1,6 @@
 #include "identify/Linear.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -136,17 +135,15 @@ Bits BitOf(const std::vector<std::uint64_t>& words, std::uint32_t b, std::size_t
   return bits;
 }
 
-// The bits take as long as each other where they are random, and a linear
-// one less: each thread takes the next bit left, so none waits long.
+// A thread for each bit, more than the processors where the bits are
+// more: random bits take as long as each other, so that a thread each,
+// the system sharing the processors among them, ends them all together,
+// where a thread a processor leaves the last round of bits to a few.
 std::vector<Recurrence> ShortestOfEach(const std::vector<std::uint64_t>& words, std::uint32_t bits,
                                        std::size_t n) {
+  assert(bits <= Parallel::kMaxThreads && "a thread for each bit");
   std::vector<Recurrence> each(bits);
-  std::atomic<std::uint32_t> next{0};
-  Parallel::Each(std::min(bits, Parallel::Processors()), [&](std::uint32_t) {
-    for (std::uint32_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bits;) {
-      each[b] = Shortest(BitOf(words, b, n), n);
-    }
-  });
+  Parallel::Each(bits, [&](std::uint32_t b) { each[b] = Shortest(BitOf(words, b, n), n); });
   return each;
 }
 
