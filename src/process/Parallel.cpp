@@ -19,11 +19,6 @@ std::uint32_t Threads(std::uint64_t draws) {
   return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(t, 1, kMaxThreads));
 }
 
-std::uint32_t Processors() {
-  return static_cast<std::uint32_t>(
-      std::clamp<std::uint64_t>(Platform::ProcessorCount(), 1, kMaxThreads));
-}
-
 Chunk ChunkOf(std::uint64_t draws, std::uint32_t chunks, std::uint32_t c) {
   std::uint64_t from = draws * c / chunks;
   return Chunk{from, draws * (c + 1) / chunks - from};

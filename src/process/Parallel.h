@@ -24,10 +24,6 @@ struct Chunk {
 // As many threads as pay for the draws, at most one per processor.
 std::uint32_t Threads(std::uint64_t draws);
 
-// One thread per processor, at most kMaxThreads: for work that pays for
-// every one it gets.
-std::uint32_t Processors();
-
 // Chunk c of the draws split in as many chunks as given, their lengths
 // one apart at most.
 Chunk ChunkOf(std::uint64_t draws, std::uint32_t chunks, std::uint32_t c);
