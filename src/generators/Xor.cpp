@@ -14,7 +14,7 @@ namespace {
 
 // The differences a reading tries, of those the most pairs of lags have;
 // and the fewest pairs that pay for the pass that makes y.
-constexpr std::size_t kDifferencesTried = 8, kFewestPairs = 3;
+constexpr std::size_t kDifferencesTried = 8, kFewestPairs = 3, kNeighbours = 64;
 
 std::optional<std::uint64_t> NumberOf(std::string_view s) {
   std::uint64_t x = 0;
@@ -86,11 +86,15 @@ std::vector<std::size_t> PairsApart(const std::vector<std::uint32_t>& lags, std:
   return pairs;
 }
 
-// The differences between lags that the most pairs have, most first.
+// The differences between lags that the most pairs have, most first,
+// among each lag and the kNeighbours after it: a rule of thousands of lags
+// has millions of differences, and the common ones are near.
 std::vector<std::size_t> CommonDifferences(const std::vector<std::uint32_t>& lags) {
   std::vector<std::size_t> d;
-  for (std::size_t i = 0; i < lags.size() && d.size() < (1u << 22); ++i) {
-    for (std::size_t j = i + 1; j < lags.size(); ++j) d.push_back(lags[j] - lags[i]);
+  for (std::size_t i = 0; i < lags.size(); ++i) {
+    for (std::size_t j = i + 1; j < lags.size() && j <= i + kNeighbours; ++j) {
+      d.push_back(lags[j] - lags[i]);
+    }
   }
   std::sort(d.begin(), d.end());
   std::vector<std::pair<std::size_t, std::size_t>> counted;  // (count, d)

@@ -16,7 +16,8 @@ std::uint64_t Discrepancy(const std::uint64_t* c, const std::uint64_t* window, s
                           unsigned shift);
 
 // c[w] ^= b[w] << r | b[w - 1] >> (64 - r), for w from 1 to words, a
-// multiple of 4, for 0 < r < 64.
+// multiple of 4, for r below 64 (a lane shifted by 64 is 0, as r = 0
+// wants of b[w - 1]).
 void AddShifted(std::uint64_t* c, const std::uint64_t* b, std::size_t words, unsigned r);
 
 }  // namespace Linear::Avx2
