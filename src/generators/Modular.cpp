@@ -293,7 +293,9 @@ std::optional<Rule> ShiftedOf(std::optional<Rule> rule, std::string_view text) {
   if (!rule || !text.starts_with("shift")) return std::nullopt;
   std::optional<std::uint64_t> shift = NumberOf(text.substr(5));
   const std::uint64_t largest = rule->largest;
-  if (!shift || *shift == 0 || (largest & (largest + 1)) != 0 ||
+  // A shift past the state's 64 bits is refused before 3N wraps to a
+  // small number.
+  if (!shift || *shift == 0 || *shift > 64 || (largest & (largest + 1)) != 0 ||
       3 * *shift + 16 > 2 * static_cast<std::uint64_t>(std::bit_width(largest))) {
     return std::nullopt;
   }

@@ -108,6 +108,10 @@ TEST(ModularTest, ARuleIsReadFromItsTextAndNamedBack) {
                 Rule{Form::Congruential, Op::Add, 0, 3, {3}, 1, ~0ull, 37}, nullptr},
            Case{"lcg,3,1,mod2^64,shift38", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^48,shift0", std::nullopt, nullptr},
+           // 3 * shift + 16 is 2^64 (0 once wrapped): a shift that the
+           // check once took, cut to 32 bits.
+           Case{"lcg,3,1,mod2^48,shift6148914691236517200", std::nullopt, nullptr},
+           Case{"lcg,3,1,mod2^48,shift18446744073709551615", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^31-1,shift3", std::nullopt, nullptr},
            Case{"lcg,3,1,mod2^48,shift", std::nullopt, nullptr},
            Case{"mrg,3,1,mod2^48,shift3", std::nullopt, nullptr},
