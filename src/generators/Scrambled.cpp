@@ -131,12 +131,14 @@ std::string NameOf(const Function& f) {
   return name.append(Line<24>().Number(f.multiplier).View());
 }
 
+std::string NameOf(const Inner& inner) {
+  if (const Xor::Rule* x = std::get_if<Xor::Rule>(&inner)) return Xor::NameOf(*x);
+  return Modular::NameOf(std::get<Modular::Rule>(inner));
+}
+
 std::string NameOf(const Rule& r) {
-  const std::string inner = std::holds_alternative<Xor::Rule>(r.inner)
-                                ? Xor::NameOf(std::get<Xor::Rule>(r.inner))
-                                : Modular::NameOf(std::get<Modular::Rule>(r.inner));
   std::string name = NameOf(r.out);
-  return name.append(":").append(inner);
+  return name.append(":").append(NameOf(r.inner));
 }
 
 std::uint32_t BitsOf(const Rule& r) { return r.out.bits; }

@@ -58,6 +58,8 @@ struct Rule {
 std::optional<Rule> Parse(std::string_view text);
 std::string NameOf(const Rule& r);
 std::string NameOf(const Function& f);
+// The state's rule, as --rule writes it.
+std::string NameOf(const Inner& inner);
 
 std::uint32_t BitsOf(const Rule& r);
 std::uint32_t WindowOf(const Rule& r);

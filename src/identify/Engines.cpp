@@ -271,7 +271,7 @@ class LinearEngine final : public OfTheFirstWords {
     std::vector<Linear::Recurrence> each = Linear::ShortestOfEach(words, id.bits, n);
     for (std::uint32_t b = 0; b < id.bits; ++b) {
       Linear::Recurrence& r = each[b];
-      bool linear = r.order + kFromHalf <= half;
+      bool linear = Linear::IsLinear(r.order, n);
       bool above = r.order >= half + kFromHalf;
       double chance = Linear::Log10ChanceOfOrder(r.order, n);
       id.view.push_back(Bit{b, std::move(r), linear, above, chance});

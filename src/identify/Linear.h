@@ -27,6 +27,10 @@ constexpr std::size_t kMostBits = 272000;
 // linear; above it, it is not random either (a counter's high bit).
 constexpr std::uint64_t kFromHalf = 20;
 
+// Whether an order, in n bits, is far enough below their half to be no
+// random bits': the bit is linear, and its recurrence told.
+constexpr bool IsLinear(std::uint64_t order, std::size_t n) { return order + kFromHalf <= n / 2; }
+
 struct Recurrence {
   std::uint64_t order;
   // The connection polynomial, 1 + c1 x + ... + cL x^L for the order L,

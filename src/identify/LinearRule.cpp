@@ -48,7 +48,7 @@ std::optional<Xor::Rule> Of(const std::vector<Linear::Recurrence>& each, std::ui
 std::uint64_t LinearBitsOf(const std::vector<Linear::Recurrence>& each, std::size_t n) {
   std::uint64_t mask = 0;
   for (std::size_t b = 0; b < each.size(); ++b) {
-    if (each[b].order + Linear::kFromHalf <= n / 2) mask |= std::uint64_t{1} << b;
+    if (Linear::IsLinear(each[b].order, n)) mask |= std::uint64_t{1} << b;
   }
   return mask;
 }

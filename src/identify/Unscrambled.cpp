@@ -41,7 +41,7 @@ std::optional<Found> WeylOf(const std::vector<std::uint64_t>& state, const Scram
 bool LooksLinear(const std::vector<std::uint64_t>& state) {
   const std::size_t n = std::min(state.size(), kTested);
   const Linear::Recurrence r = Linear::Shortest(Linear::BitOf(state, 0, n), n);
-  return r.order + Linear::kFromHalf <= n / 2;
+  return Linear::IsLinear(r.order, n);
 }
 
 // Every bit of the state linear, and their rule held by every word.

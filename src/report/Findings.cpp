@@ -98,12 +98,9 @@ std::string LinearRuleText(const Identify::Identification& id) {
 
 std::string ScrambledText(const Identify::Identification& id) {
   const Unscrambled::Found& f = *id.scrambled;
-  const std::string inner = std::holds_alternative<Xor::Rule>(f.rule.inner)
-                                ? Xor::NameOf(std::get<Xor::Rule>(f.rule.inner))
-                                : Modular::NameOf(std::get<Modular::Rule>(f.rule.inner));
   std::string t = "rule: " + NamedRule(Scrambled::NameOf(f.rule)) +
                   ": the words unscrambled by the output function " +
-                  Scrambled::NameOf(f.rule.out) + " follow " + inner;
+                  Scrambled::NameOf(f.rule.out) + " follow " + Scrambled::NameOf(f.rule.inner);
   if (f.degree > 0) t += ", of a polynomial of degree " + Whole(f.degree) + " over GF(2)";
   t += HeldText(id, f.from, Scrambled::WindowOf(f.rule));
   return t + " (" + Whole(id.words - f.from) + " words); the next word is " + Whole(f.next);
