@@ -3,13 +3,30 @@
 #include <immintrin.h>
 
 #include "generators/Jump.h"
+#include "generators/RuleBlocks.h"
 
 // Each function of the file is built for AVX2 by its own attribute rather
 // than by a flag for the file, so that no inline function of a header that
 // the file instantiates is built for AVX2 and then taken by another file.
+// The family's blocks are the header's loops, taken into the function
+// (flatten) so that they are built, and vectorised, for AVX2 there.
 #define AVX2 __attribute__((target("avx2")))
+#define AVX2_FLAT __attribute__((target("avx2"), flatten))
 
 namespace Avx2 {
+
+AVX2_FLAT std::size_t RuleFollowing(const std::uint16_t* w, std::size_t k, std::size_t n,
+                                    const Rules::Rule& rule) {
+  return Rules::Blocks::FollowingOf(w, k, n, rule);
+}
+AVX2_FLAT std::size_t RuleFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
+                                    const Rules::Rule& rule) {
+  return Rules::Blocks::FollowingOf(w, k, n, rule);
+}
+AVX2_FLAT std::size_t RuleFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
+                                    const Rules::Rule& rule) {
+  return Rules::Blocks::FollowingOf(w, k, n, rule);
+}
 namespace {
 
 AVX2 __m256i At(const std::uint16_t* words, std::size_t j) {

@@ -6,7 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generators/Family.h"
+
 namespace Avx2 {
+
+// As Rules::Blocks::FollowingOf, each block in registers of 32 bytes.
+std::size_t RuleFollowing(const std::uint16_t* w, std::size_t k, std::size_t n,
+                          const Rules::Rule& rule);
+std::size_t RuleFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
+                          const Rules::Rule& rule);
+std::size_t RuleFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
+                          const Rules::Rule& rule);
 
 // As Sse2::Following, 32 words at a time in two registers.
 std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n);

@@ -181,7 +181,7 @@ std::size_t VectorFollowing(const Word* w, std::size_t k, std::size_t to, const 
     const std::uint64_t a = r.a[0], c = r.increment, largest = r.largest;
     const bool masked = (largest & (largest + 1)) == 0 && largest < (std::uint64_t{1} << 32);
     const bool reduced = largest < (std::uint64_t{1} << 31);
-    if (Vector::InUse() == Vector::Width::Avx2 && (masked || reduced)) {
+    if (Vector::UpTo(Vector::Width::Avx2) == Vector::Width::Avx2 && (masked || reduced)) {
       const auto a32 = static_cast<std::uint32_t>(a), c32 = static_cast<std::uint32_t>(c);
       const auto m = static_cast<std::uint32_t>(largest + 1);
       k = masked ? Avx2::CongruentialMasked(w, k, to, a32, c32, static_cast<std::uint32_t>(largest))
@@ -189,7 +189,7 @@ std::size_t VectorFollowing(const Word* w, std::size_t k, std::size_t to, const 
                                              static_cast<std::uint32_t>((a << 32) / (largest + 1)));
     }
   }
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::UpTo(Vector::Width::Avx2), k - from);
   return k;
 }
 

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "generators/Avx2.h"
+#include "generators/Avx512.h"
 #include "generators/Jump.h"
+#include "generators/RuleBlocks.h"
 #include "generators/Sse2.h"
 #include "text/Names.h"
 #include "vector/Vector.h"
@@ -99,83 +101,73 @@ std::size_t CarriedBy(Op op, const Word* w, std::size_t k, std::size_t to, std::
                 [&](auto o) { return Carried<decltype(o)::value>(w, k, to, s, r, mask, carry); });
 }
 
-// The operation's value from a = x[k-S] and b = x[k-R], within the mask.
-template <Op op, typename Word>
-Word Value(Word a, Word b, Word mask) {
-  switch (op) {
-    case Op::Add:
-      return static_cast<Word>(static_cast<Word>(a + b) & mask);
-    case Op::Sub:
-      return static_cast<Word>(static_cast<Word>(a - b) & mask);
-    case Op::Rsub:
-      return static_cast<Word>(static_cast<Word>(b - a) & mask);
-    case Op::Xor:
-      return static_cast<Word>(a ^ b);
-  }
-  return 0;
-}
-
-// How far word x stands from the rule's value v: exactly (0), or loosely,
-// where 0 and 1 hold; any other bit set breaks the rule.
-template <Op op, bool kLoose, typename Word>
-Word Off(Word x, Word v, Word mask) {
-  if (!kLoose) return static_cast<Word>(x ^ v);
-  Word d = op == Op::Add ? static_cast<Word>(x - v) : static_cast<Word>(v - x);
-  return static_cast<Word>(d & mask & ~Word{1});
-}
-
-constexpr std::size_t kRun = 1024;
-
-// The first word from k on that the operation breaks exactly, or to; the
-// words are held a block at a time, the differences gathered without a
-// branch so that the compiler can take the block in vectors, and the
-// block that holds a break searched word by word.
+// The first word from k on that a rule without a carry breaks, or to:
+// the exact scalar path, word by word.
 template <Op op, bool kLoose, typename Word>
 std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
                      Word mask) {
-  for (; k + kRun <= to; k += kRun) {
-    Word off = 0;
-    for (std::size_t i = k; i < k + kRun; ++i) {
-      off |= Off<op, kLoose>(w[i], Value<op>(w[i - s], w[i - r], mask), mask);
-    }
-    if (off != 0) break;
-  }
   for (; k < to; ++k) {
-    if (Off<op, kLoose>(w[k], Value<op>(w[k - s], w[k - r], mask), mask) != 0) return k;
+    if (Blocks::Off<op, kLoose>(w[k], Blocks::Value<op>(w[k - s], w[k - r], mask), mask) != 0) {
+      return k;
+    }
   }
   return to;
 }
 
+template <typename Word>
+std::size_t FirstOffBy(const Rule& rule, const Word* w, std::size_t k, std::size_t to) {
+  const auto mask = static_cast<Word>(MaskOf(rule));
+  const std::size_t s = rule.shortLag, r = rule.longLag;
+  return WithOp(rule.op, [&](auto o) {
+    constexpr Op op = decltype(o)::value;
+    return rule.kind == Kind::Loose ? FirstOff<op, true>(w, k, to, s, r, mask)
+                                    : FirstOff<op, false>(w, k, to, s, r, mask);
+  });
+}
+
 // The generator's own rule, in 16-bit words, has kernels of its own on
-// the vector paths, which take it 32 words at a time; the values each
-// path handled are counted, so that a test can hold the kernels to it.
-bool IsOwn(Op op, std::size_t s, std::size_t r, std::uint64_t mask) {
-  return op == Op::Add && s == Jump::kShortLag && r == Jump::kLength && mask == 0xFFFF;
-}
-
-std::size_t OwnFollowing(const std::uint16_t* w, std::size_t k, std::size_t to) {
-  std::size_t from = k;
+// the SSE2 and AVX2 paths, which take it 32 words at a time; other rules
+// take the blocks built for the path.
+template <typename Word>
+std::size_t OwnOrBlocks(Vector::Width path, const Word* w, std::size_t k, std::size_t to,
+                        const Rule& rule) {
+  if constexpr (std::is_same_v<Word, std::uint16_t>) {
+    if (rule == Rule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact}) {
+      if constexpr (Vector::kSse2) {
+        if (path == Vector::Width::Sse2) return Sse2::Following(w, k, to);
+      }
+      if constexpr (Vector::kAvx2) {
+        if (path == Vector::Width::Avx2) return Avx2::Following(w, k, to);
+      }
+    }
+  }
   if constexpr (Vector::kAvx2) {
-    if (Vector::InUse() == Vector::Width::Avx2) k = Avx2::Following(w, k, to);
+    if (path == Vector::Width::Avx2) return Avx2::RuleFollowing(w, k, to, rule);
   }
-  if constexpr (Vector::kSse2) {
-    if (Vector::InUse() == Vector::Width::Sse2) k = Sse2::Following(w, k, to);
-  }
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
-  std::size_t end =
-      FirstOff<Op::Add, false>(w, k, to, Jump::kShortLag, Jump::kLength, std::uint16_t{0xFFFF});
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, end - k);
-  return end;
+  return Blocks::FollowingOf(w, k, to, rule);
 }
 
-template <bool kLoose, typename Word>
-std::size_t FirstOffOf(Op op, const Word* w, std::size_t k, std::size_t to, std::size_t s,
-                       std::size_t r, Word mask) {
-  if constexpr (std::is_same_v<Word, std::uint16_t> && !kLoose) {
-    if (IsOwn(op, s, r, mask)) return OwnFollowing(w, k, to);
+// The first k from k on before `to` from which the rule's blocks may not
+// hold, every word before it held to the rule and to its width, on the
+// widest path the build and the processor have; the values each path
+// handled are counted, so that a test can hold a kernel to its path. The
+// SSE2 path's blocks are the scalar loops, which the compiler vectorises
+// for any x86-64; the scalar path takes a carrying rule's words one at a
+// time alone. A carrying rule's blocks start with the carry into word k
+// known and confirmed, and take it only where its sums fit the words.
+template <typename Word>
+std::size_t BlocksFollowing(const Word* w, std::size_t k, std::size_t to, const Rule& rule) {
+  const bool carried = rule.kind == Kind::Carry;
+  if (carried && !Blocks::CarriesIn<Word>(rule)) return k;
+  const std::size_t from = k;
+  const Vector::Width path = Vector::UpTo(Vector::Width::Avx512);
+  if (path == Vector::Width::Avx512) {
+    if constexpr (Vector::kAvx512) k = Avx512::RuleFollowing(w, k, to, rule);
+  } else if (path != Vector::Width::Scalar || !carried) {
+    k = OwnOrBlocks(path, w, k, to, rule);
   }
-  return WithOp(op,
-                [&](auto o) { return FirstOff<decltype(o)::value, kLoose>(w, k, to, s, r, mask); });
+  Vector::Count(Vector::Kernel::RuleCheck, path, k - from);
+  return k;
 }
 
 }  // namespace
@@ -238,9 +230,7 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
     return Stepped(rule_.op, w[k - s], w[k - r], c, mask);
   };
   if (rule_.kind != Kind::Carry) {
-    const bool loose = rule_.kind == Kind::Loose;
-    std::size_t k = loose ? FirstOffOf<true>(rule_.op, w, from, to, s, r, static_cast<Word>(mask))
-                          : FirstOffOf<false>(rule_.op, w, from, to, s, r, static_cast<Word>(mask));
+    std::size_t k = FirstOffBy(rule_, w, BlocksFollowing(w, from, to, rule_), to);
     if (k == to) return std::nullopt;
     expected = value(k, 0).value;
     return k;
@@ -254,8 +244,20 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
     }
     carry_ = static_cast<unsigned>(d);
   }
+  // Its first word confirms the carry into the blocks, which take the
+  // words after it; the word before the first the blocks leave follows the
+  // rule, so its offset is its carry in, which tells the carry out of it.
   unsigned carry = *carry_;
-  std::size_t k = CarriedBy(rule_.op, w, from, to, s, r, mask, carry);
+  std::size_t k = CarriedBy(rule_.op, w, from, from + 1, s, r, mask, carry);
+  if (k == from + 1) {
+    const std::size_t held = BlocksFollowing(w, k, to, rule_);
+    if (held > k) {
+      const std::uint64_t in =
+          OffsetOf(rule_.op, w[held - 1 - s], w[held - 1 - r], w[held - 1], mask);
+      carry = value(held - 1, static_cast<unsigned>(in)).carry;
+    }
+    k = CarriedBy(rule_.op, w, held, to, s, r, mask, carry);
+  }
   carry_ = carry;
   if (k == to) return std::nullopt;
   expected = value(k, carry).value;

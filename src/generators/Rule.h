@@ -23,40 +23,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "generators/Family.h"
 #include "generators/Window.h"
 #include "numeric/Bits.h"
 #include "text/Line.h"
 
 namespace Rules {
-
-enum class Op : std::uint8_t { Add, Sub, Rsub, Xor };
-enum class Kind : std::uint8_t { Exact, Carry, Loose };
-
-// Calls f with the operation as a constant of its type, so that a kernel
-// written for one operation at compile time serves all four: the one
-// switch over the operations that every kernel is chosen through.
-template <typename F>
-decltype(auto) WithOp(Op op, F&& f) {
-  switch (op) {
-    case Op::Add:
-      return f(std::integral_constant<Op, Op::Add>{});
-    case Op::Sub:
-      return f(std::integral_constant<Op, Op::Sub>{});
-    case Op::Rsub:
-      return f(std::integral_constant<Op, Op::Rsub>{});
-    case Op::Xor:
-      break;
-  }
-  return f(std::integral_constant<Op, Op::Xor>{});
-}
-
-struct Rule {
-  Op op;
-  std::uint32_t shortLag, longLag;  // S < R
-  std::uint32_t bits;               // 1 to 64
-  Kind kind;
-  friend bool operator==(const Rule&, const Rule&) = default;
-};
 
 // The longest lag a rule may have: the words a check keeps.
 constexpr std::uint32_t kLongestLag = 65535;
@@ -71,9 +43,6 @@ Line<48> NameOf(const Rule& r);
 // Whether some stream breaks the rule: a loose rule of one bit holds for
 // every stream, as each bit is the value or one off.
 constexpr bool CanFail(const Rule& r) { return !(r.kind == Kind::Loose && r.bits == 1); }
-
-// The largest word of the rule's width.
-constexpr std::uint64_t MaskOf(const Rule& r) { return Bits::MaskOf(r.bits); }
 
 // How far word x stands from the operation's value at a = x[k-S] and
 // b = x[k-R], in the carry's direction: 0 where it is the value, 1 where it

@@ -63,7 +63,7 @@ template <typename Word>
 std::size_t KernelFollowing(const Word* w, const Word* y, std::size_t k, std::size_t to,
                             const Reading& r, Word mask) {
   if constexpr (Vector::kAvx2) {
-    if (Vector::InUse() == Vector::Width::Avx2) {
+    if (Vector::UpTo(Vector::Width::Avx2) == Vector::Width::Avx2) {
       return Avx2::XorFollowing(w, y, k, to, r.singles.data(), r.singles.size(), r.pairs.data(),
                                 r.pairs.size(), mask);
     }
@@ -199,7 +199,7 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
   const Word* y = Paired(w, from, to);
   const auto mask = static_cast<Word>(rule_.mask);
   std::size_t k = KernelFollowing(w, y, from, to, reading_, mask);
-  Vector::Count(Vector::Kernel::RuleCheck, Vector::InUse(), k - from);
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::UpTo(Vector::Width::Avx2), k - from);
   const std::size_t start = k;
   for (; k < to; ++k) {
     if (((ValueAt(w, y, k, reading_) ^ w[k]) & mask) != 0) break;

@@ -35,7 +35,7 @@ struct Handled {
 // of the words given: none on the scalar path.
 std::size_t VectorWords(std::size_t words, Vector::Width width) {
   if constexpr (Vector::kAvx2) {
-    if (width == Vector::Width::Avx2) return words & ~std::size_t{3};
+    if (width >= Vector::Width::Avx2) return words & ~std::size_t{3};
   }
   return 0;
 }
@@ -123,7 +123,7 @@ Recurrence Shortest(const Bits& bits, std::size_t n) {
       ++m;
     }
   }
-  Vector::Count(Vector::Kernel::Linear, width, handled.vector);
+  Vector::Count(Vector::Kernel::Linear, Vector::UpTo(Vector::Width::Avx2), handled.vector);
   Vector::Count(Vector::Kernel::Linear, Vector::Width::Scalar, handled.scalar);
   return RecurrenceOf(c, order);
 }

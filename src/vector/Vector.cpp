@@ -7,7 +7,6 @@ namespace Vector {
 namespace {
 
 constexpr std::size_t kKernels = 5;
-constexpr std::size_t kWidths = 3;
 thread_local std::uint64_t counted[kKernels][kWidths] = {};
 
 // Until the start-up sequence chooses, the path every build for this
@@ -19,6 +18,11 @@ constinit Width inUse = kSse2 ? Width::Sse2 : Width::Scalar;
 // The compiler's own check of the processor, which also asks whether the
 // system saves the wide registers; a build for another processor has none.
 Width Widest() {
+#if DICER_AVX512
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    return Width::Avx512;
+  }
+#endif
 #if DICER_AVX2
   if (__builtin_cpu_supports("avx2")) return Width::Avx2;
 #endif

@@ -162,7 +162,7 @@ TEST(LaggedFibonacciPaths, EachTakesThePathInUse) {
     EXPECT_GE(compared[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
     Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(LF::Seeded(LF::kRunSeed)));
     auto checked = Widths::Handled(Vector::Kernel::RuleCheck, [&] { rule.Next(x); });
-    EXPECT_GE(checked[Widths::Fastest(Vector::Width::Avx2)], kN - 55 - 31);
+    EXPECT_GE(checked[Widths::Fastest(Vector::Width::Avx512)], kN - 55 - 31);
   });
 }
 

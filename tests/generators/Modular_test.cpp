@@ -188,10 +188,10 @@ TEST(ModularTest, ThirtyTwoBitCongruentialWordsTakeTheVectorPath) {
     for (std::size_t k = 1; k < 1003; ++k) x.push_back(Modular::ValueAt(rule, x.data(), k));
     const std::vector<std::uint32_t> words(x.begin(), x.end());
     Widths::Each([&] {
-      std::array<std::uint64_t, 3> handled = Widths::Handled(Vector::Kernel::RuleCheck, [&] {
+      auto handled = Widths::Handled(Vector::Kernel::RuleCheck, [&] {
         EXPECT_EQ(Modular::Check<std::uint32_t>(rule).Next(words), std::nullopt);
       });
-      if (Vector::InUse() == Vector::Width::Avx2) {
+      if (Vector::InUse() >= Vector::Width::Avx2) {
         EXPECT_GE(handled[2], 992u) << "the vector path did the work";
       }
       for (std::size_t at : {1u, 2u, 8u, 9u, 15u, 16u, 500u, 1000u, 1001u, 1002u}) {

@@ -84,7 +84,7 @@ TEST(XorRule, FindsEachPlantedWordInBlocksOfAnySizeOnEveryPath) {
           w[at] ^= 1u << 20;
           Xor::Check<std::uint32_t> check(rule);
           std::optional<Rules::Break> found;
-          std::array<std::uint64_t, 3> handled = Widths::Handled(Vector::Kernel::RuleCheck, [&] {
+          auto handled = Widths::Handled(Vector::Kernel::RuleCheck, [&] {
             for (std::size_t k = 0; k < w.size() && !found; k += block) {
               found = check.Next(std::span(w.data() + k, std::min(block, w.size() - k)));
             }
@@ -92,7 +92,7 @@ TEST(XorRule, FindsEachPlantedWordInBlocksOfAnySizeOnEveryPath) {
           ASSERT_TRUE(found) << block << " " << at;
           EXPECT_EQ(found->at, at);
           EXPECT_EQ(found->expected, clean[at]);
-          if (block == 5000 && at == 4999 && Vector::InUse() == Vector::Width::Avx2) {
+          if (block == 5000 && at == 4999 && Vector::InUse() >= Vector::Width::Avx2) {
             EXPECT_GT(handled[2], 4000u);
           }
         }

@@ -52,7 +52,7 @@ Linear::Bits Packed(const std::vector<int>& s) {
 TEST(LinearTest, AgreesWithThePlainAlgorithmAtEveryLengthAroundAWord) {
   Widths::Each([] {
     std::mt19937 random(7);
-    std::array<std::uint64_t, 3> handled = Widths::Handled(Vector::Kernel::Linear, [&] {
+    auto handled = Widths::Handled(Vector::Kernel::Linear, [&] {
       for (std::size_t n : {1, 2, 63, 64, 65, 127, 128, 129, 200, 1000, 3000}) {
         for (int round = 0; round < 6; ++round) {
           std::vector<int> s(n);
@@ -69,8 +69,8 @@ TEST(LinearTest, AgreesWithThePlainAlgorithmAtEveryLengthAroundAWord) {
     });
     // The kernels are AVX2's alone; on the SSE2 path the scalar loops do
     // it all.
-    const std::uint64_t all = handled[0] + handled[1] + handled[2];
-    if (Vector::InUse() == Vector::Width::Avx2) {
+    const std::uint64_t all = handled[0] + handled[1] + handled[2] + handled[3];
+    if (Vector::InUse() >= Vector::Width::Avx2) {
       EXPECT_GT(handled[2], all / 2);
     } else {
       EXPECT_EQ(handled[0], all);

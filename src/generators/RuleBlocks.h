@@ -1,0 +1,140 @@
+// The family's rules held to whole blocks of words, each word's test
+// written without a branch and with no word waiting on the one before, so
+// that a compiler takes a block in vectors as wide as the function it is
+// built into: the scalar path's, and the AVX2 and AVX-512 kernels' (which
+// are these loops built for their instruction sets). A block passes where
+// every word follows the rule and none is wider than it; the exact scalar
+// loops of Rule.cpp then name the first word of a block that does not.
+//
+// A carrying rule's carry runs from word to word, but each word tells its
+// own: where x[k] follows the rule, its offset from the operation's value
+// in the carry's direction is the carry that entered it. So every word's
+// offset must be 0 or 1, and equal to the carry out of the word before,
+// which that word's words and offset give; the carry into the block's
+// first word is confirmed before it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generators/Family.h"
+
+namespace Rules::Blocks {
+
+// Words a block: the differences of a block gathered before one test.
+inline constexpr std::size_t kRun = 1024;
+
+// The operation's value from a = x[k-S] and b = x[k-R], within the mask.
+template <Op op, typename Word>
+inline Word Value(Word a, Word b, Word mask) {
+  switch (op) {
+    case Op::Add:
+      return static_cast<Word>(static_cast<Word>(a + b) & mask);
+    case Op::Sub:
+      return static_cast<Word>(static_cast<Word>(a - b) & mask);
+    case Op::Rsub:
+      return static_cast<Word>(static_cast<Word>(b - a) & mask);
+    case Op::Xor:
+      return static_cast<Word>(a ^ b);
+  }
+  return 0;
+}
+
+// Word x's offset from the operation's value v in the carry's direction
+// (one more for add, one less for sub and rsub), within the mask.
+template <Op op, typename Word>
+inline Word OffsetOf(Word x, Word v, Word mask) {
+  return static_cast<Word>((op == Op::Add ? x - v : v - x) & mask);
+}
+
+// The bits of x beyond the mask, none where x is no wider than the rule.
+template <typename Word>
+inline Word Beyond(Word x, Word mask) {
+  return static_cast<Word>(x & static_cast<Word>(~mask));
+}
+
+// Bits set where word x breaks a rule that holds without a carry: exactly
+// (x is the value v, and v lies within the mask for every operation but
+// xor, whose words do by the words before), or loosely (x is v or one off,
+// and within the mask).
+template <Op op, bool kLoose, typename Word>
+inline Word Off(Word x, Word v, Word mask) {
+  if (!kLoose) return static_cast<Word>(x ^ v);
+  return static_cast<Word>((OffsetOf<op>(x, v, mask) & static_cast<Word>(~Word{1})) |
+                           Beyond(x, mask));
+}
+
+// The carry out of a word from a and b, the carry t that entered it, for
+// a width below the word's (bits): a sum then fits the word, and a
+// difference below 0 sets its top bit.
+template <Op op, typename Word>
+inline Word CarryOut(Word a, Word b, Word t, unsigned bits) {
+  if (op == Op::Add) return static_cast<Word>(static_cast<Word>(a + b + t) >> bits);
+  const Word d = op == Op::Sub ? static_cast<Word>(a - b - t) : static_cast<Word>(b - a - t);
+  return static_cast<Word>(d >> (8 * sizeof(Word) - 1));
+}
+
+// Bits set where word k breaks a carrying rule, word k - 1 taken as
+// following it: k's offset 0 or 1, and the carry out of k - 1.
+template <Op op, typename Word>
+inline Word CarryOff(const Word* w, std::size_t k, std::size_t s, std::size_t r, Word mask,
+                     unsigned bits) {
+  const Word t = OffsetOf<op>(w[k], Value<op>(w[k - s], w[k - r], mask), mask);
+  const Word before = OffsetOf<op>(w[k - 1], Value<op>(w[k - 1 - s], w[k - 1 - r], mask), mask);
+  const Word carried = CarryOut<op>(w[k - 1 - s], w[k - 1 - r], before, bits);
+  return static_cast<Word>((t & static_cast<Word>(~Word{1})) | Beyond(w[k], mask) | (t ^ carried));
+}
+
+// The first k, from k on in steps of kRun, from which the next kRun words
+// (or those left before to) do not all follow the rule of the kind, or
+// to; every word from k on at least R words into w (R + 1 for a carrying
+// rule, whose carry into word k is confirmed already).
+template <Op op, Kind kind, typename Word>
+inline std::size_t Following(const Word* w, std::size_t k, std::size_t to, std::size_t s,
+                             std::size_t r, Word mask, unsigned bits) {
+  for (; k < to; k += kRun) {
+    const std::size_t end = to - k < kRun ? to : k + kRun;
+    Word off = 0;
+    for (std::size_t i = k; i < end; ++i) {
+      if constexpr (kind == Kind::Carry) {
+        off |= CarryOff<op>(w, i, s, r, mask, bits);
+      } else {
+        off |= Off<op, kind == Kind::Loose>(w[i], Value<op>(w[i - s], w[i - r], mask), mask);
+      }
+    }
+    if (off != 0) return k;
+  }
+  return to;
+}
+
+// Whether the blocks take a carrying rule of this width in words of this
+// type: its sums must fit the word.
+template <typename Word>
+constexpr bool CarriesIn(const Rule& rule) {
+  return rule.bits < 8 * sizeof(Word);
+}
+
+// Following for the rule's operation and kind.
+template <typename Word>
+inline std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t to, const Rule& rule) {
+  const auto mask = static_cast<Word>(MaskOf(rule));
+  const std::size_t s = rule.shortLag, r = rule.longLag;
+  return WithOp(rule.op, [&](auto o) {
+    constexpr Op op = decltype(o)::value;
+    switch (rule.kind) {
+      case Kind::Exact:
+        return Following<op, Kind::Exact>(w, k, to, s, r, mask, rule.bits);
+      case Kind::Loose:
+        return Following<op, Kind::Loose>(w, k, to, s, r, mask, rule.bits);
+      case Kind::Carry:
+        break;
+    }
+    if constexpr (op == Op::Xor) {
+      return k;  // xor carries nothing
+    } else {
+      return Following<op, Kind::Carry>(w, k, to, s, r, mask, rule.bits);
+    }
+  });
+}
+
+}  // namespace Rules::Blocks
