@@ -170,6 +170,26 @@ std::size_t BlocksFollowing(const Word* w, std::size_t k, std::size_t to, const 
   return k;
 }
 
+// The words from k on held to a carrying rule, the carry into word k
+// given: the first that breaks it, or to; the carry then enters that word.
+// Word k confirms the carry into the blocks, which take the words after
+// it; the word before the first the blocks leave follows the rule, so its
+// offset is its carry in, which tells the carry out of it.
+template <typename Word>
+std::size_t CarriedThrough(const Rule& rule, const Word* w, std::size_t k, std::size_t to,
+                           unsigned& carry) {
+  const std::size_t s = rule.shortLag, r = rule.longLag;
+  const std::uint64_t mask = MaskOf(rule);
+  if (CarriedBy(rule.op, w, k, k + 1, s, r, mask, carry) == k) return k;
+  const std::size_t held = BlocksFollowing(w, k + 1, to, rule);
+  if (held > k + 1) {
+    const std::size_t last = held - 1;
+    const std::uint64_t in = OffsetOf(rule.op, w[last - s], w[last - r], w[last], mask);
+    carry = Stepped(rule.op, w[last - s], w[last - r], static_cast<unsigned>(in), mask).carry;
+  }
+  return CarriedBy(rule.op, w, held, to, s, r, mask, carry);
+}
+
 }  // namespace
 
 std::optional<Rule> Parse(std::string_view text) {
@@ -244,20 +264,8 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
     }
     carry_ = static_cast<unsigned>(d);
   }
-  // Its first word confirms the carry into the blocks, which take the
-  // words after it; the word before the first the blocks leave follows the
-  // rule, so its offset is its carry in, which tells the carry out of it.
   unsigned carry = *carry_;
-  std::size_t k = CarriedBy(rule_.op, w, from, from + 1, s, r, mask, carry);
-  if (k == from + 1) {
-    const std::size_t held = BlocksFollowing(w, k, to, rule_);
-    if (held > k) {
-      const std::uint64_t in =
-          OffsetOf(rule_.op, w[held - 1 - s], w[held - 1 - r], w[held - 1], mask);
-      carry = value(held - 1, static_cast<unsigned>(in)).carry;
-    }
-    k = CarriedBy(rule_.op, w, held, to, s, r, mask, carry);
-  }
+  std::size_t k = CarriedThrough(rule_, w, from, to, carry);
   carry_ = carry;
   if (k == to) return std::nullopt;
   expected = value(k, carry).value;
