@@ -187,7 +187,9 @@ std::size_t CarriedThrough(const Rule& rule, const Word* w, std::size_t k, std::
     const std::uint64_t in = OffsetOf(rule.op, w[last - s], w[last - r], w[last], mask);
     carry = Stepped(rule.op, w[last - s], w[last - r], static_cast<unsigned>(in), mask).carry;
   }
-  return CarriedBy(rule.op, w, held, to, s, r, mask, carry);
+  const std::size_t end = CarriedBy(rule.op, w, held, to, s, r, mask, carry);
+  Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, end - held);
+  return end;
 }
 
 }  // namespace
@@ -250,7 +252,9 @@ std::optional<std::size_t> Check<Word>::Checked(const Word* w, std::size_t from,
     return Stepped(rule_.op, w[k - s], w[k - r], c, mask);
   };
   if (rule_.kind != Kind::Carry) {
-    std::size_t k = FirstOffBy(rule_, w, BlocksFollowing(w, from, to, rule_), to);
+    const std::size_t held = BlocksFollowing(w, from, to, rule_);
+    const std::size_t k = FirstOffBy(rule_, w, held, to);
+    Vector::Count(Vector::Kernel::RuleCheck, Vector::Width::Scalar, k - held);
     if (k == to) return std::nullopt;
     expected = value(k, 0).value;
     return k;

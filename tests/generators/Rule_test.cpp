@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/RuleStreams.h"
+#include "support/Widths.h"
 
 namespace {
 
@@ -195,6 +196,51 @@ TEST(RuleTest, WordsAtTheEdgesHoldOrBreakWhereTheArithmeticSays) {
       EXPECT_EQ(b->at, *c.breaksAt);
       EXPECT_EQ(b->expected, *c.expected);
     }
+  }
+}
+
+// Every path holds whole blocks of words to the rule, the width with it
+// and a carry confirmed from the words, and does the work itself: a path
+// that fell to the scalar loops would give the same answers, only slower.
+// A word changed anywhere, a word one off where the carry says it is not
+// (the fault of a carry not confirmed), and a word wider than the rule all
+// break the rule at that word, in whatever block they lie.
+TEST(RulePaths, EachHoldsWholeBlocksAndNamesTheFirstWordThatBreaksThem) {
+  constexpr std::size_t kN = 6000;
+  for (const char* text : {"add,24,55,16", "sub,5,12,15", "add,3,31,31,loose",
+                           "rsub,10,24,24,carry", "add,10,24,24,carry", "sub,5,12,48,carry",
+                           "add,273,607,64", "xor,3,31,40", "rsub,3,31,63,loose"}) {
+    SCOPED_TRACE(text);
+    const Rule r = *Rules::Parse(text);
+    const std::vector<std::uint64_t> x = Following(r, kN, 11);
+    auto check = [&](const std::vector<std::uint64_t>& y) {
+      return r.bits <= 16   ? Checked<std::uint16_t>(r, y, {kN})
+             : r.bits <= 32 ? Checked<std::uint32_t>(r, y, {kN})
+                            : Checked<std::uint64_t>(r, y, {kN});
+    };
+    Widths::Each([&] {
+      auto handled =
+          Widths::Handled(Vector::Kernel::RuleCheck, [&] { EXPECT_EQ(check(x), std::nullopt); });
+      // All but the window, the word that confirms a carry, and the last
+      // few that the generator's own kernels leave to the scalar loop.
+      EXPECT_GE(handled[Widths::Fastest(Vector::Width::Avx512)] + r.longLag + 32, kN);
+      const std::uint64_t mask = Rules::MaskOf(r);
+      for (std::size_t at : {std::size_t{r.longLag + 2}, std::size_t{1500}, std::size_t{kN - 1}}) {
+        std::vector<std::uint64_t> changes = {x[at] ^ ((mask >> 1) + 1)};
+        if (r.kind != Kind::Loose) changes.push_back((x[at] + 1) & mask);
+        if (r.kind == Kind::Carry) changes.push_back((x[at] - 1) & mask);
+        if (mask != Bits::MaskOf(r.bits <= 16 ? 16 : r.bits <= 32 ? 32 : 64)) {
+          changes.push_back(x[at] | (mask + 1));
+        }
+        for (std::uint64_t changed : changes) {
+          std::vector<std::uint64_t> y = x;
+          y[at] = changed;
+          std::optional<Rules::Break> b = check(y);
+          ASSERT_TRUE(b) << at << " " << changed;
+          EXPECT_EQ(b->at, at) << changed;
+        }
+      }
+    });
   }
 }
 
