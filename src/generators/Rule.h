@@ -57,7 +57,9 @@ std::uint64_t OffsetOf(Op op, std::uint64_t a, std::uint64_t b, std::uint64_t x,
 // the carry of a carrying rule tracked from the first word after the
 // window, which tells which carry enters it. Words come in blocks of any
 // size; the type of a word is the narrowest of 16, 32 or 64 bits that
-// holds the rule's width, and no word may be wider than the rule.
+// holds the rule's width, and a word wider than the rule breaks it (one of
+// the window too, where the rule gives nothing: "expected" is 0), so that
+// the one pass over the words holds them to both.
 template <typename Word>
 class Check {
  public:

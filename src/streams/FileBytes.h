@@ -6,6 +6,7 @@
 // what the reader of its words found (the first refusal holds).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,11 @@ class FileBytes {
   char* At() const { return Bytes() + at_; }
   std::size_t Held() const { return end_ - at_; }
   void Take(std::size_t n) { at_ += n; }
+  // Gives back the last n bytes taken, which the buffer still holds.
+  void GiveBack(std::size_t n) {
+    assert(n <= at_ && "bytes taken since the last read");
+    at_ -= n;
+  }
   // The bytes taken from the file's start, and read from it.
   std::uint64_t Taken() const { return read_ - Held(); }
   std::uint64_t Read() const { return read_; }

@@ -68,15 +68,29 @@ std::uint32_t LongestLagOf(const Modular::Rule& rule) { return rule.longLag; }
 std::uint32_t LongestLagOf(const Xor::Rule& rule) { return Xor::WindowOf(rule); }
 std::uint32_t LongestLagOf(const Scrambled::Rule& rule) { return Scrambled::WindowOf(rule); }
 
+// The next words for the check: the family's check holds them to its
+// width in its own pass over them, the others take them held to it.
+template <typename Word>
+std::span<const Word> NextFor(const Rules::Check<Word>&, WordInput& input) {
+  return input.NextUnadmitted<Word>(kBlock);
+}
+template <typename Word, typename Check>
+std::span<const Word> NextFor(const Check&, WordInput& input) {
+  return input.NextOf<Word>(kBlock);
+}
+
 // The input's words held to the check, the first of them word `first` of
-// the file; a difference is told to the other parts, as a refusal is.
+// the file; a difference is told to the other parts, as a refusal is. A
+// word above the largest breaks the family's rules, and is refused in its
+// place, as every reader refuses it.
 template <typename Word, typename Check>
 Finding Pass(Check& check, WordInput& input, std::uint64_t first, Parallel::Earliest& earliest) {
   Finding f;
-  for (std::span<const Word> read; !(read = input.NextOf<Word>(kBlock)).empty();) {
+  for (std::span<const Word> read; !(read = NextFor<Word>(check, input)).empty();) {
     std::optional<Rules::Break> off = check.Next(read);
     if (!off) continue;
     std::size_t at = static_cast<std::size_t>(off->at - (check.Words() - read.size()));
+    if (input.Admit(read, at + 1) <= at) break;
     f.off = Rules::Break{first + off->at, off->expected};
     f.read = read[at];
     f.words = f.off->at + 1;

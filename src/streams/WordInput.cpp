@@ -42,7 +42,7 @@ bool WordInput::Ready() {
 }
 
 template <typename Word>
-std::span<const Word> WordInput::NextOf(std::size_t max) {
+std::span<const Word> WordInput::Read(std::size_t max, bool admit) {
   if (bytes_.Refused()) return {};
   if (text_) return text_->Next<Word>(bytes_, max);
   assert(Words::BytesOf(format_) == sizeof(Word) && "words of the format's width");
@@ -51,7 +51,7 @@ std::span<const Word> WordInput::NextOf(std::size_t max) {
   Word* words = reinterpret_cast<Word*>(bytes_.At());
   assert(reinterpret_cast<std::uintptr_t>(words) % sizeof(Word) == 0 && "aligned words");
   Words::InByteOrder(words, n, format_);
-  n = Admitted(words, n, bytes_.Taken() / sizeof(Word));
+  if (admit) n = Admitted(words, n, bytes_.Taken() / sizeof(Word));
   bytes_.Take(sizeof(Word) * n);
   return {words, n};
 }
@@ -92,18 +92,41 @@ bool AnyAbove(const Word* words, std::size_t n, std::uint64_t largest) {
 
 }  // namespace
 
-// The words are looked at only where some could be above the largest;
-// the first that is is refused with its number, counted from 1.
+// The first of the n words that is above the largest, or n: the words are
+// looked at only where some could be.
 template <typename Word>
-std::size_t WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
+std::size_t WordInput::FirstAbove(const Word* words, std::size_t n) const {
   if (largest_ >= std::numeric_limits<Word>::max()) return n;
   if (!AnyAbove(words, n, largest_)) return n;
   std::size_t k = 0;
   while (words[k] <= largest_) ++k;
+  return k;
+}
+
+// The word, number `number` counted from 1, refuses the input.
+void WordInput::RefuseAbove(std::uint64_t word, std::uint64_t number) {
   Line<512> line = bytes_.Lead();
-  line.Add(" word ").Number(first + k + 1).Add(": ");
-  line.Number(words[k]).Add(" is not a number from 0 to ").Number(largest_);
+  line.Add(" word ").Number(number).Add(": ");
+  line.Number(word).Add(" is not a number from 0 to ").Number(largest_);
   bytes_.Refuse(line.View());
+}
+
+template <typename Word>
+std::size_t WordInput::Admitted(const Word* words, std::size_t n, std::uint64_t first) {
+  const std::size_t k = FirstAbove(words, n);
+  if (k < n) RefuseAbove(words[k], first + k + 1);
+  return k;
+}
+
+// Text is held to the largest as its lines are read.
+template <typename Word>
+std::size_t WordInput::Admit(std::span<const Word> read, std::size_t end) {
+  assert(end <= read.size() && "words of the last read");
+  if (text_ || bytes_.Refused()) return end;
+  const std::size_t k = FirstAbove(read.data(), end);
+  if (k == end) return end;
+  bytes_.GiveBack(sizeof(Word) * (read.size() - k));
+  RefuseAbove(read[k], bytes_.Taken() / sizeof(Word) + 1);
   return k;
 }
 
@@ -122,6 +145,9 @@ std::size_t WordInput::NextWidened(std::uint64_t* into, std::size_t max) {
   }
 }
 
-template std::span<const std::uint16_t> WordInput::NextOf(std::size_t);
-template std::span<const std::uint32_t> WordInput::NextOf(std::size_t);
-template std::span<const std::uint64_t> WordInput::NextOf(std::size_t);
+template std::span<const std::uint16_t> WordInput::Read(std::size_t, bool);
+template std::span<const std::uint32_t> WordInput::Read(std::size_t, bool);
+template std::span<const std::uint64_t> WordInput::Read(std::size_t, bool);
+template std::size_t WordInput::Admit(std::span<const std::uint16_t>, std::size_t);
+template std::size_t WordInput::Admit(std::span<const std::uint32_t>, std::size_t);
+template std::size_t WordInput::Admit(std::span<const std::uint64_t>, std::size_t);

@@ -47,7 +47,21 @@ class WordInput final : public Classes::WordSource {
     return NextOf<std::uint16_t>(max);
   }
   template <typename Word>
-  std::span<const Word> NextOf(std::size_t max);
+  std::span<const Word> NextOf(std::size_t max) {
+    return Read<Word>(max, true);
+  }
+  // The same, not yet held to the largest: for a reader that holds the
+  // words to it in its own pass over them (a rule's check holds them to
+  // its width), and then has Admit refuse the first above it.
+  template <typename Word>
+  std::span<const Word> NextUnadmitted(std::size_t max) {
+    return Read<Word>(max, false);
+  }
+  // Of the words the last read gave, the first `end` held to the largest:
+  // the first above it refuses the input, which then holds the words
+  // before it as read; how many come before it (end where none).
+  template <typename Word>
+  std::size_t Admit(std::span<const Word> read, std::size_t end);
   // The next words, at most max, of whatever width, each widened to 64
   // bits into `into`; how many: none at the end.
   std::size_t NextWidened(std::uint64_t* into, std::size_t max);
@@ -95,10 +109,16 @@ class WordInput final : public Classes::WordSource {
  private:
   // Whether a whole word is there; false at an end in whole words.
   bool Ready();
+  // The next words, held to the largest where `admit` says.
+  template <typename Word>
+  std::span<const Word> Read(std::size_t max, bool admit);
   // The words before the first of the n words from the input's word first
   // on that is above the largest; that one, if any, refuses the input.
   template <typename Word>
   std::size_t Admitted(const Word* words, std::size_t n, std::uint64_t first);
+  template <typename Word>
+  std::size_t FirstAbove(const Word* words, std::size_t n) const;
+  void RefuseAbove(std::uint64_t word, std::uint64_t number);
 
   FileBytes bytes_;
   WordFormat format_;

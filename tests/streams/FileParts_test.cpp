@@ -250,7 +250,8 @@ TEST_F(FilePartsTest, TheFirstFaultInFileOrderDecides) {
     std::uint64_t differs, refused;  // words counted from 0
   };
   for (const Case& c : {Case{30000, 40000}, Case{40000, 30000}, Case{kPart + 7, kPart * 4 + 9},
-                        Case{kPart * 4 + 9, kPart + 7}, Case{kPart * 5 - 1, kPart * 5}}) {
+                        Case{kPart * 4 + 9, kPart + 7}, Case{kPart * 5 - 1, kPart * 5},
+                        Case{30000, 5}, Case{31, 31}}) {
     SCOPED_TRACE(std::to_string(c.differs) + " " + std::to_string(c.refused));
     std::vector<std::uint64_t> changed = x;
     changed[c.differs] = (changed[c.differs] + 5) & Rules::MaskOf(rule);
