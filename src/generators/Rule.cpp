@@ -235,22 +235,22 @@ Check<Word>::Check(const Rule& r, std::span<const Word> window) : rule_(r), wind
 }
 
 // The words of the window are held to the width here, every later word
-// by the rule.
+// by the rule. A break comes first, as a reader refuses a word above the
+// width before it in any case.
 template <typename Word>
 std::optional<Break> Check<Word>::Next(std::span<const Word> words) {
   const std::uint64_t seen = window_.Words();
-  if (seen < rule_.longLag) {
-    const auto head =
-        static_cast<std::size_t>(std::min<std::uint64_t>(words.size(), rule_.longLag - seen));
-    const auto beyond = static_cast<Word>(~MaskOf(rule_));
-    for (std::size_t k = 0; k < head; ++k) {
-      if ((words[k] & beyond) != 0) return Break{seen + k, 0};
-    }
-  }
-  return window_.Next(
+  std::optional<Break> off = window_.Next(
       words, [this](const Word* w, std::size_t from, std::size_t to, std::uint64_t& expected) {
         return Checked(w, from, to, expected);
       });
+  if (off || seen >= rule_.longLag) return off;
+  const std::size_t head = std::min<std::size_t>(words.size(), rule_.longLag - seen);
+  const auto beyond = static_cast<Word>(~MaskOf(rule_));
+  for (std::size_t k = 0; k < head; ++k) {
+    if ((words[k] & beyond) != 0) return Break{seen + k, 0};
+  }
+  return std::nullopt;
 }
 
 template <typename Word>

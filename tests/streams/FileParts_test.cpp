@@ -240,7 +240,9 @@ TEST_F(FilePartsTest, APartThatCannotReadRefusesTheFile) {
 }
 
 // A difference and a word too wide for the rule: whichever comes first in
-// the file decides, in one read, across parts and in one stream alike.
+// the file decides, in one read, across parts and in one stream alike; a
+// word too wide among the first R, which the rule never checks, refuses
+// the file as any other does, with no difference after it.
 TEST_F(FilePartsTest, TheFirstFaultInFileOrderDecides) {
   const Rules::Rule rule = *Rules::Parse("add,3,31,31,loose");
   const std::vector<std::uint64_t> x = RuleStreams::Following(rule, 6 * kPart, 5);
@@ -251,10 +253,12 @@ TEST_F(FilePartsTest, TheFirstFaultInFileOrderDecides) {
   };
   for (const Case& c : {Case{30000, 40000}, Case{40000, 30000}, Case{kPart + 7, kPart * 4 + 9},
                         Case{kPart * 4 + 9, kPart + 7}, Case{kPart * 5 - 1, kPart * 5},
-                        Case{30000, 5}, Case{31, 31}}) {
+                        Case{30000, 5}, Case{31, 31}, Case{6 * kPart, 5}}) {
     SCOPED_TRACE(std::to_string(c.differs) + " " + std::to_string(c.refused));
     std::vector<std::uint64_t> changed = x;
-    changed[c.differs] = (changed[c.differs] + 5) & Rules::MaskOf(rule);
+    if (c.differs < changed.size()) {
+      changed[c.differs] = (changed[c.differs] + 5) & Rules::MaskOf(rule);
+    }
     changed[c.refused] |= wide;
     Write(changed, 4);
     const std::string found =
