@@ -107,7 +107,7 @@ template <Op op, bool kLoose, typename Word>
 std::size_t FirstOff(const Word* w, std::size_t k, std::size_t to, std::size_t s, std::size_t r,
                      Word mask) {
   for (; k < to; ++k) {
-    if (Blocks::Off<op, kLoose>(w[k], Blocks::Value<op>(w[k - s], w[k - r], mask), mask) != 0) {
+    if (Blocks::Off<op, kLoose>(w[k], w[k - s], w[k - r], mask) != 0) {
       return k;
     }
   }

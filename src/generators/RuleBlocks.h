@@ -40,11 +40,19 @@ inline Word Value(Word a, Word b, Word mask) {
   return 0;
 }
 
-// Word x's offset from the operation's value v in the carry's direction
-// (one more for add, one less for sub and rsub), within the mask.
+// Word x's offset from the operation's value at a and b in the carry's
+// direction (one more for add, one less for sub and rsub), within the
+// mask: the value's own mask would change nothing modulo 2^bits.
 template <Op op, typename Word>
-inline Word OffsetOf(Word x, Word v, Word mask) {
-  return static_cast<Word>((op == Op::Add ? x - v : v - x) & mask);
+inline Word OffsetOf(Word x, Word a, Word b, Word mask) {
+  switch (op) {
+    case Op::Add:
+      return static_cast<Word>(static_cast<Word>(x - a - b) & mask);
+    case Op::Sub:
+      return static_cast<Word>(static_cast<Word>(a - b - x) & mask);
+    default:
+      return static_cast<Word>(static_cast<Word>(b - a - x) & mask);
+  }
 }
 
 // The bits of x beyond the mask, none where x is no wider than the rule.
@@ -53,14 +61,14 @@ inline Word Beyond(Word x, Word mask) {
   return static_cast<Word>(x & static_cast<Word>(~mask));
 }
 
-// Bits set where word x breaks a rule that holds without a carry: exactly
-// (x is the value v, and v lies within the mask for every operation but
-// xor, whose words do by the words before), or loosely (x is v or one off,
-// and within the mask).
+// Bits set where word x breaks a rule that holds without a carry, at
+// a = x[k-S] and b = x[k-R]: exactly (x is the value, which lies within
+// the mask for every operation but xor, whose words do by the words
+// before), or loosely (x is the value or one off, and within the mask).
 template <Op op, bool kLoose, typename Word>
-inline Word Off(Word x, Word v, Word mask) {
-  if (!kLoose) return static_cast<Word>(x ^ v);
-  return static_cast<Word>((OffsetOf<op>(x, v, mask) & static_cast<Word>(~Word{1})) |
+inline Word Off(Word x, Word a, Word b, Word mask) {
+  if (!kLoose || op == Op::Xor) return static_cast<Word>(x ^ Value<op>(a, b, mask));
+  return static_cast<Word>((OffsetOf<op>(x, a, b, mask) & static_cast<Word>(mask ^ 1)) |
                            Beyond(x, mask));
 }
 
@@ -75,14 +83,15 @@ inline Word CarryOut(Word a, Word b, Word t, unsigned bits) {
 }
 
 // Bits set where word k breaks a carrying rule, word k - 1 taken as
-// following it: k's offset 0 or 1, and the carry out of k - 1.
+// following it: k's offset must be the carry out of k - 1 (0 or 1, from
+// k - 1's own offset, its carry in), and k within the mask.
 template <Op op, typename Word>
 inline Word CarryOff(const Word* w, std::size_t k, std::size_t s, std::size_t r, Word mask,
                      unsigned bits) {
-  const Word t = OffsetOf<op>(w[k], Value<op>(w[k - s], w[k - r], mask), mask);
-  const Word before = OffsetOf<op>(w[k - 1], Value<op>(w[k - 1 - s], w[k - 1 - r], mask), mask);
-  const Word carried = CarryOut<op>(w[k - 1 - s], w[k - 1 - r], before, bits);
-  return static_cast<Word>((t & static_cast<Word>(~Word{1})) | Beyond(w[k], mask) | (t ^ carried));
+  const Word t = OffsetOf<op>(w[k], w[k - s], w[k - r], mask);
+  const Word in = OffsetOf<op>(w[k - 1], w[k - 1 - s], w[k - 1 - r], mask);
+  const Word carried = CarryOut<op>(w[k - 1 - s], w[k - 1 - r], in, bits);
+  return static_cast<Word>((t ^ carried) | Beyond(w[k], mask));
 }
 
 // The first k, from k on in steps of kRun, from which the next kRun words
@@ -99,7 +108,7 @@ inline std::size_t Following(const Word* w, std::size_t k, std::size_t to, std::
       if constexpr (kind == Kind::Carry) {
         off |= CarryOff<op>(w, i, s, r, mask, bits);
       } else {
-        off |= Off<op, kind == Kind::Loose>(w[i], Value<op>(w[i - s], w[i - r], mask), mask);
+        off |= Off<op, kind == Kind::Loose>(w[i], w[i - s], w[i - r], mask);
       }
     }
     if (off != 0) return k;
