@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "check/Avx512.h"
 #include "check/Sse2.h"
 #include "process/Exit.h"
 #include "vector/Vector.h"
@@ -37,7 +38,7 @@ std::uint32_t Scalar(const Layout& l, std::uint16_t s) {
   return static_cast<std::uint32_t>((s * l.reciprocal) >> 32);
 }
 
-Sse2::Classing ClassingOf(const Layout& l) { return {l.reduced, l.byRange, l.byWidth}; }
+Classing ClassingOf(const Layout& l) { return {l.reduced, l.byRange, l.byWidth}; }
 
 // Whether the layout's divisors let the vector path find the classes.
 bool Vectorised(const Layout& l) {
@@ -91,9 +92,17 @@ std::uint32_t GroupOf(std::uint32_t classes) {
   return group;
 }
 
+// The values of a block whose groups the AVX-512 path makes, 32 of each
+// group's values at a time: none on the paths below it.
+std::size_t Wide(std::size_t len, std::uint32_t group) {
+  if (Vector::UpTo(Vector::Width::Avx512) != Vector::Width::Avx512) return 0;
+  const std::size_t step = 32 * std::size_t{group};
+  return len - len % step;
+}
+
 // Groups of classes as one index, the classes its digits in base classes,
-// which the vector path makes eight at a time; their counts are split
-// into the classes at the end.
+// which the vector paths make 32 or eight at a time; their counts are
+// split into the classes at the end.
 template <typename Next>
 void TallyGroups(const Layout& l, Next next, std::uint32_t* probes) {
   const std::uint32_t n = l.classes, group = GroupOf(n);
@@ -106,15 +115,20 @@ void TallyGroups(const Layout& l, Next next, std::uint32_t* probes) {
     assert(block.size() <= kBlock);
     const std::uint16_t* x = block.data();
     const std::size_t len = block.size();
-    const std::size_t grouped = len - len % step;
-    Sse2::GroupsOf(ClassingOf(l), n, group, x, grouped, index);
+    const std::size_t wide = Wide(len, group);
+    if constexpr (Vector::kAvx512) {
+      if (wide > 0) Avx512::GroupsOf(ClassingOf(l), n, group, x, wide, index);
+    }
+    const std::size_t grouped = len - (len - wide) % step;
+    Sse2::GroupsOf(ClassingOf(l), n, group, x + wide, grouped - wide, index + wide / group);
     for (std::size_t k = 0; k < grouped / group; ++k) ++counts[index[k]];
     // The vectors left over, then the values, one at a time.
     const std::size_t rest = len - grouped;
     const std::size_t whole = grouped + Sse2::FindClasses(ClassingOf(l), x + grouped, index, rest);
     for (std::size_t k = 0; k < whole - grouped; ++k) ++single[index[k]];
     for (std::size_t k = whole; k < len; ++k) ++single[Scalar(l, x[k])];
-    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, whole);
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Avx512, wide);
+    Vector::Count(Vector::Kernel::Classes, Vector::Width::Sse2, whole - wide);
     Vector::Count(Vector::Kernel::Classes, Vector::Width::Scalar, len - whole);
   }
   std::uint32_t size = 1;

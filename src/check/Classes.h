@@ -1,6 +1,8 @@
 // The classes of a check, and how the check finds the class of each probe
 // and counts the classes: the class of a generator value s is (s mod
 // range) div width, or s div width for the full range of 65536.
+// Long because the counts take three forms (single probes, pairs and
+// groups), each with the vector paths' kernels and the scalar rest.
 #pragma once
 
 #include <cstddef>

@@ -45,13 +45,6 @@ VectorLayout VectorLayoutOf(const Classing& by) {
                       _mm_set1_epi16(static_cast<short>(by.range))};
 }
 
-// The vector path a layout takes: of the full range, where the value is its
-// own remainder, or not; with a divisor that needs the added half or not.
-template <bool kFullRange, bool kAdd>
-struct Path {
-  static constexpr bool full = kFullRange, add = kAdd;
-};
-
 // Inlined into every loop that takes it: left to itself, the compiler
 // called it from the groups' loop, which then took 1.03 of the time.
 template <typename P>
@@ -59,18 +52,6 @@ template <typename P>
   if (P::full) return Divide<P::add>(s, v.byWidth);
   __m128i rest = _mm_sub_epi16(s, _mm_mullo_epi16(Divide<P::add>(s, v.byRange), v.r));
   return Divide<P::add>(rest, v.byWidth);
-}
-
-// Runs work on the path of the layout.
-template <typename Work>
-void OnPath(const Classing& by, Work work) {
-  bool add = by.byWidth.kind == Divisor::Kind::MulHighAdd ||
-             (by.range != 0 && by.byRange.kind == Divisor::Kind::MulHighAdd);
-  if (by.range == 0) {
-    add ? work(Path<true, true>{}) : work(Path<true, false>{});
-  } else {
-    add ? work(Path<false, true>{}) : work(Path<false, false>{});
-  }
 }
 
 __m128i Load(const std::uint16_t* at) {

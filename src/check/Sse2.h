@@ -8,16 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "check/Division.h"
+#include "check/Classing.h"
 
 namespace Classes::Sse2 {
-
-// What a value's class takes: (s mod range) div width, or s div width for
-// the full range, where range is 0, by the exact divisors of both.
-struct Classing {
-  std::uint16_t range;
-  Division::Divisor byRange, byWidth;
-};
 
 // The classes of the values in whole vectors of eight, at most n, into c;
 // returns how many.

@@ -30,7 +30,8 @@ void ExpectExact(std::uint32_t range, std::uint32_t requested) {
 
 // The generator's probes are counted on the path in use, for the default
 // check's classes and for a range that is not a power of two: on a vector
-// path up to 18 classes in groups, up to 32 in pairs.
+// path up to 18 classes in groups (their classes found on the widest path
+// the processor has), up to 32 in pairs.
 TEST(ClassesTest, TheTallyTakesThePathInUse) {
   Widths::Each([] {
     const bool vector = Vector::InUse() != Vector::Width::Scalar;
@@ -45,7 +46,16 @@ TEST(ClassesTest, TheTallyTakesThePathInUse) {
       std::uint32_t probes[Classes::kMaxClasses] = {};
       auto counted =
           Widths::Handled(Vector::Kernel::Classes, [&] { Classes::Tally(l, g, 100000, probes); });
-      EXPECT_GE(counted[Widths::Fastest(Vector::Width::Sse2)], 100000u - 7) << range;
+      // AVX-512 leaves each block's last vectors of a group to SSE2, and
+      // SSE2 the values after its last whole vector to the scalar path.
+      // The classes have no AVX2 kernel.
+      const Vector::Width widest =
+          Vector::InUse() == Vector::Width::Avx2 ? Vector::Width::Sse2 : Vector::InUse();
+      const std::uint64_t blocks = 100000 / 4096 + 1;
+      EXPECT_GE(counted[static_cast<std::size_t>(widest)], 100000u - blocks * 96) << range;
+      if (vector) {
+        EXPECT_GE(counted[1] + counted[2] + counted[3], 100000u - 7) << range;
+      }
     }
   });
 }
