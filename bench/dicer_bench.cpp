@@ -32,7 +32,7 @@ std::uint16_t Card(LF::State& s, std::uint16_t range) {
 }
 
 // The block fill and the comparison as it generates, on each path, by
-// its width: 0 scalar, 1 SSE2, 2 AVX2.
+// its width: 0 scalar, 1 SSE2, 2 AVX2, 3 AVX-512.
 void BM_Fill(benchmark::State& state) {
   Vector::Use(static_cast<Vector::Width>(state.range(0)));
   LF::State s = Seeded();
@@ -73,6 +73,51 @@ void BM_RuleCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(words.size()));
 }
 BENCHMARK(BM_RuleCheck)->DenseRange(0, static_cast<int>(Vector::Widest()));
+
+// One read's words (256 KiB) held to a rule of the family on each path:
+// add,3,31,31,loose in 32-bit words (the low bit of add,3,31,32 dropped),
+// sub,5,12,48,carry in 64-bit words (the C++ library's ranlux48_base) and
+// add,273,607,64.
+template <typename Word>
+std::vector<Word> FamilyWords(const Rules::Rule& r) {
+  std::mt19937_64 random(7);
+  std::vector<std::uint64_t> x(r.longLag);
+  for (std::uint64_t& v : x) v = random() & Rules::MaskOf(r);
+  std::uint64_t borrow = 0;
+  while (x.size() < 256 * 1024 / sizeof(Word)) {
+    const std::uint64_t a = x[x.size() - r.shortLag], b = x[x.size() - r.longLag];
+    if (r.kind == Rules::Kind::Carry) {
+      x.push_back((a - b - borrow) & Rules::MaskOf(r));
+      borrow = a < b + borrow;
+    } else {
+      x.push_back((a + b + (r.kind == Rules::Kind::Loose ? random() & 1 : 0)) & Rules::MaskOf(r));
+    }
+  }
+  return std::vector<Word>(x.begin(), x.end());
+}
+
+template <typename Word>
+void CheckFamily(benchmark::State& state, const char* text) {
+  Vector::Use(static_cast<Vector::Width>(state.range(0)));
+  const Rules::Rule rule = *Rules::Parse(text);
+  const std::vector<Word> words = FamilyWords<Word>(rule);
+  for (auto _ : state) {
+    Rules::Check<Word> check(rule);
+    benchmark::DoNotOptimize(check.Next(words));
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(words.size() * sizeof(Word)));
+}
+void BM_LooseRule(benchmark::State& state) {
+  CheckFamily<std::uint32_t>(state, "add,3,31,31,loose");
+}
+void BM_CarryRule(benchmark::State& state) {
+  CheckFamily<std::uint64_t>(state, "sub,5,12,48,carry");
+}
+void BM_WideRule(benchmark::State& state) { CheckFamily<std::uint64_t>(state, "add,273,607,64"); }
+BENCHMARK(BM_LooseRule)->DenseRange(0, static_cast<int>(Vector::Widest()));
+BENCHMARK(BM_CarryRule)->DenseRange(0, static_cast<int>(Vector::Widest()));
+BENCHMARK(BM_WideRule)->DenseRange(0, static_cast<int>(Vector::Widest()));
 
 void BM_LiteralCard(benchmark::State& state) {
   LF::State s = Seeded();
