@@ -2,7 +2,6 @@
 
 #include <immintrin.h>
 
-#include "generators/Jump.h"
 #include "generators/RuleBlocks.h"
 
 // Each function of the file is built for AVX2 by its own attribute rather
@@ -28,16 +27,6 @@ AVX2_FLAT std::size_t RuleFollowing(const std::uint64_t* w, std::size_t k, std::
   return Rules::Blocks::FollowingOf(w, k, n, rule);
 }
 namespace {
-
-AVX2 __m256i At(const std::uint16_t* words, std::size_t j) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
-}
-
-// The bits in which sixteen words from i differ from what the rule gives.
-AVX2 __m256i OffRule(const std::uint16_t* words, std::size_t i) {
-  return _mm256_xor_si256(
-      At(words, i), _mm256_add_epi16(At(words, i - Jump::kShortLag), At(words, i - Jump::kLength)));
-}
 
 AVX2 __m256i At(const std::uint32_t* words, std::size_t j) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + j));
@@ -85,16 +74,6 @@ AVX2 std::size_t CongruentialReduced(const std::uint32_t* w, std::size_t k, std:
     __m256i v = _mm256_sub_epi32(_mm256_mullo_epi32(x, va), _mm256_mullo_epi32(q, vm));
     v = BelowModulus(_mm256_add_epi32(BelowModulus(v, vm), vc), vm);
     if (!_mm256_testz_si256(_mm256_xor_si256(v, At(w, k)), _mm256_set1_epi8(-1))) break;
-  }
-  return k;
-}
-
-AVX2 std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n) {
-  for (; k + 32 <= n; k += 32) {
-    if (!_mm256_testz_si256(_mm256_or_si256(OffRule(words, k), OffRule(words, k + 16)),
-                            _mm256_set1_epi8(-1))) {
-      break;
-    }
   }
   return k;
 }

@@ -18,9 +18,6 @@ std::size_t RuleFollowing(const std::uint32_t* w, std::size_t k, std::size_t n,
 std::size_t RuleFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
                           const Rules::Rule& rule);
 
-// As Sse2::Following, 32 words at a time in two registers.
-std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n);
-
 // The first k, from k on in steps of 8, from which the next 8 words are
 // not all y = a * x + c mod m of the word x before each, or the last
 // such k before n: of a modulus 2^bits up to 2^32 (mask = m - 1), or of a

@@ -125,22 +125,11 @@ std::size_t FirstOffBy(const Rule& rule, const Word* w, std::size_t k, std::size
   });
 }
 
-// The generator's own rule, in 16-bit words, has kernels of its own on
-// the SSE2 and AVX2 paths, which take it 32 words at a time; other rules
-// take the blocks built for the path.
+// The blocks built for the path: AVX2's where it is in use, else the
+// scalar loops, which the compiler vectorises for SSE2.
 template <typename Word>
-std::size_t OwnOrBlocks(Vector::Width path, const Word* w, std::size_t k, std::size_t to,
-                        const Rule& rule) {
-  if constexpr (std::is_same_v<Word, std::uint16_t>) {
-    if (rule == Rule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact}) {
-      if constexpr (Vector::kSse2) {
-        if (path == Vector::Width::Sse2) return Sse2::Following(w, k, to);
-      }
-      if constexpr (Vector::kAvx2) {
-        if (path == Vector::Width::Avx2) return Avx2::Following(w, k, to);
-      }
-    }
-  }
+std::size_t OnPath(Vector::Width path, const Word* w, std::size_t k, std::size_t to,
+                   const Rule& rule) {
   if constexpr (Vector::kAvx2) {
     if (path == Vector::Width::Avx2) return Avx2::RuleFollowing(w, k, to, rule);
   }
@@ -164,7 +153,7 @@ std::size_t BlocksFollowing(const Word* w, std::size_t k, std::size_t to, const 
   if (path == Vector::Width::Avx512) {
     if constexpr (Vector::kAvx512) k = Avx512::RuleFollowing(w, k, to, rule);
   } else if (path != Vector::Width::Scalar || !carried) {
-    k = OwnOrBlocks(path, w, k, to, rule);
+    k = OnPath(path, w, k, to, rule);
   }
   Vector::Count(Vector::Kernel::RuleCheck, path, k - from);
   return k;

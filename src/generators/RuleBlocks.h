@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "generators/Family.h"
+#include "generators/Jump.h"
 
 namespace Rules::Blocks {
 
@@ -123,9 +124,16 @@ constexpr bool CarriesIn(const Rule& rule) {
   return rule.bits < 8 * sizeof(Word);
 }
 
-// Following for the rule's operation and kind.
+// Following for the rule's operation and kind; the generator's own rule
+// with its lags as constants, which the compiler's loops take faster.
 template <typename Word>
 inline std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t to, const Rule& rule) {
+  if constexpr (sizeof(Word) == 2) {
+    if (rule == Rule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact}) {
+      return Following<Op::Add, Kind::Exact>(w, k, to, Jump::kShortLag, Jump::kLength, Word{0xFFFF},
+                                             16);
+    }
+  }
   const auto mask = static_cast<Word>(MaskOf(rule));
   const std::size_t s = rule.shortLag, r = rule.longLag;
   return WithOp(rule.op, [&](auto o) {

@@ -114,12 +114,6 @@ void Sweep(Sweeping& h, std::uint16_t* out) {
   h = Sweeping{{e0, e7, e15, e23, e31, e39, e47}};
 }
 
-// The bits in which eight words from i differ from what the rule gives.
-__m128i OffRule(const std::uint16_t* words, std::size_t i) {
-  return _mm_xor_si128(Load(words + i),
-                       _mm_add_epi16(Load(words + i - kShortLag), Load(words + i - kLength)));
-}
-
 }  // namespace
 
 std::size_t Draws(Window& w, std::uint16_t* out, std::size_t n) {
@@ -142,15 +136,6 @@ std::size_t Sweeps(std::uint16_t (&history)[kLength], std::uint16_t* out, std::s
   for (; done + kLength <= n; done += kLength) Sweep(h, out + done);
   for (int k = 0; k < 7; ++k) Store(history + kFrom[k], h.at[k]);
   return done;
-}
-
-std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n) {
-  for (; k + 32 <= n; k += 32) {
-    __m128i any = _mm_or_si128(_mm_or_si128(OffRule(words, k), OffRule(words, k + 8)),
-                               _mm_or_si128(OffRule(words, k + 16), OffRule(words, k + 24)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF) break;
-  }
-  return k;
 }
 
 }  // namespace Sse2

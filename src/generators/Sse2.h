@@ -30,10 +30,4 @@ std::size_t Compares(Window& w, const std::uint16_t* words, std::size_t n, bool&
 // with both pointers at entry 0 before and after.
 std::size_t Sweeps(std::uint16_t (&history)[Jump::kLength], std::uint16_t* out, std::size_t n);
 
-// From word k on, the words of the n that follow the rule x(k) = x(k - 24)
-// + x(k - 55) within the words, 32 at a time (k at least 55): the first
-// word of the 32 that hold the first to break it, or where fewer than 32
-// are left.
-std::size_t Following(const std::uint16_t* words, std::size_t k, std::size_t n);
-
 }  // namespace Sse2
