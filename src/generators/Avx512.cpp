@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "generators/Jump.h"
 #include "generators/RuleBlocks.h"
 
 // Each function is built for AVX-512 by its own attribute, as the AVX2
@@ -92,6 +93,66 @@ AVX512 std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t n,
   });
 }
 
+// The generator's rounds: a round's 24 values, each the sum of the values
+// 24 and 55 before it, in lanes 0 to 23 of a register. The three rounds
+// before it stay in registers as the round made them; the values 55 to 32
+// before a round are lanes 17 to 23 of the third round back and 0 to 16 of
+// the second, gathered by one permutation, which waits on no round but
+// those, so that each round waits only for the addition of the one before.
+constexpr __mmask32 kRoundLanes = 0x00FFFFFF;
+
+AVX512 __m512i Lanes(const std::uint16_t (&at)[32]) { return _mm512_loadu_si512(at); }
+
+// The index of lanes 17 to 23 of a and 0 to 16 of b, in lanes 0 to 23.
+AVX512 __m512i FiftyFiveBack() {
+  alignas(64) std::uint16_t at[32] = {};
+  for (std::uint16_t k = 0; k < 24; ++k) at[k] = k < 7 ? 17 + k : 32 + k - 7;
+  return Lanes(at);
+}
+
+struct Storing {
+  std::uint16_t* out;
+  AVX512 void operator()(std::size_t m, __m512i v) const {
+    _mm512_mask_storeu_epi16(out + m, kRoundLanes, v);
+  }
+};
+
+struct Comparing {
+  const std::uint16_t* words;
+  __mmask32 apart = 0;
+  AVX512 void operator()(std::size_t m, __m512i v) {
+    apart |= _mm512_mask_cmpneq_epi16_mask(kRoundLanes, v,
+                                           _mm512_maskz_loadu_epi16(kRoundLanes, words + m));
+  }
+};
+
+template <typename Sink>
+AVX512 std::size_t Rounds(Sse2::Window& w, std::size_t n, Sink& sink) {
+  constexpr std::size_t kRound = Jump::kShortLag;
+  std::uint16_t* x = w.at + 1;  // the last 55 values, the oldest first
+  const __m512i back = FiftyFiveBack();
+  // Lanes 17 to 23 of the third round back hold the window's first 7.
+  const __m512i toThird = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3, 2, 1, 0, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m512i third = _mm512_permutexvar_epi16(toThird, _mm512_maskz_loadu_epi16(0x7F, x));
+  __m512i second = _mm512_maskz_loadu_epi16(kRoundLanes, x + 7);
+  __m512i first = _mm512_maskz_loadu_epi16(kRoundLanes, x + 31);
+  std::size_t m = 0;
+  for (; m + kRound <= n; m += kRound) {
+    const __m512i next = _mm512_add_epi16(first, _mm512_permutex2var_epi16(third, back, second));
+    sink(m, next);
+    third = second;
+    second = first;
+    first = next;
+  }
+  const __m512i fromThird = _mm512_set_epi16(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0, 0, 0, 0, 23, 22, 21, 20, 19, 18, 17);
+  _mm512_mask_storeu_epi16(x, 0x7F, _mm512_permutexvar_epi16(fromThird, third));
+  _mm512_mask_storeu_epi16(x + 7, kRoundLanes, second);
+  _mm512_mask_storeu_epi16(x + 31, kRoundLanes, first);
+  return m;
+}
+
 }  // namespace
 
 // 16-bit lanes have no shift by one lane in F and BW: their carrying rules
@@ -107,6 +168,19 @@ AVX512 std::size_t RuleFollowing(const std::uint32_t* w, std::size_t k, std::siz
 AVX512 std::size_t RuleFollowing(const std::uint64_t* w, std::size_t k, std::size_t n,
                                  const Rules::Rule& rule) {
   return FollowingOf(w, k, n, rule);
+}
+
+AVX512 std::size_t Draws(Sse2::Window& w, std::uint16_t* out, std::size_t n) {
+  Storing sink{out};
+  return Rounds(w, n, sink);
+}
+
+AVX512 std::size_t Compares(Sse2::Window& w, const std::uint16_t* words, std::size_t n,
+                            bool& differs) {
+  Comparing sink{words};
+  const std::size_t m = Rounds(w, n, sink);
+  differs = sink.apart != 0;
+  return m;
 }
 
 }  // namespace Avx512

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "generators/Avx512.h"
 #include "generators/Jump.h"
 #include "generators/Sse2.h"
 #include "vector/Vector.h"
@@ -53,22 +54,24 @@ void Scalar(State& s, std::size_t n, Sink& to) {
 }
 
 // The next n values through the sink: on a vector path in whole rounds
-// first, which rounds(w) makes from the window w and counts, then one at a
-// time from the window it leaves; the state then holds the window n draws
-// on.
+// first, which rounds(path, w) makes from the window w on the path (SSE2's
+// or AVX-512's: AVX2 has none of its own) and counts, then one at a time
+// from the window it leaves; the state then holds the window n draws on.
 template <typename Sink, typename Rounds>
 void Generate(State& s, std::size_t n, Sink& sink, Rounds rounds) {
   if (Vector::InUse() == Vector::Width::Scalar) return Scalar(s, n, sink);
+  const Vector::Width path =
+      Vector::InUse() == Vector::Width::Avx512 ? Vector::Width::Avx512 : Vector::Width::Sse2;
   Sse2::Window w{};
   std::uint16_t* x = w.at + 1;
   ToWindow(s, x);
-  const std::size_t m = rounds(w);
+  const std::size_t m = rounds(path, w);
   for (std::size_t t = 0; t < n - m; ++t) {
     x[kLength + t] = static_cast<std::uint16_t>(x[t] + x[kLength - kShortLag + t]);
     sink(m + t, x[kLength + t]);
   }
   FromWindow(s, x + (n - m), n);
-  Vector::Count(Vector::Kernel::Generator, Vector::Width::Sse2, m);
+  Vector::Count(Vector::Kernel::Generator, path, m);
   Vector::Count(Vector::Kernel::Generator, Vector::Width::Scalar, n - m);
 }
 
@@ -109,7 +112,12 @@ void DrawsScalar(State& s, std::uint16_t* out, std::size_t n) {
 void Draws(State& s, std::uint16_t* out, std::size_t n) {
   Store store{out};
   if constexpr (Vector::kSse2) {
-    Generate(s, n, store, [out, n](Sse2::Window& w) { return Sse2::Draws(w, out, n); });
+    Generate(s, n, store, [out, n](Vector::Width path, Sse2::Window& w) {
+      if constexpr (Vector::kAvx512) {
+        if (path == Vector::Width::Avx512) return Avx512::Draws(w, out, n);
+      }
+      return Sse2::Draws(w, out, n);
+    });
   } else {
     Scalar(s, n, store);
   }
@@ -119,7 +127,10 @@ bool Matches(State& s, const std::uint16_t* words, std::size_t n) {
   Compare compare{words};
   bool differs = false;
   if constexpr (Vector::kSse2) {
-    Generate(s, n, compare, [words, n, &differs](Sse2::Window& w) {
+    Generate(s, n, compare, [words, n, &differs](Vector::Width path, Sse2::Window& w) {
+      if constexpr (Vector::kAvx512) {
+        if (path == Vector::Width::Avx512) return Avx512::Compares(w, words, n, differs);
+      }
       return Sse2::Compares(w, words, n, differs);
     });
   } else {

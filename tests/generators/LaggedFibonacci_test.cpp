@@ -154,12 +154,16 @@ TEST(LaggedFibonacciPaths, EachTakesThePathInUse) {
     constexpr std::size_t kN = 10000;
     LF::State g = LF::Seeded(LF::kRunSeed);
     std::vector<std::uint16_t> x(kN);
+    // The generator has SSE2 and AVX-512 kernels, none of AVX2.
+    const std::size_t generating = Vector::InUse() == Vector::Width::Avx512
+                                       ? Widths::Fastest(Vector::Width::Avx512)
+                                       : Widths::Fastest(Vector::Width::Sse2);
     auto filled = Widths::Handled(Vector::Kernel::Generator, [&] { LF::Draws(g, x.data(), kN); });
-    EXPECT_GE(filled[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
+    EXPECT_GE(filled[generating], kN - 24);
     LF::State h = LF::Seeded(LF::kRunSeed);
     auto compared =
         Widths::Handled(Vector::Kernel::Generator, [&] { LF::Matches(h, x.data(), kN); });
-    EXPECT_GE(compared[Widths::Fastest(Vector::Width::Sse2)], kN - 24);
+    EXPECT_GE(compared[generating], kN - 24);
     Rules::Check<std::uint16_t> rule(LF::kRule, LF::WindowOf(LF::Seeded(LF::kRunSeed)));
     auto checked = Widths::Handled(Vector::Kernel::RuleCheck, [&] { rule.Next(x); });
     EXPECT_GE(checked[Widths::Fastest(Vector::Width::Avx512)], kN - 55 - 31);
