@@ -4,7 +4,9 @@
 // (check/Sse2, check/Avx512).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 #include "check/Division.h"
 
@@ -34,6 +36,27 @@ void OnPath(const Classing& by, Work work) {
     add ? work(Path<true, true>{}) : work(Path<true, false>{});
   } else {
     add ? work(Path<false, true>{}) : work(Path<false, false>{});
+  }
+}
+
+// Calls f with the group's size, 3 to 8, as a constant of its type, so
+// that a kernel's vectors for a group are unrolled.
+template <typename F>
+void WithGroup(std::uint32_t group, F f) {
+  switch (group) {
+    case 3:
+      return f(std::integral_constant<std::uint32_t, 3>{});
+    case 4:
+      return f(std::integral_constant<std::uint32_t, 4>{});
+    case 5:
+      return f(std::integral_constant<std::uint32_t, 5>{});
+    case 6:
+      return f(std::integral_constant<std::uint32_t, 6>{});
+    case 7:
+      return f(std::integral_constant<std::uint32_t, 7>{});
+    default:
+      assert(group == 8 && "groups of 3 to 8");
+      return f(std::integral_constant<std::uint32_t, 8>{});
   }
 }
 

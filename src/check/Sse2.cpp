@@ -99,27 +99,6 @@ void GroupsOnPath(const Classing& by, std::uint32_t classes, const std::uint16_t
   }
 }
 
-// The group's size as a constant, so that its vectors are unrolled.
-template <typename P>
-void GroupsOfSize(const Classing& by, std::uint32_t classes, std::uint32_t group,
-                  const std::uint16_t* s, std::size_t n, std::uint16_t* index) {
-  switch (group) {
-    case 3:
-      return GroupsOnPath<P, 3>(by, classes, s, n, index);
-    case 4:
-      return GroupsOnPath<P, 4>(by, classes, s, n, index);
-    case 5:
-      return GroupsOnPath<P, 5>(by, classes, s, n, index);
-    case 6:
-      return GroupsOnPath<P, 6>(by, classes, s, n, index);
-    case 7:
-      return GroupsOnPath<P, 7>(by, classes, s, n, index);
-    default:
-      assert(group == 8 && "groups of 3 to 8");
-      return GroupsOnPath<P, 8>(by, classes, s, n, index);
-  }
-}
-
 }  // namespace
 
 std::size_t FindClasses(const Classing& by, const std::uint16_t* s, std::uint16_t* c,
@@ -139,7 +118,11 @@ void PairsOf(const Classing& by, std::uint32_t classes, const std::uint16_t* s, 
 void GroupsOf(const Classing& by, std::uint32_t classes, std::uint32_t group,
               const std::uint16_t* s, std::size_t n, std::uint16_t* index) {
   assert(n % (8 * group) == 0 && "whole groups of vectors");
-  OnPath(by, [&](auto path) { GroupsOfSize<decltype(path)>(by, classes, group, s, n, index); });
+  OnPath(by, [&](auto path) {
+    WithGroup(group, [&](auto size) {
+      GroupsOnPath<decltype(path), decltype(size)::value>(by, classes, s, n, index);
+    });
+  });
 }
 
 }  // namespace Classes::Sse2
