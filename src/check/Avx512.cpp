@@ -1,5 +1,11 @@
 #include "check/Avx512.h"
 
+// GCC 12's AVX-512 intrinsics pass an undefined register for the lanes a
+// mask would keep, where every lane is written; its analysis takes that
+// for a value used before it is set, in the sanitizers' builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cassert>

@@ -36,7 +36,9 @@ struct Sequence {
   std::atomic<std::uint16_t> code{255};
   Step steps[kMaxSteps] = {};
   int stepCount = 0;
-  void* reserve = nullptr;
+  // Taken by the first thread that raises an error: two threads may raise
+  // at once (a line of the run and a closing step), and it is freed once.
+  std::atomic<void*> reserve = nullptr;
 };
 Sequence sequence;
 // The writes under way that an interrupt lets finish, and whether an
@@ -200,8 +202,7 @@ void Fail(std::string_view message) {
 // report. Where not even that was left, the error cannot be thrown: it is
 // reported where it arose, and the run stops as Run would stop it.
 void Raise(const Error& e) {
-  std::free(sequence.reserve);
-  sequence.reserve = nullptr;
+  std::free(sequence.reserve.exchange(nullptr));
   if (!RoomToThrow()) {
     Report(e);
     Stop();
@@ -214,7 +215,7 @@ void OutOfMemory(std::string_view what) {
 }
 
 void Run(Step body) {
-  sequence.reserve = std::malloc(kReserve);
+  sequence.reserve.store(std::malloc(kReserve));
   try {
     body();
   } catch (...) {
