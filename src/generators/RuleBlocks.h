@@ -2,7 +2,9 @@
 // written without a branch and with no word waiting on the one before, so
 // that a compiler takes a block in vectors as wide as the function it is
 // built into: the scalar path's, and the AVX2 and AVX-512 kernels' (which
-// are these loops built for their instruction sets). A block passes where
+// are these loops built for their instruction sets, but for AVX-512's of a
+// carrying rule, which pass each register's carries on by one lane
+// shift). A block passes where
 // every word follows the rule and none is wider than it; the exact scalar
 // loops of Rule.cpp then name the first word of a block that does not.
 //

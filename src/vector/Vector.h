@@ -3,16 +3,16 @@
 // Every vector path has a scalar path beside it that gives the same
 // results. Each instruction set's kernels are a file of their own beside
 // the algorithm they serve (generators/Sse2, check/Sse2, generators/Avx2,
-// generators/Avx512), which the build compiles or leaves out and tells the
-// code of here: SSE2 wherever it targets x86-64 (every x86-64 has it),
-// unless it is asked for the scalar paths alone, which the tests then
-// check in their place; AVX2 and AVX-512 (F and BW) beside it with GCC and
-// Clang, for the processors that have them, as a program for any x86-64
-// must not assume them. The algorithms call a kernel
-// only under "if constexpr" on these, so that a build without it needs no
-// definition. The path a run takes is chosen when it starts, through this
-// one seam, which the tests set to run each path of one build that the
-// processor runs.
+// generators/Avx512, check/Avx512), which the build compiles or leaves out
+// and tells the code of here: SSE2 wherever it targets x86-64 (every
+// x86-64 has it), unless it is asked for the scalar paths alone, which the
+// tests then check in their place; AVX2 and AVX-512 (F and BW) beside it
+// with GCC and Clang, for the processors that have them, as a program for
+// any x86-64 must not assume them. The algorithms call a kernel only under
+// "if constexpr" on these, so that a build without it needs no definition.
+// The path a run takes is chosen when it starts, through this one seam,
+// which the tests set to run each path of one build that the processor
+// runs.
 #pragma once
 
 #include <cstddef>
