@@ -9,11 +9,13 @@
 // loops of Rule.cpp then name the first word of a block that does not.
 //
 // A carrying rule's carry runs from word to word, but each word tells its
-// own: where x[k] follows the rule, its offset from the operation's value
-// in the carry's direction is the carry that entered it. So every word's
-// offset must be 0 or 1, and equal to the carry out of the word before,
-// which that word's words and offset give; the carry into the block's
-// first word is confirmed before it.
+// own. Where x[k] follows the rule, its offset from the operation's value
+// in the carry's direction, taken in the word's whole width, is the carry
+// c that entered it, less 2^bits where it carries out: within the rule's
+// width it is c, and its top bit is the carry out, for a width below the
+// word's. So every word's offset within the width must be the top bit of
+// the word before's; the carry into the block's first word is confirmed
+// before it.
 #pragma once
 
 #include <cstddef>
@@ -44,18 +46,29 @@ inline Word Value(Word a, Word b, Word mask) {
 }
 
 // Word x's offset from the operation's value at a and b in the carry's
-// direction (one more for add, one less for sub and rsub), within the
-// mask: the value's own mask would change nothing modulo 2^bits.
+// direction (one more for add, one less for sub and rsub), in the word's
+// whole width; within the mask, the offset modulo 2^bits.
 template <Op op, typename Word>
-inline Word OffsetOf(Word x, Word a, Word b, Word mask) {
+inline Word OffsetOf(Word x, Word a, Word b) {
   switch (op) {
     case Op::Add:
-      return static_cast<Word>(static_cast<Word>(x - a - b) & mask);
+      return static_cast<Word>(x - a - b);
     case Op::Sub:
-      return static_cast<Word>(static_cast<Word>(a - b - x) & mask);
+      return static_cast<Word>(a - b - x);
     default:
-      return static_cast<Word>(static_cast<Word>(b - a - x) & mask);
+      return static_cast<Word>(b - a - x);
   }
+}
+template <Op op, typename Word>
+inline Word OffsetOf(Word x, Word a, Word b, Word mask) {
+  return static_cast<Word>(OffsetOf<op>(x, a, b) & mask);
+}
+
+// The carry out of a word that follows a carrying rule, from its offset in
+// the word's whole width: the top bit.
+template <typename Word>
+inline Word CarryOut(Word offset) {
+  return static_cast<Word>(offset >> (8 * sizeof(Word) - 1));
 }
 
 // The bits of x beyond the mask, none where x is no wider than the rule.
@@ -75,25 +88,13 @@ inline Word Off(Word x, Word a, Word b, Word mask) {
                            Beyond(x, mask));
 }
 
-// The carry out of a word from a and b, the carry t that entered it, for
-// a width below the word's (bits): a sum then fits the word, and a
-// difference below 0 sets its top bit.
-template <Op op, typename Word>
-inline Word CarryOut(Word a, Word b, Word t, unsigned bits) {
-  if (op == Op::Add) return static_cast<Word>(static_cast<Word>(a + b + t) >> bits);
-  const Word d = op == Op::Sub ? static_cast<Word>(a - b - t) : static_cast<Word>(b - a - t);
-  return static_cast<Word>(d >> (8 * sizeof(Word) - 1));
-}
-
 // Bits set where word k breaks a carrying rule, word k - 1 taken as
-// following it: k's offset must be the carry out of k - 1 (0 or 1, from
-// k - 1's own offset, its carry in), and k within the mask.
+// following it: k's offset within the mask must be the carry out of
+// k - 1, and k within the mask.
 template <Op op, typename Word>
-inline Word CarryOff(const Word* w, std::size_t k, std::size_t s, std::size_t r, Word mask,
-                     unsigned bits) {
+inline Word CarryOff(const Word* w, std::size_t k, std::size_t s, std::size_t r, Word mask) {
   const Word t = OffsetOf<op>(w[k], w[k - s], w[k - r], mask);
-  const Word in = OffsetOf<op>(w[k - 1], w[k - 1 - s], w[k - 1 - r], mask);
-  const Word carried = CarryOut<op>(w[k - 1 - s], w[k - 1 - r], in, bits);
+  const Word carried = CarryOut(OffsetOf<op>(w[k - 1], w[k - 1 - s], w[k - 1 - r]));
   return static_cast<Word>((t ^ carried) | Beyond(w[k], mask));
 }
 
@@ -103,13 +104,13 @@ inline Word CarryOff(const Word* w, std::size_t k, std::size_t s, std::size_t r,
 // rule, whose carry into word k is confirmed already).
 template <Op op, Kind kind, typename Word>
 inline std::size_t Following(const Word* w, std::size_t k, std::size_t to, std::size_t s,
-                             std::size_t r, Word mask, unsigned bits) {
+                             std::size_t r, Word mask) {
   for (; k < to; k += kRun) {
     const std::size_t end = to - k < kRun ? to : k + kRun;
     Word off = 0;
     for (std::size_t i = k; i < end; ++i) {
       if constexpr (kind == Kind::Carry) {
-        off |= CarryOff<op>(w, i, s, r, mask, bits);
+        off |= CarryOff<op>(w, i, s, r, mask);
       } else {
         off |= Off<op, kind == Kind::Loose>(w[i], w[i - s], w[i - r], mask);
       }
@@ -132,8 +133,8 @@ template <typename Word>
 inline std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t to, const Rule& rule) {
   if constexpr (sizeof(Word) == 2) {
     if (rule == Rule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact}) {
-      return Following<Op::Add, Kind::Exact>(w, k, to, Jump::kShortLag, Jump::kLength, Word{0xFFFF},
-                                             16);
+      return Following<Op::Add, Kind::Exact>(w, k, to, Jump::kShortLag, Jump::kLength,
+                                             Word{0xFFFF});
     }
   }
   const auto mask = static_cast<Word>(MaskOf(rule));
@@ -142,16 +143,16 @@ inline std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t to, con
     constexpr Op op = decltype(o)::value;
     switch (rule.kind) {
       case Kind::Exact:
-        return Following<op, Kind::Exact>(w, k, to, s, r, mask, rule.bits);
+        return Following<op, Kind::Exact>(w, k, to, s, r, mask);
       case Kind::Loose:
-        return Following<op, Kind::Loose>(w, k, to, s, r, mask, rule.bits);
+        return Following<op, Kind::Loose>(w, k, to, s, r, mask);
       case Kind::Carry:
         break;
     }
     if constexpr (op == Op::Xor) {
       return k;  // xor carries nothing
     } else {
-      return Following<op, Kind::Carry>(w, k, to, s, r, mask, rule.bits);
+      return Following<op, Kind::Carry>(w, k, to, s, r, mask);
     }
   });
 }
