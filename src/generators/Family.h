@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "generators/Jump.h"
 #include "numeric/Bits.h"
 
 namespace Rules {
@@ -40,6 +41,10 @@ struct Rule {
   Kind kind;
   friend bool operator==(const Rule&, const Rule&) = default;
 };
+
+// The generator under test's own rule, add,24,55,16, which its words
+// follow and which the checks take with its lags as constants.
+inline constexpr Rule kGeneratorRule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact};
 
 // The largest word of the rule's width.
 constexpr std::uint64_t MaskOf(const Rule& r) { return Bits::MaskOf(r.bits); }

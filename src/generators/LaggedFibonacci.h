@@ -45,7 +45,7 @@ void Skip(State& s, std::uint64_t k);
 // draws, the next word is its next draw exactly when it follows the rule
 // from the state's window on, so a stream of draws is checked without
 // being made again.
-constexpr Rules::Rule kRule{Rules::Op::Add, Jump::kShortLag, Jump::kLength, 16, Rules::Kind::Exact};
+constexpr Rules::Rule kRule = Rules::kGeneratorRule;
 
 // The state's last 55 values, the oldest first: the window its next draws
 // follow the rule from.

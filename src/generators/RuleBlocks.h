@@ -3,10 +3,10 @@
 // that a compiler takes a block in vectors as wide as the function it is
 // built into: the scalar path's, and the AVX2 and AVX-512 kernels' (which
 // are these loops built for their instruction sets, but for AVX-512's of a
-// carrying rule, which pass each register's carries on by one lane
-// shift). A block passes where
-// every word follows the rule and none is wider than it; the exact scalar
-// loops of Rule.cpp then name the first word of a block that does not.
+// carrying rule, which pass each register's carries on by one lane shift).
+// A block passes where every word follows the rule and none is wider than
+// it; the exact scalar loops of Rule.cpp then name the first word of a
+// block that does not.
 //
 // A carrying rule's carry runs from word to word, but each word tells its
 // own. Where x[k] follows the rule, its offset from the operation's value
@@ -22,7 +22,6 @@
 #include <cstdint>
 
 #include "generators/Family.h"
-#include "generators/Jump.h"
 
 namespace Rules::Blocks {
 
@@ -132,7 +131,7 @@ constexpr bool CarriesIn(const Rule& rule) {
 template <typename Word>
 inline std::size_t FollowingOf(const Word* w, std::size_t k, std::size_t to, const Rule& rule) {
   if constexpr (sizeof(Word) == 2) {
-    if (rule == Rule{Op::Add, Jump::kShortLag, Jump::kLength, 16, Kind::Exact}) {
+    if (rule == kGeneratorRule) {
       return Following<Op::Add, Kind::Exact>(w, k, to, Jump::kShortLag, Jump::kLength,
                                              Word{0xFFFF});
     }
